@@ -1,0 +1,120 @@
+// A typed table of objects addressed by small integer handles. A handle carries its kind, a
+// generation and a slot index, so a stale handle, or a handle of another kind, finds nothing
+// instead of someone else's object. Used from the UI thread only; no locking.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace core {
+
+// Handle layout: kind in the top 5 bits, generation in the next 11, slot index in the low 16.
+// Kind 0 is never used, so a valid handle is never 0.
+struct HandleBits {
+    static constexpr std::uint32_t kIndexBits = 16;
+    static constexpr std::uint32_t kGenerationBits = 11;
+    static constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
+    static constexpr std::uint32_t kGenerationMask = (1u << kGenerationBits) - 1;
+    static constexpr std::uint32_t kKindShift = kIndexBits + kGenerationBits;
+
+    static constexpr std::uint32_t Kind(std::uint32_t h) { return h >> kKindShift; }
+    static constexpr std::uint32_t Generation(std::uint32_t h) {
+        return (h >> kIndexBits) & kGenerationMask;
+    }
+    static constexpr std::uint32_t Index(std::uint32_t h) { return h & kIndexMask; }
+    static constexpr std::uint32_t Make(std::uint32_t kind, std::uint32_t gen, std::uint32_t index) {
+        return (kind << kKindShift) | ((gen & kGenerationMask) << kIndexBits) | index;
+    }
+};
+
+// Handle kinds. Every table in the platform layer takes one of these, so that handles of
+// different tables never compare equal.
+enum class HandleKind : std::uint32_t {
+    DC = 1,
+    Bitmap = 2,
+    Palette = 3,
+    Brush = 4,
+    Pen = 5,
+    Font = 6,
+    Icon = 7,
+    Window = 8,
+    RegistryKey = 9,
+    Region = 10,
+    Timer = 11,
+    Menu = 12,
+};
+
+template <class T>
+class HandleTable {
+public:
+    explicit HandleTable(HandleKind kind) : kind_(static_cast<std::uint32_t>(kind)) {}
+    HandleTable(const HandleTable&) = delete;
+    HandleTable& operator=(const HandleTable&) = delete;
+
+    // Stores the object and returns its handle, or 0 when the table is full.
+    std::uint32_t Add(std::unique_ptr<T> object) {
+        std::uint32_t index;
+        if (!free_.empty()) {
+            index = free_.back();
+            free_.pop_back();
+        } else {
+            if (slots_.size() > HandleBits::kIndexMask) return 0;
+            index = static_cast<std::uint32_t>(slots_.size());
+            slots_.emplace_back();
+        }
+        Slot& slot = slots_[index];
+        slot.object = std::move(object);
+        ++live_;
+        return HandleBits::Make(kind_, slot.generation, index);
+    }
+
+    // The object behind a handle, or nullptr for 0, a stale handle or another kind's handle.
+    T* Get(std::uint32_t handle) const {
+        if (HandleBits::Kind(handle) != kind_) return nullptr;
+        const std::uint32_t index = HandleBits::Index(handle);
+        if (index >= slots_.size()) return nullptr;
+        const Slot& slot = slots_[index];
+        if (!slot.object || slot.generation != HandleBits::Generation(handle)) return nullptr;
+        return slot.object.get();
+    }
+
+    bool Owns(std::uint32_t handle) const { return Get(handle) != nullptr; }
+
+    // Removes the object and hands it back; nullptr when the handle is not live.
+    std::unique_ptr<T> Remove(std::uint32_t handle) {
+        if (!Get(handle)) return nullptr;
+        const std::uint32_t index = HandleBits::Index(handle);
+        Slot& slot = slots_[index];
+        std::unique_ptr<T> out = std::move(slot.object);
+        slot.generation = (slot.generation + 1) & HandleBits::kGenerationMask;
+        free_.push_back(index);
+        --live_;
+        return out;
+    }
+
+    std::size_t LiveCount() const { return live_; }
+    std::uint32_t Kind() const { return kind_; }
+
+    // Calls fn(handle, object) for every live entry.
+    template <class Fn>
+    void ForEach(Fn&& fn) const {
+        for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+            if (slots_[i].object) fn(HandleBits::Make(kind_, slots_[i].generation, i), *slots_[i].object);
+        }
+    }
+
+private:
+    struct Slot {
+        std::unique_ptr<T> object;
+        std::uint32_t generation = 1;
+    };
+    std::uint32_t kind_;
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> free_;
+    std::size_t live_ = 0;
+};
+
+}  // namespace core

@@ -1,0 +1,48 @@
+// What the window system and the display backends need from the drawing services beyond the
+// ordinary calls: the screen surface, DCs on window surfaces, and raw access to 32-bit pixels.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/WinTypes.h"
+
+namespace gdi {
+
+// The screen is a 32-bit bitmap (0x00RRGGBB per pixel, top row first) that GetDC(0) draws on.
+// Its size defaults to 1024 x 768; the display backend sets the real one at start.
+void SetScreenSize(int width, int height);
+win::HBITMAP ScreenBitmap();
+
+// The window system serves GetDC(hwnd) and ReleaseDC(hwnd, hdc) for every hwnd other than 0.
+using WindowDCGetter = win::HDC (*)(win::HWND hwnd);
+using WindowDCReleaser = int (*)(win::HWND hwnd, win::HDC hdc);
+void SetWindowDCProvider(WindowDCGetter get, WindowDCReleaser release);
+
+// A DC that draws on `surface` (a 32-bit bitmap that may also be selected elsewhere, such as a
+// top-level window's backing surface), with logical (0, 0) at `origin` and output limited to
+// the union of `clip` rectangles in surface coordinates. Deleted with DeleteDC.
+win::HDC CreateSurfaceDC(win::HBITMAP surface, win::POINT origin, const win::RECT* clip,
+                         int clipCount);
+
+// Direct access to the pixels of a 32-bit bitmap (screen-compatible, or a 32-bit DIB section):
+// 0x00RRGGBB words, `stride` words per row, top row first. Valid until the bitmap is deleted.
+struct PixelView {
+    std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+};
+bool GetPixelView(win::HBITMAP bitmap, PixelView* view);
+
+// Any bitmap read out as 0x00RRGGBB words, top row first (monochrome as black and white, DIBs
+// through their colour tables). For tests and image writers.
+bool ReadBitmapRgb(win::HBITMAP bitmap, std::vector<std::uint32_t>* out, int* width, int* height);
+
+// The bitmap selected into a DC (0 for none); with the DC's origin for window DCs.
+win::HBITMAP DCBitmap(win::HDC hdc);
+
+// Writes a bitmap as a PNG file (for screenshots and the demo).
+bool SaveBitmapPng(win::HBITMAP bitmap, const char* path);
+
+}  // namespace gdi

@@ -1,0 +1,79 @@
+// The standard picture object: a GDI bitmap or icon (or a recognised metafile) with its type
+// and its size in HIMETRIC units. Pictures are reference-counted; the picture owns its handle
+// and frees it with the last reference unless it was made from a handle it does not own.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/Error.h"
+#include "core/RefPtr.h"
+#include "core/WinTypes.h"
+
+namespace ole {
+
+enum PictureType : std::int16_t {
+    PICTYPE_NONE = 0,
+    PICTYPE_BITMAP = 1,  // also pictures loaded from GIF, JPEG and PNG data
+    PICTYPE_METAFILE = 2,
+    PICTYPE_ICON = 3,  // icons and cursors
+    PICTYPE_ENHMETAFILE = 4,
+};
+
+// HIMETRIC (0.01 mm) per pixel at 96 dpi: 2540 / 96.
+constexpr std::int32_t PixelsToHimetric(std::int32_t px) { return (px * 2540 + 48) / 96; }
+constexpr std::int32_t HimetricToPixels(std::int32_t hm) { return (hm * 96 + 1270) / 2540; }
+
+class Picture : public core::RefCounted {
+public:
+    // An empty picture (type 0), as a control holds when it has no picture.
+    static core::RefPtr<Picture> Empty();
+    // Wraps an existing bitmap or icon; with `own` the picture deletes it at the end.
+    static core::RefPtr<Picture> FromBitmap(win::HBITMAP bitmap, bool own);
+    static core::RefPtr<Picture> FromIcon(win::HICON icon, bool own);
+
+    // Decodes BMP, ICO, CUR, GIF, JPEG, PNG, placeable WMF and EMF data. Unknown or corrupt
+    // data gives error 481 (invalid picture). Empty data gives an empty picture.
+    static core::Result<core::RefPtr<Picture>> Load(std::span<const std::uint8_t> data);
+    // Error 53 when the file cannot be read, else as Load.
+    static core::Result<core::RefPtr<Picture>> LoadFile(const std::string& path);
+
+    win::HANDLE Handle() const { return handle_; }
+    std::int16_t Type() const { return type_; }
+    std::int32_t Width() const { return widthHimetric_; }    // HIMETRIC
+    std::int32_t Height() const { return heightHimetric_; }  // HIMETRIC
+    int PixelWidth() const { return pixelWidth_; }
+    int PixelHeight() const { return pixelHeight_; }
+    // Hot spot of a picture loaded from cursor data; (0, 0) otherwise.
+    win::POINT HotSpot() const { return hotSpot_; }
+    bool IsCursor() const { return isCursor_; }
+
+    // Bytes that Load turns back into an equal picture: the data the picture was loaded from
+    // when there was some, else a BMP (bitmaps) or ICO (icons) made from the handle. Empty for
+    // an empty picture.
+    std::vector<std::uint8_t> Save() const;
+
+protected:
+    ~Picture() override;
+
+private:
+    Picture() = default;
+    friend class PictureBuilder;
+
+    win::HANDLE handle_ = 0;
+    std::int16_t type_ = PICTYPE_NONE;
+    bool owns_ = false;
+    bool isCursor_ = false;
+    std::int32_t widthHimetric_ = 0;
+    std::int32_t heightHimetric_ = 0;
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
+    win::POINT hotSpot_;
+    std::vector<std::uint8_t> original_;
+};
+
+using PicturePtr = core::RefPtr<Picture>;
+
+}  // namespace ole
