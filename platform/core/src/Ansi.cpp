@@ -12,14 +12,6 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-char32_t ByteToCodePoint(unsigned char b) {
-    if (b >= 0x80 && b < 0xA0) {
-        const char16_t cp = kHigh[b - 0x80];
-        return cp ? cp : b;
-    }
-    return b;
-}
-
 int CodePointToByte(char32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
     for (int i = 0; i < 32; ++i) {
@@ -30,6 +22,14 @@ int CodePointToByte(char32_t cp) {
 }
 
 }  // namespace
+
+char32_t ByteToCodePoint(unsigned char b) {
+    if (b >= 0x80 && b < 0xA0) {
+        const char16_t cp = kHigh[b - 0x80];
+        return cp ? cp : b;
+    }
+    return b;
+}
 
 char32_t NextCodePoint(std::string_view s, std::size_t& i) {
     const auto b0 = static_cast<unsigned char>(s[i++]);
