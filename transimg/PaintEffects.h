@@ -1,0 +1,76 @@
+// The painter of the transparent image control: paints a DC image or a picture object with one
+// colour transparent, opaquely, or embossed in the disabled look. Everything is done with GDI
+// calls on memory DCs; each call creates and frees its own work objects, and only the halftone
+// palette lives as long as the painter.
+#pragma once
+
+#include "core/Error.h"
+#include "core/WinTypes.h"
+#include "ole/Picture.h"
+
+namespace clearpane {
+
+// The painter's own interface. The picture-object and disabled methods reach the DC methods
+// through it, so the order of the members is part of the contract.
+class IPaintEffects {
+public:
+    virtual ~IPaintEffects() = default;
+
+    virtual core::Error PaintDisabledStdPic(win::HDC hdcDest, int xDest, int yDest, int Width,
+                                            int Height, const ole::Picture* picSource, int xSrc,
+                                            int ySrc, int wRequired, int hRequired,
+                                            win::OLE_COLOR clrMask, win::OLE_COLOR clrHighlight,
+                                            win::OLE_COLOR clrShadow, win::HPALETTE hPal) = 0;
+    virtual void PaintDisabledDC(win::HDC hdcDest, int xDest, int yDest, int Width, int Height,
+                                 win::HDC hdcSrc, int xSrc, int ySrc, int wRequired, int hRequired,
+                                 win::OLE_COLOR clrMask, win::OLE_COLOR clrHighlight,
+                                 win::OLE_COLOR clrShadow, win::HPALETTE hPal) = 0;
+    virtual void PaintTransparentDC(win::HDC hdcDest, int xDest, int yDest, int Width, int Height,
+                                    win::HDC hdcSrc, int xSrc, int ySrc, int wRequired,
+                                    int hRequired, win::OLE_COLOR clrMask, win::HPALETTE hPal) = 0;
+    virtual void PaintTransparentStdPic(win::HDC hdcDest, int xDest, int yDest, int Width,
+                                        int Height, const ole::Picture* picSource, int xSrc,
+                                        int ySrc, int wRequired, int hRequired,
+                                        win::OLE_COLOR clrMask, win::HPALETTE hPal) = 0;
+    virtual core::Error PaintNormalStdPic(win::HDC hdcDest, int xDest, int yDest, int Width,
+                                          int Height, const ole::Picture* picSource, int xSrc,
+                                          int ySrc, int wRequired, int hRequired,
+                                          win::HPALETTE hPal) = 0;
+};
+
+class PaintEffects final : public IPaintEffects {
+public:
+    PaintEffects();
+    ~PaintEffects() override;
+    PaintEffects(const PaintEffects&) = delete;
+    PaintEffects& operator=(const PaintEffects&) = delete;
+
+    // Error 481 for a missing picture or one that is neither a bitmap nor an icon.
+    core::Error PaintDisabledStdPic(win::HDC hdcDest, int xDest, int yDest, int Width, int Height,
+                                    const ole::Picture* picSource, int xSrc, int ySrc,
+                                    int wRequired, int hRequired, win::OLE_COLOR clrMask,
+                                    win::OLE_COLOR clrHighlight, win::OLE_COLOR clrShadow,
+                                    win::HPALETTE hPal) override;
+    void PaintDisabledDC(win::HDC hdcDest, int xDest, int yDest, int Width, int Height,
+                         win::HDC hdcSrc, int xSrc, int ySrc, int wRequired, int hRequired,
+                         win::OLE_COLOR clrMask, win::OLE_COLOR clrHighlight,
+                         win::OLE_COLOR clrShadow, win::HPALETTE hPal) override;
+    void PaintTransparentDC(win::HDC hdcDest, int xDest, int yDest, int Width, int Height,
+                            win::HDC hdcSrc, int xSrc, int ySrc, int wRequired, int hRequired,
+                            win::OLE_COLOR clrMask, win::HPALETTE hPal) override;
+    void PaintTransparentStdPic(win::HDC hdcDest, int xDest, int yDest, int Width, int Height,
+                                const ole::Picture* picSource, int xSrc, int ySrc, int wRequired,
+                                int hRequired, win::OLE_COLOR clrMask,
+                                win::HPALETTE hPal) override;
+    // Error 481 for a missing picture or one that is neither a bitmap nor an icon.
+    core::Error PaintNormalStdPic(win::HDC hdcDest, int xDest, int yDest, int Width, int Height,
+                                  const ole::Picture* picSource, int xSrc, int ySrc, int wRequired,
+                                  int hRequired, win::HPALETTE hPal) override;
+
+    win::HPALETTE HalftonePalette() const { return m_hPalHalftone; }
+
+private:
+    win::HPALETTE m_hPalHalftone = 0;
+};
+
+}  // namespace clearpane
