@@ -1,0 +1,426 @@
+#include "registry/Registry.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/Ansi.h"
+#include "core/HandleTable.h"
+
+namespace registry {
+namespace {
+
+using namespace win;
+
+constexpr std::int64_t kRootIds[] = {1, 2, 3};  // HKCR, HKCU, HKLM
+constexpr int kBusyTimeoutMs = 5000;
+
+struct OpenKey {
+    std::int64_t id = 0;
+};
+
+// Case folding for matching names: ASCII and the Latin-1 letters of the code page.
+std::string Fold(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp = core::NextCodePoint(utf8, i);
+        if ((cp >= 'A' && cp <= 'Z') || (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)) cp += 0x20;
+        core::AppendUtf8(out, cp);
+    }
+    return out;
+}
+
+std::vector<std::string> SplitPath(std::string_view path) {
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char c : path) {
+        if (c == '\\') {
+            if (!cur.empty()) parts.push_back(std::move(cur));
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) parts.push_back(std::move(cur));
+    return parts;
+}
+
+class Stmt {
+public:
+    Stmt(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s_, nullptr); }
+    ~Stmt() { sqlite3_finalize(s_); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    bool Ok() const { return s_ != nullptr; }
+    Stmt& Bind(int i, std::int64_t v) {
+        sqlite3_bind_int64(s_, i, v);
+        return *this;
+    }
+    Stmt& Bind(int i, const std::string& v) {
+        sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Stmt& BindBlob(int i, const void* data, int size) {
+        sqlite3_bind_blob(s_, i, size ? data : "", size, SQLITE_TRANSIENT);
+        return *this;
+    }
+    int Step() { return s_ ? sqlite3_step(s_) : SQLITE_ERROR; }
+    std::int64_t Int(int col) { return sqlite3_column_int64(s_, col); }
+    std::string Text(int col) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, col));
+        return p ? std::string(p, sqlite3_column_bytes(s_, col)) : std::string();
+    }
+    std::string Blob(int col) {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(s_, col));
+        return p ? std::string(p, sqlite3_column_bytes(s_, col)) : std::string();
+    }
+
+private:
+    sqlite3_stmt* s_ = nullptr;
+};
+
+class Store {
+public:
+    ~Store() { Close(); }
+
+    void Close() {
+        if (db_) sqlite3_close_v2(db_);
+        db_ = nullptr;
+        corrupt_ = false;
+        opened_ = false;
+    }
+
+    // The open database, or an error status.
+    LSTATUS Db(sqlite3** out) {
+        if (!opened_) Open();
+        if (corrupt_) return ERROR_REGISTRY_CORRUPT;
+        if (!db_) return ERROR_REGISTRY_IO_FAILED;
+        *out = db_;
+        return ERROR_SUCCESS;
+    }
+
+    core::HandleTable<OpenKey> keys{core::HandleKind::RegistryKey};
+    std::mutex mutex;
+
+private:
+    void Open() {
+        opened_ = true;
+        const std::string path = StorePath();
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK) {
+            corrupt_ = sqlite3_errcode(db_) == SQLITE_NOTADB || sqlite3_errcode(db_) == SQLITE_CORRUPT;
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+            return;
+        }
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        // A file that is not a database, or a damaged one, is reported and left as it is.
+        {
+            Stmt check(db_, "PRAGMA quick_check");
+            const int rc = check.Step();
+            if (!check.Ok() || rc != SQLITE_ROW || check.Text(0) != "ok") {
+                const int err = sqlite3_errcode(db_);
+                corrupt_ = !check.Ok() || err == SQLITE_NOTADB || err == SQLITE_CORRUPT ||
+                           rc == SQLITE_ROW;
+                if (!corrupt_) {
+                    sqlite3_close_v2(db_);
+                    db_ = nullptr;
+                }
+                return;
+            }
+        }
+        const char* schema =
+            "PRAGMA journal_mode=WAL;"
+            "CREATE TABLE IF NOT EXISTS keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL,"
+            " name TEXT NOT NULL, folded TEXT NOT NULL, UNIQUE(parent, folded));"
+            "CREATE TABLE IF NOT EXISTS vals(key INTEGER NOT NULL, name TEXT NOT NULL,"
+            " folded TEXT NOT NULL, type INTEGER NOT NULL, data BLOB NOT NULL,"
+            " PRIMARY KEY(key, folded));"
+            "INSERT OR IGNORE INTO keys(id, parent, name, folded) VALUES"
+            " (1, 0, 'HKEY_CLASSES_ROOT', 'hkey_classes_root'),"
+            " (2, 0, 'HKEY_CURRENT_USER', 'hkey_current_user'),"
+            " (3, 0, 'HKEY_LOCAL_MACHINE', 'hkey_local_machine');";
+        if (sqlite3_exec(db_, schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const int err = sqlite3_errcode(db_);
+            corrupt_ = err == SQLITE_NOTADB || err == SQLITE_CORRUPT;
+            if (!corrupt_) {
+                sqlite3_close_v2(db_);
+                db_ = nullptr;
+            }
+        }
+    }
+
+    sqlite3* db_ = nullptr;
+    bool opened_ = false;
+    bool corrupt_ = false;
+};
+
+Store& TheStore() {
+    static Store store;
+    return store;
+}
+
+// The key id behind a handle; nothing for a bad or closed handle.
+std::optional<std::int64_t> KeyId(HKEY key) {
+    if (key >= HKEY_CLASSES_ROOT && key <= HKEY_LOCAL_MACHINE) return kRootIds[key - HKEY_CLASSES_ROOT];
+    if (const OpenKey* k = TheStore().keys.Get(key)) return k->id;
+    return std::nullopt;
+}
+
+bool KeyExists(sqlite3* db, std::int64_t id) {
+    Stmt s(db, "SELECT 1 FROM keys WHERE id = ?");
+    return s.Bind(1, id).Step() == SQLITE_ROW;
+}
+
+std::optional<std::int64_t> FindChild(sqlite3* db, std::int64_t parent, const std::string& name) {
+    Stmt s(db, "SELECT id FROM keys WHERE parent = ? AND folded = ?");
+    if (s.Bind(1, parent).Bind(2, Fold(name)).Step() == SQLITE_ROW) return s.Int(0);
+    return std::nullopt;
+}
+
+LSTATUS StatusOf(sqlite3* db) {
+    const int err = sqlite3_errcode(db);
+    if (err == SQLITE_CORRUPT || err == SQLITE_NOTADB) return ERROR_REGISTRY_CORRUPT;
+    return ERROR_REGISTRY_IO_FAILED;
+}
+
+// Runs fn inside a write transaction, so that another process sees all of it or none.
+template <class Fn>
+LSTATUS Write(sqlite3* db, Fn&& fn) {
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return StatusOf(db);
+    const LSTATUS st = fn();
+    if (st == ERROR_SUCCESS) {
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const LSTATUS err = StatusOf(db);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return err;
+        }
+    } else {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return st;
+}
+
+std::string NameOf(const char* ansi) { return ansi ? core::AnsiToUtf8(ansi) : std::string(); }
+
+}  // namespace
+
+std::string StorePath() {
+    if (const char* p = std::getenv("LQ_REGISTRY"); p && *p) return p;
+    std::string data;
+    if (const char* d = std::getenv("XDG_DATA_HOME"); d && *d) {
+        data = d;
+    } else {
+        const char* home = std::getenv("HOME");
+        data = std::string(home ? home : "") + "/.local/share";
+    }
+    return data + "/linkquill/registry.db";
+}
+
+void Reset() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    std::vector<std::uint32_t> open;
+    s.keys.ForEach([&](std::uint32_t h, const OpenKey&) { open.push_back(h); });
+    for (std::uint32_t h : open) s.keys.Remove(h);
+    s.Close();
+}
+
+std::size_t OpenKeyCount() {
+    std::lock_guard lock(TheStore().mutex);
+    return TheStore().keys.LiveCount();
+}
+
+}  // namespace registry
+
+namespace win {
+
+using registry::FindChild;
+using registry::KeyExists;
+using registry::KeyId;
+using registry::NameOf;
+using registry::SplitPath;
+using registry::Stmt;
+using registry::TheStore;
+
+namespace {
+
+LSTATUS NewHandle(std::int64_t id, HKEY* result) {
+    const HKEY h = TheStore().keys.Add(std::make_unique<registry::OpenKey>(registry::OpenKey{id}));
+    if (!h) return ERROR_OUTOFMEMORY;
+    *result = h;
+    return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+LSTATUS RegCreateKeyExA(HKEY key, const char* subKey, DWORD, const char*, DWORD, REGSAM,
+                        const void*, HKEY* result, DWORD* disposition) {
+    if (!result) return ERROR_INVALID_PARAMETER;
+    std::lock_guard lock(TheStore().mutex);
+    const auto parent = KeyId(key);
+    if (!parent) return ERROR_INVALID_HANDLE;
+    sqlite3* db = nullptr;
+    if (LSTATUS st = TheStore().Db(&db)) return st;
+    std::int64_t id = *parent;
+    bool created = false;
+    const LSTATUS st = registry::Write(db, [&]() -> LSTATUS {
+        if (!KeyExists(db, id)) return ERROR_FILE_NOT_FOUND;  // deleted under an open handle
+        for (const std::string& part : SplitPath(NameOf(subKey))) {
+            if (auto child = FindChild(db, id, part)) {
+                id = *child;
+                continue;
+            }
+            Stmt ins(db, "INSERT INTO keys(parent, name, folded) VALUES (?, ?, ?)");
+            if (ins.Bind(1, id).Bind(2, part).Bind(3, registry::Fold(part)).Step() != SQLITE_DONE)
+                return registry::StatusOf(db);
+            id = sqlite3_last_insert_rowid(db);
+            created = true;
+        }
+        return ERROR_SUCCESS;
+    });
+    if (st != ERROR_SUCCESS) return st;
+    if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    return NewHandle(id, result);
+}
+
+LSTATUS RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM, HKEY* result) {
+    if (!result) return ERROR_INVALID_PARAMETER;
+    std::lock_guard lock(TheStore().mutex);
+    const auto parent = KeyId(key);
+    if (!parent) return ERROR_INVALID_HANDLE;
+    sqlite3* db = nullptr;
+    if (LSTATUS st = TheStore().Db(&db)) return st;
+    std::int64_t id = *parent;
+    if (!KeyExists(db, id)) return ERROR_FILE_NOT_FOUND;
+    for (const std::string& part : SplitPath(NameOf(subKey))) {
+        const auto child = FindChild(db, id, part);
+        if (!child) return ERROR_FILE_NOT_FOUND;
+        id = *child;
+    }
+    return NewHandle(id, result);
+}
+
+LSTATUS RegSetValueExA(HKEY key, const char* valueName, DWORD, DWORD type, const BYTE* data,
+                       DWORD size) {
+    if (!data && size) return ERROR_INVALID_PARAMETER;
+    std::lock_guard lock(TheStore().mutex);
+    const auto id = KeyId(key);
+    if (!id) return ERROR_INVALID_HANDLE;
+    sqlite3* db = nullptr;
+    if (LSTATUS st = TheStore().Db(&db)) return st;
+    const std::string name = NameOf(valueName);
+    // String data is kept in UTF-8 like the names; the size given counts ANSI bytes.
+    std::string stored(reinterpret_cast<const char*>(data), size);
+    if (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ) stored = core::AnsiToUtf8(stored);
+    return registry::Write(db, [&]() -> LSTATUS {
+        if (!KeyExists(db, *id)) return ERROR_FILE_NOT_FOUND;
+        Stmt s(db, "INSERT OR REPLACE INTO vals(key, name, folded, type, data) VALUES (?, ?, ?, ?, ?)");
+        s.Bind(1, *id).Bind(2, name).Bind(3, registry::Fold(name)).Bind(4, type);
+        s.BindBlob(5, stored.data(), static_cast<int>(stored.size()));
+        return s.Step() == SQLITE_DONE ? ERROR_SUCCESS : registry::StatusOf(db);
+    });
+}
+
+LSTATUS RegQueryValueExA(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE* data,
+                         DWORD* size) {
+    if (data && !size) return ERROR_INVALID_PARAMETER;
+    std::lock_guard lock(TheStore().mutex);
+    const auto id = KeyId(key);
+    if (!id) return ERROR_INVALID_HANDLE;
+    sqlite3* db = nullptr;
+    if (LSTATUS st = TheStore().Db(&db)) return st;
+    Stmt s(db, "SELECT type, data FROM vals WHERE key = ? AND folded = ?");
+    if (s.Bind(1, *id).Bind(2, registry::Fold(NameOf(valueName))).Step() != SQLITE_ROW)
+        return ERROR_FILE_NOT_FOUND;
+    const DWORD t = static_cast<DWORD>(s.Int(0));
+    std::string bytes = s.Blob(1);
+    if (t == REG_SZ || t == REG_EXPAND_SZ || t == REG_MULTI_SZ) bytes = core::Utf8ToAnsi(bytes);
+    if (type) *type = t;
+    if (!size) return ERROR_SUCCESS;
+    const DWORD need = static_cast<DWORD>(bytes.size());
+    if (data && *size < need) {
+        *size = need;
+        return ERROR_MORE_DATA;
+    }
+    if (data && need) std::memcpy(data, bytes.data(), need);
+    *size = need;
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegDeleteValueA(HKEY key, const char* valueName) {
+    std::lock_guard lock(TheStore().mutex);
+    const auto id = KeyId(key);
+    if (!id) return ERROR_INVALID_HANDLE;
+    sqlite3* db = nullptr;
+    if (LSTATUS st = TheStore().Db(&db)) return st;
+    return registry::Write(db, [&]() -> LSTATUS {
+        Stmt s(db, "DELETE FROM vals WHERE key = ? AND folded = ?");
+        if (s.Bind(1, *id).Bind(2, registry::Fold(NameOf(valueName))).Step() != SQLITE_DONE)
+            return registry::StatusOf(db);
+        return sqlite3_changes(db) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    });
+}
+
+LSTATUS RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameChars, DWORD*, char* className,
+                      DWORD* classChars, void*) {
+    if (!name || !nameChars) return ERROR_INVALID_PARAMETER;
+    std::lock_guard lock(TheStore().mutex);
+    const auto id = KeyId(key);
+    if (!id) return ERROR_INVALID_HANDLE;
+    sqlite3* db = nullptr;
+    if (LSTATUS st = TheStore().Db(&db)) return st;
+    Stmt s(db, "SELECT name FROM keys WHERE parent = ? ORDER BY folded LIMIT 1 OFFSET ?");
+    if (s.Bind(1, *id).Bind(2, static_cast<std::int64_t>(index)).Step() != SQLITE_ROW)
+        return ERROR_NO_MORE_ITEMS;
+    const std::string ansi = core::Utf8ToAnsi(s.Text(0));
+    if (*nameChars < ansi.size() + 1) return ERROR_MORE_DATA;
+    std::memcpy(name, ansi.c_str(), ansi.size() + 1);
+    *nameChars = static_cast<DWORD>(ansi.size());
+    if (className && classChars && *classChars) className[0] = '\0';
+    if (classChars) *classChars = 0;
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegDeleteKeyA(HKEY key, const char* subKey) {
+    if (!subKey || !*subKey) return ERROR_INVALID_PARAMETER;  // a root or the key itself
+    std::lock_guard lock(TheStore().mutex);
+    const auto parent = KeyId(key);
+    if (!parent) return ERROR_INVALID_HANDLE;
+    sqlite3* db = nullptr;
+    if (LSTATUS st = TheStore().Db(&db)) return st;
+    return registry::Write(db, [&]() -> LSTATUS {
+        std::int64_t id = *parent;
+        for (const std::string& part : SplitPath(NameOf(subKey))) {
+            const auto child = FindChild(db, id, part);
+            if (!child) return ERROR_FILE_NOT_FOUND;
+            id = *child;
+        }
+        if (id == *parent) return ERROR_INVALID_PARAMETER;
+        Stmt kids(db, "SELECT 1 FROM keys WHERE parent = ? LIMIT 1");
+        if (kids.Bind(1, id).Step() == SQLITE_ROW) return ERROR_ACCESS_DENIED;
+        Stmt dv(db, "DELETE FROM vals WHERE key = ?");
+        Stmt dk(db, "DELETE FROM keys WHERE id = ?");
+        if (dv.Bind(1, id).Step() != SQLITE_DONE || dk.Bind(1, id).Step() != SQLITE_DONE)
+            return registry::StatusOf(db);
+        return ERROR_SUCCESS;
+    });
+}
+
+LSTATUS RegCloseKey(HKEY key) {
+    if (key >= HKEY_CLASSES_ROOT && key <= HKEY_LOCAL_MACHINE) return ERROR_SUCCESS;
+    std::lock_guard lock(TheStore().mutex);
+    return TheStore().keys.Remove(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+}  // namespace win

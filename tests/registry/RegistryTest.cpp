@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "registry/Registry.h"
+
+namespace {
+namespace fs = std::filesystem;
+using namespace win;
+
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("lq-reg-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        setenv("LQ_REGISTRY", (dir_ / "registry.db").c_str(), 1);
+        registry::Reset();
+    }
+    void TearDown() override {
+        EXPECT_EQ(registry::OpenKeyCount(), 0u) << "a key handle was left open";
+        registry::Reset();
+        fs::remove_all(dir_);
+    }
+    static std::string QueryString(HKEY key, const char* name) {
+        char buf[256] = {};
+        DWORD size = sizeof buf, type = 0;
+        if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size) != 0)
+            return "<missing>";
+        return std::string(buf, size);
+    }
+    fs::path dir_;
+};
+
+TEST_F(RegistryTest, CreatesOpensAndReportsDisposition) {
+    HKEY k = 0;
+    DWORD disp = 0;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "CLSID\\{ABC}\\InprocServer32", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &k, &disp), ERROR_SUCCESS);
+    EXPECT_EQ(disp, REG_CREATED_NEW_KEY);
+    RegCloseKey(k);
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "clsid\\{abc}", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &k, &disp), ERROR_SUCCESS);
+    EXPECT_EQ(disp, REG_OPENED_EXISTING_KEY);
+    RegCloseKey(k);
+
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID\\{ABC}\\INPROCSERVER32", 0, KEY_READ, &k),
+              ERROR_SUCCESS);
+    RegCloseKey(k);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID\\{XYZ}", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+    // The other roots are separate trees.
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "CLSID", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryTest, ValuesRoundTripWithSizes) {
+    HKEY k = 0;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Halcyrix", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &k, nullptr), ERROR_SUCCESS);
+    const char text[] = "caf\xE9";  // ANSI
+    ASSERT_EQ(RegSetValueExA(k, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
+              ERROR_SUCCESS);
+    const DWORD number = 0x12345678;
+    ASSERT_EQ(RegSetValueExA(k, "Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4),
+              ERROR_SUCCESS);
+
+    EXPECT_EQ(QueryString(k, nullptr), std::string(text, sizeof text));
+    DWORD type = 0, size = 0;
+    EXPECT_EQ(RegQueryValueExA(k, "COUNT", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_DWORD);
+    EXPECT_EQ(size, 4u);
+    BYTE small[2];
+    size = sizeof small;
+    EXPECT_EQ(RegQueryValueExA(k, "Count", nullptr, &type, small, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 4u);
+    DWORD back = 0;
+    size = 4;
+    EXPECT_EQ(RegQueryValueExA(k, "count", nullptr, &type, reinterpret_cast<BYTE*>(&back), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(back, number);
+    EXPECT_EQ(RegDeleteValueA(k, "Count"), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExA(k, "Count", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(k);
+
+    // It is all still there when the store is opened again.
+    registry::Reset();
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "software\\halcyrix", 0, KEY_READ, &k), ERROR_SUCCESS);
+    EXPECT_EQ(QueryString(k, ""), std::string(text, sizeof text));
+    RegCloseKey(k);
+}
+
+TEST_F(RegistryTest, EnumeratesAndDeletes) {
+    for (const char* name : {"beta", "Alpha", "gamma"}) {
+        HKEY k = 0;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, (std::string("Root\\") + name).c_str(), 0,
+                                  nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), ERROR_SUCCESS);
+        RegCloseKey(k);
+    }
+    HKEY root = 0;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Root", 0, KEY_READ, &root), ERROR_SUCCESS);
+    std::string seen;
+    char name[64];
+    for (DWORD i = 0;; ++i) {
+        DWORD len = sizeof name;
+        const LSTATUS st = RegEnumKeyExA(root, i, name, &len, nullptr, nullptr, nullptr, nullptr);
+        if (st == ERROR_NO_MORE_ITEMS) break;
+        ASSERT_EQ(st, ERROR_SUCCESS);
+        EXPECT_EQ(len, std::strlen(name));
+        seen += std::string(name) + ",";
+    }
+    EXPECT_EQ(seen, "Alpha,beta,gamma,");  // case kept, order without regard to case
+    DWORD tiny = 3;
+    EXPECT_EQ(RegEnumKeyExA(root, 0, name, &tiny, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+
+    EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Root"), ERROR_ACCESS_DENIED);  // has sub-keys
+    EXPECT_EQ(RegDeleteKeyA(root, "ALPHA"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKeyA(root, "alpha"), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(root);
+}
+
+TEST_F(RegistryTest, BadHandlesFail) {
+    HKEY k = 0;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Gone", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                              nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Gone"), ERROR_SUCCESS);
+    // The key was deleted under the open handle.
+    const DWORD v = 1;
+    EXPECT_EQ(RegSetValueExA(k, "x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(k), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegSetValueExA(k, "x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4),
+              ERROR_INVALID_HANDLE);
+    HKEY out = 0;
+    EXPECT_EQ(RegOpenKeyExA(0x1234, "x", 0, KEY_READ, &out), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(RegistryTest, DamagedStoreIsReportedAndKept) {
+    const fs::path db = dir_ / "registry.db";
+    const std::string junk(8192, 'x');
+    std::ofstream(db, std::ios::binary) << junk;
+    registry::Reset();
+    HKEY k = 0;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "A", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                              nullptr), ERROR_REGISTRY_CORRUPT);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "A", 0, KEY_READ, &k), ERROR_REGISTRY_CORRUPT);
+    std::ifstream in(db, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), junk);
+}
+
+TEST_F(RegistryTest, TwoProcessesWriteAtOnce) {
+    constexpr int kKeys = 60;
+    pid_t kids[2];
+    for (int p = 0; p < 2; ++p) {
+        kids[p] = fork();
+        ASSERT_GE(kids[p], 0);
+        if (kids[p] == 0) {
+            registry::Reset();
+            int failures = 0;
+            for (int i = 0; i < kKeys; ++i) {
+                HKEY k = 0;
+                const std::string name = "Shared\\p" + std::to_string(p) + "_" + std::to_string(i);
+                if (RegCreateKeyExA(HKEY_CURRENT_USER, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                    nullptr, &k, nullptr) != ERROR_SUCCESS) {
+                    ++failures;
+                    continue;
+                }
+                const DWORD v = static_cast<DWORD>(i);
+                if (RegSetValueExA(k, "n", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4))
+                    ++failures;
+                RegCloseKey(k);
+            }
+            _exit(failures == 0 ? 0 : 1);
+        }
+    }
+    for (pid_t kid : kids) {
+        int status = 0;
+        waitpid(kid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    HKEY shared = 0;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Shared", 0, KEY_READ, &shared), ERROR_SUCCESS);
+    int count = 0;
+    char name[64];
+    for (DWORD len = sizeof name;
+         RegEnumKeyExA(shared, count, name, &len, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+         len = sizeof name)
+        ++count;
+    EXPECT_EQ(count, 2 * kKeys);
+    RegCloseKey(shared);
+}
+
+}  // namespace
