@@ -22,9 +22,14 @@ enum PictureType : std::int16_t {
     PICTYPE_ENHMETAFILE = 4,
 };
 
-// HIMETRIC (0.01 mm) per pixel at 96 dpi: 2540 / 96.
-constexpr std::int32_t PixelsToHimetric(std::int32_t px) { return (px * 2540 + 48) / 96; }
-constexpr std::int32_t HimetricToPixels(std::int32_t hm) { return (hm * 96 + 1270) / 2540; }
+// HIMETRIC (0.01 mm) per pixel at 96 dpi: 2540 / 96. Computed in 64 bits so that no 32-bit
+// size can overflow on the way.
+constexpr std::int32_t PixelsToHimetric(std::int32_t px) {
+    return static_cast<std::int32_t>((std::int64_t{px} * 2540 + 48) / 96);
+}
+constexpr std::int32_t HimetricToPixels(std::int32_t hm) {
+    return static_cast<std::int32_t>((std::int64_t{hm} * 96 + 1270) / 2540);
+}
 
 class Picture : public core::RefCounted {
 public:

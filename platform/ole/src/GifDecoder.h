@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "DecodedImage.h"
+
+namespace ole::detail {
+
+bool IsGifSignature(std::span<const std::uint8_t> data);
+
+// The first frame of a GIF, placed on its logical screen. The screen outside the frame and the
+// frame's transparent pixels take the background colour (the first colour when the background
+// index is out of range).
+bool DecodeGif(std::span<const std::uint8_t> data, DecodedImage* out);
+
+}  // namespace ole::detail

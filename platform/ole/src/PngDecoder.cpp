@@ -1,0 +1,91 @@
+#include "PngDecoder.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+namespace ole::detail {
+namespace {
+
+// Everything the decode touches lives here, owned by the frame that calls setjmp, so that a
+// longjmp out of libpng skips no destructor.
+struct PngState {
+    std::span<const std::uint8_t> data;
+    std::size_t pos = 0;
+    std::vector<std::uint8_t> rgba;
+    std::vector<png_bytep> rows;
+};
+
+void ReadData(png_structp png, png_bytep out, png_size_t n) {
+    auto* st = static_cast<PngState*>(png_get_io_ptr(png));
+    if (n > st->data.size() - st->pos) png_error(png, "truncated");
+    std::memcpy(out, st->data.data() + st->pos, n);
+    st->pos += n;
+}
+
+void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnWarning(png_structp, png_const_charp) {}
+
+// May leave by longjmp; holds no object with a destructor.
+bool Decode(png_structp png, png_infop info, PngState* st, DecodedImage* out) {
+    png_set_read_fn(png, st, ReadData);
+    png_set_user_limits(png, kMaxDimension, kMaxDimension);
+    png_set_chunk_malloc_max(png, 8u << 20);
+    png_read_info(png, info);
+
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colorType = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
+    if (!DimensionsAcceptable(width, height)) return false;
+
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const std::size_t rowBytes = png_get_rowbytes(png, info);
+    if (rowBytes != static_cast<std::size_t>(width) * 4) return false;
+
+    st->rgba.resize(rowBytes * height);
+    st->rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) st->rows[y] = st->rgba.data() + y * rowBytes;
+    png_read_image(png, st->rows.data());
+
+    if (!out->Allocate(width, height)) return false;
+    const std::uint8_t* p = st->rgba.data();
+    for (std::uint32_t& px : out->argb) {
+        px = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) |
+             (std::uint32_t{p[1]} << 8) | p[2];
+        p += 4;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsPngSignature(std::span<const std::uint8_t> data) {
+    return data.size() >= 8 && png_sig_cmp(data.data(), 0, 8) == 0;
+}
+
+bool DecodePng(std::span<const std::uint8_t> data, DecodedImage* out) {
+    if (!IsPngSignature(data)) return false;
+    PngState state;
+    state.data = data;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    volatile bool ok = false;
+    if (setjmp(png_jmpbuf(png)) == 0) ok = Decode(png, info, &state, out);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return ok;
+}
+
+}  // namespace ole::detail
