@@ -1,0 +1,62 @@
+// Asynchronous downloads for the host's property download service. Targets are URLs (http,
+// https, ftp, file) or paths (Windows-style or plain). The work runs on worker threads; each
+// completion is handed to the UI thread through a poster the window system supplies. Downloads
+// are bounded in size and time and follow redirects only to http, https and ftp, so a download
+// cannot hang the UI or pull in an unbounded amount of data.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Error.h"
+
+namespace net {
+
+// What the host reports when a download fails: the resource could not be found or fetched.
+constexpr int kErrDownloadFailed = static_cast<int>(0x800C0005u);
+
+struct Limits {
+    std::size_t maxBytes = 32u << 20;
+    long connectTimeoutMs = 10'000;
+    long totalTimeoutMs = 60'000;
+    long maxRedirects = 5;
+};
+
+struct Response {
+    core::Error error;                // 0 on success
+    std::vector<std::uint8_t> bytes;  // the whole body
+};
+
+using Completion = std::function<void(Response)>;
+// Runs a task on the UI thread, later; must be callable from any thread.
+using UiPoster = std::function<void(std::function<void()>)>;
+
+class DownloadService {
+public:
+    explicit DownloadService(UiPoster poster, int workers = 4);
+    // Cancels what is outstanding and waits for the workers; completions not yet delivered are
+    // dropped.
+    ~DownloadService();
+    DownloadService(const DownloadService&) = delete;
+    DownloadService& operator=(const DownloadService&) = delete;
+
+    // Starts a download; `done` runs on the UI thread exactly once, unless the download is
+    // cancelled first. Returns an id for Cancel.
+    std::uint64_t Start(std::string target, Completion done, Limits limits = {});
+    void Cancel(std::uint64_t id);
+    std::size_t Outstanding() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+// Fetches a target synchronously on the calling thread (the workers use this).
+Response Fetch(const std::string& target, const Limits& limits,
+               const std::function<bool()>& cancelled = {});
+
+}  // namespace net
