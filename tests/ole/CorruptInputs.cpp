@@ -71,7 +71,9 @@ Bytes PatchedIcon(std::size_t at, std::uint32_t value) {
     return b;
 }
 
-Bytes ValidPng() { return MakePng(Pattern(8, 8), true); }
+Bytes ValidPng() {
+    return MakePng(Pattern(8, 8), true);
+}
 
 // Byte offsets in a PNG: IHDR data starts at 16 (width), 20 (height); its CRC at 29.
 Bytes PatchedPng(std::size_t at, std::uint32_t bigEndianValue) {
@@ -83,7 +85,9 @@ Bytes PatchedPng(std::size_t at, std::uint32_t bigEndianValue) {
     return b;
 }
 
-Bytes ValidJpeg() { return MakeJpeg(Pattern(16, 16), false, 90); }
+Bytes ValidJpeg() {
+    return MakeJpeg(Pattern(16, 16), false, 90);
+}
 
 // The frame header's height and width, big-endian, follow its marker by 5 and 7 bytes.
 Bytes JpegWithSize(std::uint16_t w, std::uint16_t h) {
@@ -106,7 +110,9 @@ Bytes ValidGif() {
 
 // A 1x1 frame whose only pixel is index 3 although the table has two colours. Codes are 3 bits:
 // clear (4), 3, end (5), packed from the low bit.
-Bytes GifIndexPastTable() { return MakeRawGif(1, 1, 1, 2, {0x5C, 0x01}); }
+Bytes GifIndexPastTable() {
+    return MakeRawGif(1, 1, 1, 2, {0x5C, 0x01});
+}
 
 Bytes WmfPatched(std::size_t at, std::uint16_t value) {
     Bytes b = MakePlaceableWmf(100, 100, 1440);
@@ -130,7 +136,8 @@ Bytes MakeRawGif(int width, int height, int colorBits, int lzwMinCodeSize, const
     b.push_back(0);
     b.push_back(0);
     for (int i = 0; i < (1 << colorBits); ++i)
-        for (int c = 0; c < 3; ++c) b.push_back(static_cast<std::uint8_t>(i * 255 / ((1 << colorBits) - 1)));
+        for (int c = 0; c < 3; ++c)
+            b.push_back(static_cast<std::uint8_t>(i * 255 / ((1 << colorBits) - 1)));
     b.push_back(0x2C);
     Append16(b, 0);
     Append16(b, 0);

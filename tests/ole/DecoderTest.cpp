@@ -79,17 +79,18 @@ TEST_P(BmpIndexed, DecodesEveryPixelThroughThePalette) {
     ExpectPixels(pic.bitmap, c.width, h, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Depths, BmpIndexed,
-    testing::Values(IndexedCase{"bits1", 1, 40, 13, 3, 2}, IndexedCase{"bits4", 4, 40, 7, 5, 16},
-                    IndexedCase{"bits4short", 4, 40, 5, 2, 6},
-                    IndexedCase{"bits8", 8, 40, 9, 4, 256},
-                    IndexedCase{"bits8short", 8, 40, 3, 3, 5},
-                    IndexedCase{"bits8topdown", 8, 40, 5, -3, 20},
-                    IndexedCase{"core1", 1, 12, 9, 2, 2}, IndexedCase{"core8", 8, 12, 6, 3, 256},
-                    IndexedCase{"v4bits8", 8, 108, 3, 2, 256},
-                    IndexedCase{"v5bits4", 4, 124, 3, 2, 16}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Depths, BmpIndexed,
+                         testing::Values(IndexedCase{"bits1", 1, 40, 13, 3, 2},
+                                         IndexedCase{"bits4", 4, 40, 7, 5, 16},
+                                         IndexedCase{"bits4short", 4, 40, 5, 2, 6},
+                                         IndexedCase{"bits8", 8, 40, 9, 4, 256},
+                                         IndexedCase{"bits8short", 8, 40, 3, 3, 5},
+                                         IndexedCase{"bits8topdown", 8, 40, 5, -3, 20},
+                                         IndexedCase{"core1", 1, 12, 9, 2, 2},
+                                         IndexedCase{"core8", 8, 12, 6, 3, 256},
+                                         IndexedCase{"v4bits8", 8, 108, 3, 2, 256},
+                                         IndexedCase{"v5bits4", 4, 124, 3, 2, 16}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct DirectCase {
     const char* name;
@@ -120,7 +121,12 @@ TEST_P(BmpDirect, ScalesChannelsFromTheirMasks) {
 INSTANTIATE_TEST_SUITE_P(
     Depths, BmpDirect,
     testing::Values(
-        DirectCase{"rgb555", 16, 0, 40, {}, {0x7C00, 0x03E0, 0x001F, 0x4210, 0x8000},
+        DirectCase{"rgb555",
+                   16,
+                   0,
+                   40,
+                   {},
+                   {0x7C00, 0x03E0, 0x001F, 0x4210, 0x8000},
                    {0xFF0000, 0x00FF00, 0x0000FF, 0x848484, 0x000000}},
         DirectCase{"bitfields565",
                    16,
@@ -129,11 +135,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {0xF800, 0x07E0, 0x001F},
                    {0xF800, 0x07E0, 0x001F, 0x0400},
                    {0xFF0000, 0x00FF00, 0x0000FF, 0x008200}},
-        DirectCase{"v4bitfields565", 16, 3, 108, {0xF800, 0x07E0, 0x001F}, {0xFFFF, 0x0841},
+        DirectCase{"v4bitfields565",
+                   16,
+                   3,
+                   108,
+                   {0xF800, 0x07E0, 0x001F},
+                   {0xFFFF, 0x0841},
                    {0xFFFFFF, 0x080808}},
-        DirectCase{"rgb24", 24, 0, 40, {}, {0x123456, 0xFEDCBA, 0x000001},
-                   {0x123456, 0xFEDCBA, 0x000001}},
-        DirectCase{"rgb32ignoresFourthByte", 32, 0, 40, {}, {0x00123456, 0x7F654321},
+        DirectCase{
+            "rgb24", 24, 0, 40, {}, {0x123456, 0xFEDCBA, 0x000001}, {0x123456, 0xFEDCBA, 0x000001}},
+        DirectCase{"rgb32ignoresFourthByte",
+                   32,
+                   0,
+                   40,
+                   {},
+                   {0x00123456, 0x7F654321},
                    {0x123456, 0x654321}},
         DirectCase{"bitfields32swapped",
                    32,
@@ -142,8 +158,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {0x000000FF, 0x0000FF00, 0x00FF0000},
                    {0x00563412, 0x000000FF},
                    {0x123456, 0xFF0000}},
-        DirectCase{"v5bitfields32", 32, 3, 124, {0xFF000000, 0x00FF0000, 0x0000FF00, 0},
-                   {0x12345600, 0xAABBCCDD}, {0x123456, 0xAABBCC}},
+        DirectCase{"v5bitfields32",
+                   32,
+                   3,
+                   124,
+                   {0xFF000000, 0x00FF0000, 0x0000FF00, 0},
+                   {0x12345600, 0xAABBCCDD},
+                   {0x123456, 0xAABBCC}},
         DirectCase{"core24", 24, 0, 12, {}, {0x010203, 0xA0B0C0}, {0x010203, 0xA0B0C0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -162,8 +183,7 @@ TEST(Bmp, Rle8RunsAbsoluteRunsDeltasAndLineEnds) {
     // 6 x 3, bottom row first. Row 0: run of 2 x 1, absolute 3 pixels (padded), one more 2.
     // Row 1: delta right 2 and up 1 (to row 2), so row 1 keeps index 0 and row 2 starts at x 2.
     // Row 2: absolute run of 4.
-    const Bytes stream = {2, 1, 0, 3, 2, 3, 1, 0, 1, 2, 0, 0, 0, 2, 2, 1,
-                          0, 4, 3, 3, 2, 1, 0, 1};
+    const Bytes stream = {2, 1, 0, 3, 2, 3, 1, 0, 1, 2, 0, 0, 0, 2, 2, 1, 0, 4, 3, 3, 2, 1, 0, 1};
     BmpSpec s;
     s.width = 6;
     s.height = 3;
@@ -214,9 +234,9 @@ TEST(Icon, IndexedImagesUsePaletteAndMask) {
             values.push_back((i * 5) % n);
             mask.push_back(i % 3 == 0);
         }
-        const DecodedIcon icon = MustDecodeIcon(
-            MakeIconFile(1, {{16, 16, bits < 8 ? n : 0, 1, bits,
-                              MakeIconDib(16, 16, bits, palette, values, mask)}}));
+        const DecodedIcon icon =
+            MustDecodeIcon(MakeIconFile(1, {{16, 16, bits < 8 ? n : 0, 1, bits,
+                                             MakeIconDib(16, 16, bits, palette, values, mask)}}));
         std::vector<std::uint32_t> expected;
         for (std::uint32_t v : values) expected.push_back(palette[v]);
         ExpectPixels(icon.image, 16, 16, expected);
@@ -232,8 +252,8 @@ TEST(Icon, ThirtyTwoBitKeepsAlphaAndZeroAlphaMeansNone) {
     for (std::size_t i = 0; i < p.rgb.size(); ++i)
         withAlpha.push_back(p.rgb[i] | (static_cast<std::uint32_t>(i * 4) << 24));
     std::vector<std::uint8_t> mask(64, 0);
-    const DecodedIcon alpha =
-        MustDecodeIcon(MakeIconFile(1, {{8, 8, 0, 1, 32, MakeIconDib(8, 8, 32, {}, withAlpha, mask)}}));
+    const DecodedIcon alpha = MustDecodeIcon(
+        MakeIconFile(1, {{8, 8, 0, 1, 32, MakeIconDib(8, 8, 32, {}, withAlpha, mask)}}));
     EXPECT_TRUE(alpha.hasAlpha);
     EXPECT_EQ(alpha.image.argb, withAlpha);
 
@@ -256,7 +276,8 @@ TEST(Icon, AlphaImageWithoutMaskDerivesTheMaskFromAlpha) {
 TEST(Icon, PngImageKeepsAlpha) {
     Pixels p = Pattern(16, 16);
     for (std::size_t i = 0; i < p.rgb.size(); ++i) p.rgb[i] |= (i % 2 ? 0xFFu : 0x00u) << 24;
-    const DecodedIcon icon = MustDecodeIcon(MakeIconFile(1, {{16, 16, 0, 1, 32, MakePng(p, true)}}));
+    const DecodedIcon icon =
+        MustDecodeIcon(MakeIconFile(1, {{16, 16, 0, 1, 32, MakePng(p, true)}}));
     EXPECT_TRUE(icon.hasAlpha);
     EXPECT_EQ(icon.image.argb, p.rgb);
     EXPECT_EQ(icon.mask[0], 1);
@@ -271,7 +292,8 @@ TEST(Icon, CursorTakesHotSpotFromTheDirectory) {
     EXPECT_TRUE(cur.isCursor);
     EXPECT_EQ(cur.hotSpotX, 7);
     EXPECT_EQ(cur.hotSpotY, 21);
-    DecodedPicture pic = MustDecode(MakeIconFile(2, {{32, 32, 0, 7, 21, MakeIconDib(32, 32, 24, {}, v, m)}}));
+    DecodedPicture pic =
+        MustDecode(MakeIconFile(2, {{32, 32, 0, 7, 21, MakeIconDib(32, 32, 24, {}, v, m)}}));
     EXPECT_EQ(pic.type, ole::PICTYPE_ICON);
     EXPECT_EQ(pic.format, ole::detail::PictureFormat::kCur);
 }
@@ -411,7 +433,8 @@ TEST(Writer, IconReadsBackWithMaskAlphaAndHotSpot) {
         icon.image.Allocate(33, 5);
         const Pixels p = Pattern(33, 5);
         for (std::size_t i = 0; i < p.rgb.size(); ++i)
-            icon.image.argb[i] = (alpha ? static_cast<std::uint32_t>(i * 3) << 24 : kOpaque) | p.rgb[i];
+            icon.image.argb[i] =
+                (alpha ? static_cast<std::uint32_t>(i * 3) << 24 : kOpaque) | p.rgb[i];
         icon.mask.resize(p.rgb.size());
         for (std::size_t i = 0; i < icon.mask.size(); ++i) icon.mask[i] = i % 5 == 0;
         icon.hasAlpha = alpha;

@@ -1,15 +1,15 @@
 #include "TestImages.h"
 
-#include <gif_lib.h>
-#include <png.h>
-
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
+// jpeglib.h needs FILE declared before it.
+#include <gif_lib.h>
 #include <jpeglib.h>
+#include <png.h>
 
 namespace oletest {
 
@@ -18,9 +18,9 @@ Pixels Pattern(int width, int height, std::uint32_t seed) {
     p.rgb.resize(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            p.rgb[static_cast<std::size_t>(y) * width + x] =
-                ((x * 37 + seed * 11) & 0xFF) << 16 | ((y * 53 + seed) & 0xFF) << 8 |
-                ((x * 7 + y * 13 + 5) & 0xFF);
+            p.rgb[static_cast<std::size_t>(y) * width + x] = ((x * 37 + seed * 11) & 0xFF) << 16 |
+                                                             ((y * 53 + seed) & 0xFF) << 8 |
+                                                             ((x * 7 + y * 13 + 5) & 0xFF);
     return p;
 }
 
@@ -68,7 +68,8 @@ Bytes PackDibRows(int bits, int width, int rows, const std::vector<std::uint32_t
                     row[3 * x + 2] = static_cast<std::uint8_t>(v >> 16);
                     break;
                 case 32:
-                    for (int i = 0; i < 4; ++i) row[4 * x + i] = static_cast<std::uint8_t>(v >> (8 * i));
+                    for (int i = 0; i < 4; ++i)
+                        row[4 * x + i] = static_cast<std::uint8_t>(v >> (8 * i));
                     break;
             }
         }
@@ -350,14 +351,15 @@ Bytes MakePlaceableWmf(int w, int h, int inch) {
     Append16(out, static_cast<std::uint32_t>(inch));
     Append32(out, 0);
     std::uint16_t sum = 0;
-    for (int i = 0; i < 10; ++i) sum ^= static_cast<std::uint16_t>(out[2 * i] | (out[2 * i + 1] << 8));
+    for (int i = 0; i < 10; ++i)
+        sum ^= static_cast<std::uint16_t>(out[2 * i] | (out[2 * i + 1] << 8));
     Append16(out, sum);
-    Append16(out, 1);       // memory metafile
-    Append16(out, 9);       // header words
-    Append16(out, 0x300);   // version
-    Append32(out, 9 + 3);   // size in words
-    Append16(out, 0);       // objects
-    Append32(out, 3);       // largest record
+    Append16(out, 1);      // memory metafile
+    Append16(out, 9);      // header words
+    Append16(out, 0x300);  // version
+    Append32(out, 9 + 3);  // size in words
+    Append16(out, 0);      // objects
+    Append32(out, 3);      // largest record
     Append16(out, 0);
     Append32(out, 3);  // end-of-file record
     Append16(out, 0);

@@ -36,10 +36,10 @@ struct BmpSpec {
     int height = 0;  // negative: top-down
     int bits = 24;
     std::uint32_t compression = 0;
-    int headerSize = 40;                   // 12, 40, 108 or 124
-    std::vector<std::uint32_t> palette;    // 0x00RRGGBB
-    std::vector<std::uint32_t> masks;      // bit fields; after a 40-byte header or inside V4/V5
-    Bytes pixels;                          // stored exactly as given
+    int headerSize = 40;                 // 12, 40, 108 or 124
+    std::vector<std::uint32_t> palette;  // 0x00RRGGBB
+    std::vector<std::uint32_t> masks;    // bit fields; after a 40-byte header or inside V4/V5
+    Bytes pixels;                        // stored exactly as given
     std::uint32_t colorsUsed = 0;
 };
 Bytes MakeBmp(const BmpSpec& spec);
@@ -59,8 +59,8 @@ struct IconEntry {
     int dirWidth = 0;  // as stored: 0 means 256
     int dirHeight = 0;
     int colors = 0;
-    int planes = 1;    // a cursor's hot spot x
-    int bitCount = 32; // a cursor's hot spot y
+    int planes = 1;     // a cursor's hot spot x
+    int bitCount = 32;  // a cursor's hot spot y
     Bytes image;
 };
 // An ICO (type 1) or CUR (type 2) file with the images laid out after the directory.

@@ -10,7 +10,8 @@ constexpr std::size_t kMaxHeaderSize = 1024;
 bool BitCountAllowed(const DibHeader& h, bool core) {
     switch (h.compression) {
         case kBiRgb:
-            if (core) return h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8 || h.bitCount == 24;
+            if (core)
+                return h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8 || h.bitCount == 24;
             return h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8 || h.bitCount == 16 ||
                    h.bitCount == 24 || h.bitCount == 32;
         case kBiRle8:
@@ -94,8 +95,8 @@ bool DecodeUncompressed(const DibHeader& h, const std::vector<std::uint32_t>& pa
                     continue;
                 case 24: {
                     const std::uint8_t* p = src + static_cast<std::size_t>(x) * 3;
-                    dst[x] = 0xFF000000u | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) |
-                             p[0];
+                    dst[x] = 0xFF000000u | (std::uint32_t{p[2]} << 16) |
+                             (std::uint32_t{p[1]} << 8) | p[0];
                     continue;
                 }
                 case 16: {
@@ -129,7 +130,9 @@ bool DecodeRle(const DibHeader& h, const std::vector<std::uint32_t>& palette,
 
     ByteReader r(data);
     std::int64_t x = 0, y = 0;
-    auto put = [&](std::uint8_t value) { index[static_cast<std::size_t>(y * width + x++)] = value; };
+    auto put = [&](std::uint8_t value) {
+        index[static_cast<std::size_t>(y * width + x++)] = value;
+    };
     for (;;) {
         if (r.remaining() < 2) {
             if (y >= height) break;  // every row came with its end-of-line
@@ -139,7 +142,8 @@ bool DecodeRle(const DibHeader& h, const std::vector<std::uint32_t>& palette,
         const std::uint8_t value = r.U8();
         if (count > 0) {
             if (y >= height || x + count > width) return false;
-            for (int i = 0; i < count; ++i) put(four ? ((i & 1) ? value & 0xF : value >> 4) : value);
+            for (int i = 0; i < count; ++i)
+                put(four ? ((i & 1) ? value & 0xF : value >> 4) : value);
             continue;
         }
         if (value == 0) {  // end of line
@@ -243,7 +247,9 @@ bool ReadPalette(std::span<const std::uint8_t> data, std::size_t offset, std::si
     return r.ok();
 }
 
-std::int64_t DibStride(const DibHeader& h) { return (h.width * h.bitCount + 31) / 32 * 4; }
+std::int64_t DibStride(const DibHeader& h) {
+    return (h.width * h.bitCount + 31) / 32 * 4;
+}
 
 bool DecodeDibPixels(const DibHeader& h, const std::vector<std::uint32_t>& palette,
                      std::span<const std::uint8_t> pixels, DecodedImage* out) {

@@ -68,7 +68,8 @@ bool DecodeBmpImage(std::span<const std::uint8_t> data, DecodedIcon* out) {
     const std::uint8_t* bits = data.data() + maskStart;
     for (int y = 0; y < hgt; ++y) {
         const std::uint8_t* src = bits + static_cast<std::size_t>(y) * maskStride;
-        std::uint8_t* dst = out->mask.data() + static_cast<std::size_t>(h.topDown ? y : hgt - 1 - y) * w;
+        std::uint8_t* dst =
+            out->mask.data() + static_cast<std::size_t>(h.topDown ? y : hgt - 1 - y) * w;
         for (int x = 0; x < w; ++x) dst[x] = (src[x >> 3] >> (7 - (x & 7))) & 1;
     }
     return true;

@@ -86,8 +86,7 @@ std::vector<std::uint8_t> EncodeIcon(const DecodedIcon& icon) {
     WriteInfoHeader(b, image.width, image.height * 2, 32, w * h * 4 + maskStride * h);
     for (int y = image.height - 1; y >= 0; --y) {
         const std::uint32_t* row = image.Row(y);
-        for (std::uint32_t x = 0; x < w; ++x)
-            b.U32(icon.hasAlpha ? row[x] : row[x] & 0x00FFFFFFu);
+        for (std::uint32_t x = 0; x < w; ++x) b.U32(icon.hasAlpha ? row[x] : row[x] & 0x00FFFFFFu);
     }
     for (int y = image.height - 1; y >= 0; --y) {
         const std::uint8_t* mask = icon.mask.data() + static_cast<std::size_t>(y) * w;

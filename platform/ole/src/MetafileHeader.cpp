@@ -14,7 +14,9 @@ constexpr std::uint32_t kEmrHeader = 1;
 constexpr std::uint32_t kEmfSignature = 0x464D4520u;  // " EMF"
 constexpr std::uint32_t kEmfMinHeader = 88;
 
-bool Fits(std::int64_t v) { return v > 0 && v <= std::numeric_limits<std::int32_t>::max(); }
+bool Fits(std::int64_t v) {
+    return v > 0 && v <= std::numeric_limits<std::int32_t>::max();
+}
 
 }  // namespace
 

@@ -15,10 +15,10 @@ PictureFormat SniffFormat(std::span<const std::uint8_t> data);
 
 struct DecodedPicture {
     PictureFormat format = PictureFormat::kUnknown;
-    std::int16_t type = 0;    // PICTYPE_* of the picture object it becomes
-    DecodedImage bitmap;      // bitmaps: opaque pixels
-    DecodedIcon icon;         // icons and cursors
-    MetafileSize metafile;    // metafiles
+    std::int16_t type = 0;  // PICTYPE_* of the picture object it becomes
+    DecodedImage bitmap;    // bitmaps: opaque pixels
+    DecodedIcon icon;       // icons and cursors
+    MetafileSize metafile;  // metafiles
 };
 
 // False for unknown, corrupt or oversized data. Icons pick the image nearest `iconSize`.

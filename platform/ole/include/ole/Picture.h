@@ -35,14 +35,16 @@ class Picture : public core::RefCounted {
 public:
     // An empty picture (type 0), as a control holds when it has no picture.
     static core::RefPtr<Picture> Empty();
-    // Wraps an existing bitmap or icon; with `own` the picture deletes it at the end.
+    // Wraps an existing bitmap or icon; with `own` the picture deletes it at the end. Null when
+    // the handle is not a live bitmap (icon).
     static core::RefPtr<Picture> FromBitmap(win::HBITMAP bitmap, bool own);
     static core::RefPtr<Picture> FromIcon(win::HICON icon, bool own);
 
     // Decodes BMP, ICO, CUR, GIF, JPEG, PNG, placeable WMF and EMF data. Unknown or corrupt
     // data gives error 481 (invalid picture). Empty data gives an empty picture.
     static core::Result<core::RefPtr<Picture>> Load(std::span<const std::uint8_t> data);
-    // Error 53 when the file cannot be read, else as Load.
+    // Error 53 when the file cannot be read, else as Load. `path` is a host path (callers map
+    // Windows-style paths first).
     static core::Result<core::RefPtr<Picture>> LoadFile(const std::string& path);
 
     win::HANDLE Handle() const { return handle_; }

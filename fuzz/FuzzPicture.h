@@ -1,0 +1,38 @@
+// The body shared by the picture fuzz targets: load the data as a picture if it belongs to the
+// target's family, exercise the result, release it, and trap if any GDI object outlives it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
+#include <span>
+
+#include "PictureDecoder.h"
+#include "gdi/Gdi.h"
+#include "ole/Picture.h"
+
+inline int FuzzPictureLoad(const std::uint8_t* data, std::size_t size,
+                           std::initializer_list<ole::detail::PictureFormat> family) {
+    const std::span<const std::uint8_t> bytes(data, size);
+    const ole::detail::PictureFormat format = ole::detail::SniffFormat(bytes);
+    bool mine = false;
+    for (auto f : family) mine = mine || f == format;
+    if (!mine) return -1;  // keep the corpus to this family
+
+    const gdi::LiveCounts before = gdi::Live();
+    {
+        auto result = ole::Picture::Load(bytes);
+        if (result.Ok()) {
+            const ole::PicturePtr& pic = result.Value();
+            const bool hasHandle = pic->Handle() != 0;
+            const bool wantsHandle =
+                pic->Type() == ole::PICTYPE_BITMAP || pic->Type() == ole::PICTYPE_ICON;
+            if (hasHandle != wantsHandle || pic->Save().size() != size) std::abort();
+        } else if (result.GetError().Number() != core::kErrInvalidPicture) {
+            std::abort();
+        }
+    }
+    if (!(gdi::Live() == before)) std::abort();  // a handle leaked
+    return 0;
+}
