@@ -365,6 +365,18 @@ TEST(Gif, TransparentPixelsTakeTheBackgroundColour) {
     ExpectPixels(pic.bitmap, 4, 1, {0x111111, 0x222222, 0x444444, 0x444444});
 }
 
+TEST(Gif, FrameSitsOnTheScreenAndTheRestIsBackground) {
+    const std::vector<std::uint32_t> palette = {0x111111, 0x222222, 0x333333, 0x444444};
+    const DecodedPicture pic =
+        MustDecode(MakeGifOnScreen(4, 3, 1, 1, 2, 1, palette, {0, 2}, /*background*/ 3));
+    const std::uint32_t b = 0x444444;
+    ExpectPixels(pic.bitmap, 4, 3, {b, b, b, b, b, 0x111111, 0x333333, b, b, b, b, b});
+    // A frame hanging over the screen's edge is cut off there.
+    const DecodedPicture over =
+        MustDecode(MakeGifOnScreen(2, 2, 1, 1, 2, 2, palette, {0, 1, 2, 1}, 3));
+    ExpectPixels(over.bitmap, 2, 2, {b, b, b, 0x111111});
+}
+
 TEST(Jpeg, ColourAndGreyDecodeCloseToTheSource) {
     // Flat 8 x 8 blocks survive quality 100 within a step or two.
     Pixels p{16, 16, std::vector<std::uint32_t>(256)};
@@ -393,6 +405,7 @@ TEST(Jpeg, ColourAndGreyDecodeCloseToTheSource) {
 TEST(Png, OpaqueExactAndAlphaFlattenedOntoWhite) {
     const Pixels p = Pattern(9, 7);
     ExpectPixels(MustDecode(MakePng(p, false)).bitmap, 9, 7, p.rgb);
+    ExpectPixels(MustDecode(MakePng(p, false, true)).bitmap, 9, 7, p.rgb);
     Pixels a{3, 1, {0x00123456, 0xFF123456, 0x80000000}};
     ExpectPixels(MustDecode(MakePng(a, true)).bitmap, 3, 1, {0xFFFFFF, 0x123456, 0x7F7F7F});
 }

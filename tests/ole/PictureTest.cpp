@@ -1,11 +1,10 @@
 // Picture objects on the GDI: types, sizes, pixels, saving and handle ownership.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "CorruptInputs.h"
 #include "TestImages.h"

@@ -200,7 +200,7 @@ int GifWrite(GifFileType* gif, const GifByteType* data, int n) {
 
 }  // namespace
 
-Bytes MakePng(const Pixels& p, bool alpha) {
+Bytes MakePng(const Pixels& p, bool alpha, bool interlaced) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -210,13 +210,15 @@ Bytes MakePng(const Pixels& p, bool alpha) {
     }
     png_set_write_fn(png, &out, PngWrite, PngFlush);
     png_set_IHDR(png, info, p.width, p.height, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    const int passes = png_set_interlace_handling(png);
     std::vector<std::uint8_t> row;
-    for (int y = 0; y < p.height; ++y) {
+    for (int y = 0; y < p.height * passes; ++y) {
         row.clear();
         for (int x = 0; x < p.width; ++x) {
-            const std::uint32_t c = p.At(x, y);
+            const std::uint32_t c = p.At(x, y % p.height);
             row.push_back(static_cast<std::uint8_t>(c >> 16));
             row.push_back(static_cast<std::uint8_t>(c >> 8));
             row.push_back(static_cast<std::uint8_t>(c));
@@ -334,6 +336,32 @@ Bytes MakeGif(int width, int height, const std::vector<std::uint32_t>& palette,
             for (int y = start[pass]; y < height; y += step[pass]) putRow(y);
     } else {
         for (int y = 0; y < height; ++y) putRow(y);
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return out;
+}
+
+Bytes MakeGifOnScreen(int screenWidth, int screenHeight, int left, int top, int width, int height,
+                      const std::vector<std::uint32_t>& palette,
+                      const std::vector<std::uint8_t>& indexes, int background) {
+    Bytes out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, GifWrite, &error);
+    int size = 2;
+    while (size < static_cast<int>(palette.size())) size *= 2;
+    std::vector<GifColorType> colours(size);
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        colours[i] = {static_cast<GifByteType>(palette[i] >> 16),
+                      static_cast<GifByteType>(palette[i] >> 8),
+                      static_cast<GifByteType>(palette[i])};
+    ColorMapObject* map = GifMakeMapObject(size, colours.data());
+    EGifPutScreenDesc(gif, screenWidth, screenHeight, 8, background, map);
+    EGifPutImageDesc(gif, left, top, width, height, false, nullptr);
+    std::vector<GifPixelType> line(width);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) line[x] = indexes[static_cast<std::size_t>(y) * width + x];
+        EGifPutLine(gif, line.data(), width);
     }
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);

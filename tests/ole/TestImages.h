@@ -66,7 +66,7 @@ struct IconEntry {
 // An ICO (type 1) or CUR (type 2) file with the images laid out after the directory.
 Bytes MakeIconFile(int type, const std::vector<IconEntry>& entries);
 
-Bytes MakePng(const Pixels& argb, bool alpha);
+Bytes MakePng(const Pixels& argb, bool alpha, bool interlaced = false);
 Bytes MakeJpeg(const Pixels& p, bool grey, int quality = 100, bool progressive = false);
 // A four-component (CMYK) JPEG, which pictures refuse.
 Bytes MakeJpegCmyk(int width, int height);
@@ -74,6 +74,11 @@ Bytes MakeJpegCmyk(int width, int height);
 Bytes MakeGif(int width, int height, const std::vector<std::uint32_t>& palette,
               const std::vector<std::uint8_t>& indexes, int transparent = -1, int background = 0,
               bool interlaced = false);
+
+// A GIF whose first frame covers only part of its logical screen.
+Bytes MakeGifOnScreen(int screenWidth, int screenHeight, int left, int top, int width, int height,
+                      const std::vector<std::uint32_t>& palette,
+                      const std::vector<std::uint8_t>& indexes, int background);
 
 // A placeable WMF whose bounding box is w x h units at `inch` units per inch.
 Bytes MakePlaceableWmf(int w, int h, int inch);

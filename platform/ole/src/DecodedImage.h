@@ -30,6 +30,21 @@ struct DecodedImage {
         argb.assign(static_cast<std::size_t>(w * h), fill);
         return true;
     }
+    // Sets the size without allocating; rows then come one at a time through AppendRow, so
+    // that a header promising a huge image costs memory only as its data actually arrives.
+    bool Begin(std::int64_t w, std::int64_t h) {
+        if (!DimensionsAcceptable(w, h)) return false;
+        width = static_cast<int>(w);
+        height = static_cast<int>(h);
+        argb.clear();
+        return true;
+    }
+    std::uint32_t* AppendRow() {
+        argb.resize(argb.size() + static_cast<std::size_t>(width));
+        return argb.data() + argb.size() - width;
+    }
+    bool Complete() const { return argb.size() == static_cast<std::size_t>(width) * height; }
+
     std::uint32_t* Row(int y) { return argb.data() + static_cast<std::size_t>(y) * width; }
     const std::uint32_t* Row(int y) const {
         return argb.data() + static_cast<std::size_t>(y) * width;

@@ -59,15 +59,13 @@ bool Decode(j_decompress_ptr cinfo, std::span<const std::uint8_t> data, JpegStat
     }
     jpeg_start_decompress(cinfo);
     const int channels = cinfo->output_components;
-    if ((channels != 1 && channels != 3) ||
-        !out->Allocate(cinfo->output_width, cinfo->output_height))
+    if ((channels != 1 && channels != 3) || !out->Begin(cinfo->output_width, cinfo->output_height))
         return false;
     st->row.resize(static_cast<std::size_t>(out->width) * channels);
     while (cinfo->output_scanline < cinfo->output_height) {
-        const int y = static_cast<int>(cinfo->output_scanline);
         JSAMPROW rows[1] = {st->row.data()};
         if (jpeg_read_scanlines(cinfo, rows, 1) != 1) return false;
-        std::uint32_t* dst = out->Row(y);
+        std::uint32_t* dst = out->AppendRow();
         const std::uint8_t* p = st->row.data();
         for (int x = 0; x < out->width; ++x, p += channels) {
             const std::uint32_t r = p[0];

@@ -30,6 +30,12 @@ void OnError(png_structp png, png_const_charp) {
 }
 void OnWarning(png_structp, png_const_charp) {}
 
+void PackRow(const std::uint8_t* rgba, std::uint32_t* argb, std::size_t width) {
+    for (std::size_t x = 0; x < width; ++x, rgba += 4)
+        argb[x] = (std::uint32_t{rgba[3]} << 24) | (std::uint32_t{rgba[0]} << 16) |
+                  (std::uint32_t{rgba[1]} << 8) | rgba[2];
+}
+
 // May leave by longjmp; holds no object with a destructor.
 bool Decode(png_structp png, png_infop info, PngState* st, DecodedImage* out) {
     png_set_read_fn(png, st, ReadData);
@@ -47,22 +53,24 @@ bool Decode(png_structp png, png_infop info, PngState* st, DecodedImage* out) {
     png_set_gray_to_rgb(png);
     if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
         png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const std::size_t rowBytes = png_get_rowbytes(png, info);
-    if (rowBytes != static_cast<std::size_t>(width) * 4) return false;
+    if (rowBytes != static_cast<std::size_t>(width) * 4 || !out->Begin(width, height)) return false;
 
-    st->rgba.resize(rowBytes * height);
-    st->rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) st->rows[y] = st->rgba.data() + y * rowBytes;
-    png_read_image(png, st->rows.data());
-
-    if (!out->Allocate(width, height)) return false;
-    const std::uint8_t* p = st->rgba.data();
-    for (std::uint32_t& px : out->argb) {
-        px = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) |
-             (std::uint32_t{p[1]} << 8) | p[2];
-        p += 4;
+    if (passes == 1) {
+        st->rgba.resize(rowBytes);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, st->rgba.data(), nullptr);
+            PackRow(st->rgba.data(), out->AppendRow(), width);
+        }
+    } else {
+        // Interlaced rows are revisited on every pass; they need the whole image at once.
+        st->rgba.resize(rowBytes * height);
+        st->rows.resize(height);
+        for (png_uint_32 y = 0; y < height; ++y) st->rows[y] = st->rgba.data() + y * rowBytes;
+        png_read_image(png, st->rows.data());
+        for (png_uint_32 y = 0; y < height; ++y) PackRow(st->rows[y], out->AppendRow(), width);
     }
     return true;
 }
