@@ -110,8 +110,11 @@ TEST_F(PictureTest, GifAndJpegAreBitmaps) {
 // A 32 x 32 four-bit icon with a diagonal band masked out (colour 0 there, so it shows the
 // background).
 struct TestIcon {
+    // A full 16-entry table, as a 4-bit image without a colour count needs.
     std::vector<std::uint32_t> palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF,
-                                          0xFFFF00, 0x00FFFF, 0xFF00FF, 0x808080};
+                                          0xFFFF00, 0x00FFFF, 0xFF00FF, 0x808080,
+                                          0x101010, 0x202020, 0x303030, 0x404040,
+                                          0x505050, 0x606060, 0x707070, 0x909090};
     std::vector<std::uint32_t> values;
     std::vector<std::uint8_t> mask;
     std::vector<std::uint32_t> Expected() const {
@@ -128,7 +131,7 @@ TestIcon MakeTestIcon(int size) {
         for (int x = 0; x < size; ++x) {
             const bool masked = std::abs(x - y) < 3;
             t.mask.push_back(masked);
-            t.values.push_back(masked ? 0 : 1 + (x / 4 + y / 4) % 7);
+            t.values.push_back(masked ? 0 : 1 + (x / 4 + y / 4) % 15);
         }
     return t;
 }

@@ -1,5 +1,7 @@
 #include "ole/Picture.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -53,7 +55,7 @@ private:
 namespace {
 
 // Larger than any picture the decoders accept (64 Mi pixels of 32 bits, plus headers).
-constexpr long kMaxFileBytes = 300L << 20;
+constexpr off_t kMaxFileBytes = off_t{300} << 20;
 
 core::Error InvalidPicture() {
     return core::Error(core::kErrInvalidPicture, "Invalid picture");
@@ -129,18 +131,16 @@ core::Result<core::RefPtr<Picture>> Picture::Load(std::span<const std::uint8_t> 
 core::Result<core::RefPtr<Picture>> Picture::LoadFile(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return core::Error(core::kErrFileNotFound, "File not found: " + path);
-    std::vector<std::uint8_t> data;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(f) : -1;
-    ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok && size > kMaxFileBytes) {
+    // Only regular files: a directory cannot be read and a pipe or device might never end.
+    struct stat st {};
+    const bool regular = ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+    if (!regular || st.st_size > kMaxFileBytes) {
         std::fclose(f);
+        if (!regular) return core::Error(core::kErrFileNotFound, "Not a file: " + path);
         return InvalidPicture();
     }
-    if (ok) {
-        data.resize(static_cast<std::size_t>(size));
-        ok = std::fread(data.data(), 1, data.size(), f) == data.size();
-    }
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(st.st_size));
+    const bool ok = std::fread(data.data(), 1, data.size(), f) == data.size();
     std::fclose(f);
     if (!ok) return core::Error(core::kErrFileNotFound, "Cannot read: " + path);
     return Load(data);
