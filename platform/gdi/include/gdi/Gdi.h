@@ -121,8 +121,18 @@ constexpr int SM_CYICON = 12;
 constexpr int SM_CXCURSOR = 13;
 constexpr int SM_CYCURSOR = 14;
 constexpr int SM_CYMENU = 15;
+constexpr int SM_CYVSCROLL = 20;
+constexpr int SM_CXHSCROLL = 21;
+constexpr int SM_CXFRAME = 32;
+constexpr int SM_CYFRAME = 33;
+constexpr int SM_CXDOUBLECLK = 36;
+constexpr int SM_CYDOUBLECLK = 37;
+constexpr int SM_CXEDGE = 45;
+constexpr int SM_CYEDGE = 46;
 constexpr int SM_CXSMICON = 49;
 constexpr int SM_CYSMICON = 50;
+constexpr int SM_CXDRAG = 68;
+constexpr int SM_CYDRAG = 69;
 
 // System colour indexes (GetSysColor; an OLE colour 0x80000000 | index names one).
 constexpr int COLOR_SCROLLBAR = 0;

@@ -27,6 +27,8 @@ win::HDC CreateSurfaceDC(win::HBITMAP surface, win::POINT origin, const win::REC
 
 // Direct access to the pixels of a 32-bit bitmap (screen-compatible, or a 32-bit DIB section):
 // 0x00RRGGBB words, `stride` words per row, top row first. Valid until the bitmap is deleted.
+// The high byte is not part of the colour (32-bit DIBs keep alpha there); a bottom-up DIB has
+// a negative stride, so address rows as pixels + y * stride.
 struct PixelView {
     std::uint32_t* pixels = nullptr;
     int width = 0;
@@ -41,6 +43,14 @@ bool ReadBitmapRgb(win::HBITMAP bitmap, std::vector<std::uint32_t>* out, int* wi
 
 // The bitmap selected into a DC (0 for none); with the DC's origin for window DCs.
 win::HBITMAP DCBitmap(win::HDC hdc);
+// The surface position of a DC's logical (0, 0) before its viewport offset ((0, 0) except for
+// surface DCs).
+bool GetDCOrigin(win::HDC hdc, win::POINT* origin);
+
+// An icon or cursor as 0xAARRGGBB words, top row first: alpha 0 where the mask shows the
+// background. Mask pixels that would invert the screen come out opaque black.
+bool ReadIconArgb(win::HICON icon, std::vector<std::uint32_t>* out, int* width, int* height,
+                  win::POINT* hotSpot);
 
 // Writes a bitmap as a PNG file (for screenshots and the demo).
 bool SaveBitmapPng(win::HBITMAP bitmap, const char* path);

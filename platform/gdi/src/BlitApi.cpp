@@ -1,0 +1,93 @@
+// BitBlt and StretchBlt between DCs.
+#include "DrawSupport.h"
+#include "Rop.h"
+#include "gdi/Gdi.h"
+
+namespace win {
+
+namespace {
+
+using gdi::detail::DeviceContext;
+
+// Negative sizes: BitBlt just normalises; StretchBlt mirrors when the two signs differ, and a
+// rectangle of width -w at x covers x - w + 1 .. x.
+void Normalise(int& pos, int& size, bool& mirror) {
+    if (size < 0) {
+        pos = pos + size + 1;
+        size = -size;
+        mirror = !mirror;
+    }
+}
+
+BOOL Transfer(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs,
+              DWORD rop, bool stretch) {
+    DeviceContext* d = nullptr;
+    const gdi::detail::Surface* ds = gdi::detail::DCSurface(dest, &d);
+    if (!ds) return FALSE;
+    const std::uint8_t table = gdi::detail::RopTable(rop);
+    const bool useS = gdi::detail::RopUsesSource(table);
+
+    bool mirrorX = false, mirrorY = false;
+    if (stretch) {
+        Normalise(x, w, mirrorX);
+        Normalise(y, h, mirrorY);
+        Normalise(xs, ws, mirrorX);
+        Normalise(ys, hs, mirrorY);
+        if (useS && (ws == 0 || hs == 0)) return FALSE;
+    } else {
+        if (w < 0) {
+            x += w;
+            xs += w;
+            w = -w;
+        }
+        if (h < 0) {
+            y += h;
+            ys += h;
+            h = -h;
+        }
+        ws = w;
+        hs = h;
+    }
+    if (w == 0 || h == 0) return TRUE;
+
+    gdi::detail::BlitOp op = gdi::detail::DcBlit(*d);
+    op.dx = x + d->OffsetX();
+    op.dy = y + d->OffsetY();
+    op.dw = w;
+    op.dh = h;
+    op.rop = table;
+    op.mirrorX = mirrorX;
+    op.mirrorY = mirrorY;
+    if (useS) {
+        DeviceContext* s = nullptr;
+        const gdi::detail::Surface* ss = gdi::detail::DCSurface(src, &s);
+        if (!ss) return FALSE;
+        op.src = ss;
+        op.sx = xs + s->OffsetX();
+        op.sy = ys + s->OffsetY();
+        op.sw = ws;
+        op.sh = hs;
+        op.srcBackground = s->ResolveColor(s->st.bkColor);
+    }
+    gdi::detail::Pattern pattern;
+    if (gdi::detail::RopUsesPattern(table)) {
+        const gdi::detail::Brush* b = gdi::detail::LookupBrush(d->st.brush);
+        if (!b || !gdi::detail::MakePattern(*d, *b, *ds, &pattern)) return TRUE;
+        op.pattern = &pattern;
+    }
+    gdi::detail::Blit(op);
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL BitBlt(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, DWORD rop) {
+    return Transfer(dest, x, y, w, h, src, xSrc, ySrc, w, h, rop, false);
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, int wSrc,
+                int hSrc, DWORD rop) {
+    return Transfer(dest, x, y, w, h, src, xSrc, ySrc, wSrc, hSrc, rop, true);
+}
+
+}  // namespace win

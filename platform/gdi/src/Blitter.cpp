@@ -1,0 +1,301 @@
+#include "Blitter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "ClipList.h"
+#include "FastPaths.h"
+#include "Rop.h"
+
+namespace gdi::detail {
+namespace {
+
+bool gFastPaths = true;
+
+// Row buffers reused by every blit, so a paint allocates nothing once warm. Never destroyed.
+struct Scratch {
+    std::vector<std::uint32_t> p, s, d, out, span;
+    std::vector<int> xmap, ymap;
+    std::vector<std::uint8_t> snapshot;
+};
+
+Scratch& Buffers() {
+    static Scratch* scratch = new Scratch;
+    return *scratch;
+}
+
+std::uint32_t* Ensure(std::vector<std::uint32_t>& v, std::size_t n) {
+    if (v.size() < n) v.resize(n);
+    return v.data();
+}
+
+// Turns source native values into destination native values.
+class SourceConverter {
+public:
+    SourceConverter(const Surface& src, const Surface& dst, const BlitOp& op)
+        : src_(src), dst_(dst), op_(op) {
+        copy_ = (src.format == PixelFormat::Mono && dst.format == PixelFormat::Mono) ||
+                (IsColor(src.format) && IsColor(dst.format)) ||
+                (src.format == dst.format && IsIndexed(src.format) &&
+                 std::memcmp(src.table, dst.table, 256 * sizeof(std::uint32_t)) == 0);
+        if (!copy_ && IsIndexed(dst.format)) cache_.Reset(dst.table, dst.tableSize);
+    }
+
+    void Apply(std::uint32_t* v, int n) {
+        if (copy_) return;
+        NativeToRgb(src_, v, n, op_.monoZero, op_.monoOne);
+        switch (dst_.format) {
+            case PixelFormat::Mono:
+                if (op_.monoRule == MonoRule::SourceBackground) {
+                    const std::uint32_t bk = op_.srcBackground & 0xFFFFFFu;
+                    for (int i = 0; i < n; ++i) v[i] = (v[i] & 0xFFFFFFu) == bk ? 0xFFFFFFFFu : 0u;
+                } else {
+                    for (int i = 0; i < n; ++i) v[i] = NearerWhite(v[i] & 0xFFFFFFu) ? 0xFFFFFFFFu : 0u;
+                }
+                break;
+            case PixelFormat::Index1:
+            case PixelFormat::Index4:
+            case PixelFormat::Index8:
+                for (int i = 0; i < n; ++i) v[i] = cache_.Get(v[i]);
+                break;
+            case PixelFormat::Rgb32:
+            case PixelFormat::Bgr24:
+                break;
+        }
+    }
+
+private:
+    const Surface& src_;
+    const Surface& dst_;
+    const BlitOp& op_;
+    bool copy_ = false;
+    NearestCache cache_;
+};
+
+// A copy of the source rows [y, y + h) clipped to the source, for blits whose source and
+// destination share memory in ways row ordering cannot untangle. Returns the first row copied.
+int TakeSnapshot(const Surface& src, int y, int h, Surface* out) {
+    const int y0 = std::max(0, y);
+    const int y1 = std::min(src.height, y + h);
+    *out = src;
+    out->height = std::max(0, y1 - y0);
+    const std::size_t rowBytes = static_cast<std::size_t>(src.stride < 0 ? -src.stride : src.stride);
+    std::vector<std::uint8_t>& buffer = Buffers().snapshot;
+    buffer.resize(rowBytes * static_cast<std::size_t>(std::max(1, out->height)));
+    for (int r = 0; r < out->height; ++r) {
+        std::memcpy(buffer.data() + rowBytes * r, src.Row(y0 + r), rowBytes);
+    }
+    out->top = buffer.data();
+    out->stride = static_cast<std::ptrdiff_t>(rowBytes);
+    return y0;
+}
+
+struct RowBuffers {
+    std::uint32_t *p, *s, *d, *out;
+};
+
+RowBuffers PrepareRows(const BlitOp& op, int n) {
+    Scratch& b = Buffers();
+    RowBuffers r{Ensure(b.p, n), Ensure(b.s, n), Ensure(b.d, n), Ensure(b.out, n)};
+    // Inputs the rop ignores still take part in its minterms; give them a defined value.
+    if (!RopUsesPattern(op.rop)) std::fill_n(r.p, n, 0u);
+    if (!op.src) std::fill_n(r.s, n, 0u);
+    if (!RopUsesDest(op.rop)) std::fill_n(r.d, n, 0u);
+    return r;
+}
+
+void GenericRect(const BlitOp& op, const win::RECT& r, int ox, int oy, bool bottomUp,
+                 SourceConverter* conv) {
+    const int n = r.right - r.left;
+    const int h = r.bottom - r.top;
+    const RowBuffers b = PrepareRows(op, n);
+    const bool useP = RopUsesPattern(op.rop), useD = RopUsesDest(op.rop);
+    for (int j = 0; j < h; ++j) {
+        const int y = bottomUp ? r.bottom - 1 - j : r.top + j;
+        if (useD) FetchRow(*op.dst, r.left, y, n, b.d);
+        if (op.src) {
+            FetchRow(*op.src, r.left + ox, y + oy, n, b.s);
+            conv->Apply(b.s, n);
+        }
+        if (useP) PatternRow(*op.pattern, r.left, y, n, b.p);
+        EvalRopRow(op.rop, b.p, b.s, b.d, b.out, n);
+        StoreRow(*op.dst, r.left, y, n, b.out);
+    }
+}
+
+void GenericStretchRect(const BlitOp& op, const win::RECT& r, const int* xmap, const int* ymap,
+                        SourceConverter& conv) {
+    const int n = r.right - r.left;
+    const int a = r.left - op.dx;
+    const int sMin = std::min(xmap[a], xmap[a + n - 1]);
+    const int sMax = std::max(xmap[a], xmap[a + n - 1]);
+    const int spanN = sMax - sMin + 1;
+    const RowBuffers b = PrepareRows(op, n);
+    std::uint32_t* span = Ensure(Buffers().span, static_cast<std::size_t>(spanN));
+    const bool useP = RopUsesPattern(op.rop), useD = RopUsesDest(op.rop);
+    int cachedRow = -1;
+    for (int y = r.top; y < r.bottom; ++y) {
+        const int sy = ymap[y - op.dy];
+        if (sy != cachedRow) {
+            FetchRow(*op.src, sMin, sy, spanN, span);
+            conv.Apply(span, spanN);
+            for (int i = 0; i < n; ++i) b.s[i] = span[xmap[a + i] - sMin];
+            cachedRow = sy;
+        }
+        if (useD) FetchRow(*op.dst, r.left, y, n, b.d);
+        if (useP) PatternRow(*op.pattern, r.left, y, n, b.p);
+        EvalRopRow(op.rop, b.p, b.s, b.d, b.out, n);
+        StoreRow(*op.dst, r.left, y, n, b.out);
+    }
+}
+
+// Nearest-neighbour SRCCOPY between 32-bit surfaces: a gather per new source row, a row copy
+// for every repeated one.
+void FastStretchCopy32(const BlitOp& op, const win::RECT& r, const int* xmap, const int* ymap) {
+    const int n = r.right - r.left;
+    const int* __restrict map = xmap + (r.left - op.dx);
+    const std::uint32_t* previous = nullptr;
+    int previousRow = -1;
+    for (int y = r.top; y < r.bottom; ++y) {
+        const int sy = ymap[y - op.dy];
+        std::uint32_t* __restrict d = reinterpret_cast<std::uint32_t*>(op.dst->Row(y)) + r.left;
+        if (sy == previousRow) {
+            std::memcpy(d, previous, static_cast<std::size_t>(n) * 4);
+        } else {
+            const std::uint32_t* __restrict s = reinterpret_cast<const std::uint32_t*>(op.src->Row(sy));
+            for (int i = 0; i < n; ++i) d[i] = s[map[i]];
+        }
+        previous = d;
+        previousRow = sy;
+    }
+}
+
+// Source index of every destination column (or row) of a nearest-neighbour stretch, and the
+// range of destination positions whose source lies inside [0, limit).
+void BuildMap(std::vector<int>& map, int dn, int s, int sn, bool mirror, int limit, int* first,
+              int* last) {
+    map.resize(static_cast<std::size_t>(dn));
+    *first = dn;
+    *last = 0;
+    for (int i = 0; i < dn; ++i) {
+        const int q = static_cast<int>(static_cast<long long>(i) * sn / dn);
+        const int v = mirror ? s + sn - 1 - q : s + q;
+        map[static_cast<std::size_t>(i)] = v;
+        if (v >= 0 && v < limit) {
+            *first = std::min(*first, i);
+            *last = i + 1;
+        }
+    }
+}
+
+}  // namespace
+
+void SetFastPathsEnabled(bool on) { gFastPaths = on; }
+bool FastPathsEnabled() { return gFastPaths; }
+
+void PatternRow(const Pattern& p, int x, int y, int n, std::uint32_t* out) {
+    if (p.width <= 0 || p.height <= 0 || !p.values) {
+        std::fill_n(out, n, p.solid);
+        return;
+    }
+    int py = (y - p.originY) % p.height;
+    if (py < 0) py += p.height;
+    int px = (x - p.originX) % p.width;
+    if (px < 0) px += p.width;
+    const std::uint32_t* row = p.values + static_cast<std::ptrdiff_t>(py) * p.width;
+    for (int i = 0; i < n; ++i) {
+        out[i] = row[px];
+        if (++px == p.width) px = 0;
+    }
+}
+
+void Blit(const BlitOp& in) {
+    if (!in.dst || !in.dst->top || in.dw <= 0 || in.dh <= 0) return;
+    BlitOp op = in;
+    const bool useS = RopUsesSource(op.rop);
+    if (!useS) {
+        op.src = nullptr;
+    } else if (!op.src || !op.src->top || op.sw <= 0 || op.sh <= 0) {
+        return;
+    }
+    if (RopUsesPattern(op.rop) && !op.pattern) return;
+
+    const Surface& dst = *op.dst;
+    const win::RECT whole{0, 0, dst.width, dst.height};
+    const win::RECT* clips = op.clip ? op.clip : &whole;
+    const int clipCount = op.clip ? op.clipCount : 1;
+    const bool stretch =
+        useS && (op.sw != op.dw || op.sh != op.dh || op.mirrorX || op.mirrorY);
+
+    bool overlap = useS && op.src->top == dst.top;
+    Surface snapshot;
+    if (overlap && (stretch || clipCount > 1)) {
+        op.sy -= TakeSnapshot(*op.src, op.sy, op.sh, &snapshot);
+        op.src = &snapshot;
+        overlap = false;
+        if (snapshot.height == 0) return;
+    }
+
+    const bool solid = !RopUsesPattern(op.rop) || op.pattern->width <= 0;
+    if (!stretch) {
+        const int ox = useS ? op.sx - op.dx : 0;
+        const int oy = useS ? op.sy - op.dy : 0;
+        const FastFn fast =
+            gFastPaths ? FindFastPath(op.rop, op.src, dst, solid,
+                                      op.monoRule == MonoRule::SourceBackground, overlap)
+                       : nullptr;
+        std::optional<SourceConverter> conv;
+        if (useS && !fast) conv.emplace(*op.src, dst, op);
+        const win::RECT target{op.dx, op.dy, op.dx + op.dw, op.dy + op.dh};
+        for (int c = 0; c < clipCount; ++c) {
+            win::RECT r = IntersectRects(IntersectRects(target, clips[c]), whole);
+            if (useS) r = IntersectRects(r, {-ox, -oy, op.src->width - ox, op.src->height - oy});
+            if (RectEmpty(r)) continue;
+            const bool bottomUp = overlap && oy < 0;
+            if (fast) {
+                FastRect f;
+                f.dst = &dst;
+                f.src = op.src;
+                f.x = r.left;
+                f.y = r.top;
+                f.w = r.right - r.left;
+                f.h = r.bottom - r.top;
+                f.sx = r.left + ox;
+                f.sy = r.top + oy;
+                f.bottomUp = bottomUp;
+                f.srcBackground = op.srcBackground;
+                f.monoZero = op.monoZero;
+                f.monoOne = op.monoOne;
+                f.solid = op.pattern ? op.pattern->solid : 0;
+                fast(f);
+            } else {
+                GenericRect(op, r, ox, oy, bottomUp, conv ? &*conv : nullptr);
+            }
+        }
+        return;
+    }
+
+    Scratch& b = Buffers();
+    int x0, x1, y0, y1;
+    BuildMap(b.xmap, op.dw, op.sx, op.sw, op.mirrorX, op.src->width, &x0, &x1);
+    BuildMap(b.ymap, op.dh, op.sy, op.sh, op.mirrorY, op.src->height, &y0, &y1);
+    if (x0 >= x1 || y0 >= y1) return;
+    const win::RECT valid{op.dx + x0, op.dy + y0, op.dx + x1, op.dy + y1};
+    const bool fastCopy = gFastPaths && op.rop == 0xCC && op.src->format == PixelFormat::Rgb32 &&
+                          dst.format == PixelFormat::Rgb32;
+    std::optional<SourceConverter> conv;
+    if (!fastCopy) conv.emplace(*op.src, dst, op);
+    for (int c = 0; c < clipCount; ++c) {
+        const win::RECT r = IntersectRects(IntersectRects(valid, clips[c]), whole);
+        if (RectEmpty(r)) continue;
+        if (fastCopy) {
+            FastStretchCopy32(op, r, b.xmap.data(), b.ymap.data());
+        } else {
+            GenericStretchRect(op, r, b.xmap.data(), b.ymap.data(), *conv);
+        }
+    }
+}
+
+}  // namespace gdi::detail

@@ -1,0 +1,56 @@
+// The one blitter behind BitBlt, StretchBlt, PatBlt, fills, icons and DIB transfers: a ternary
+// raster operation over fetched scanlines in the destination's native values, with fast paths
+// for the common cases. Coordinates here are device coordinates of the surfaces.
+#pragma once
+
+#include <cstdint>
+
+#include "Pixels.h"
+#include "core/WinTypes.h"
+
+namespace gdi::detail {
+
+// A brush in the destination's native values: one value, or a tiled image whose (0, 0) lies
+// at device (originX, originY).
+struct Pattern {
+    std::uint32_t solid = 0;
+    const std::uint32_t* values = nullptr;
+    int width = 0;  // 0: solid
+    int height = 0;
+    int originX = 0;
+    int originY = 0;
+};
+
+// How colour becomes monochrome: pixels equal to the source DC's background colour become 1
+// (blits between DCs), or pixels nearer white than black do (images without a DC).
+enum class MonoRule : std::uint8_t { SourceBackground, Nearest };
+
+struct BlitOp {
+    const Surface* dst = nullptr;
+    int dx = 0, dy = 0, dw = 0, dh = 0;  // destination rectangle; dw, dh > 0
+    const Surface* src = nullptr;        // may be nullptr when the rop does not use a source
+    int sx = 0, sy = 0, sw = 0, sh = 0;  // source rectangle; sw, sh > 0
+    bool mirrorX = false;
+    bool mirrorY = false;
+    std::uint8_t rop = 0xCC;             // truth table (bits 16..23 of a rop code)
+    const Pattern* pattern = nullptr;    // required when the rop uses a pattern
+    MonoRule monoRule = MonoRule::SourceBackground;
+    std::uint32_t srcBackground = 0xFFFFFF;  // 0x00RRGGBB
+    std::uint32_t monoZero = 0x000000;       // monochrome source 0 bits on colour: text colour
+    std::uint32_t monoOne = 0xFFFFFF;        // 1 bits: background colour
+    const win::RECT* clip = nullptr;     // device rectangles; nullptr: the whole surface
+    int clipCount = 0;
+};
+
+// Draws what lies inside the destination, the clip and (for each pixel) the source; nothing
+// else is touched.
+void Blit(const BlitOp& op);
+
+// Switches the fast paths off and on; the tests compare both.
+void SetFastPathsEnabled(bool on);
+bool FastPathsEnabled();
+
+// The native value of one pattern row, for callers that draw pixel by pixel.
+void PatternRow(const Pattern& p, int x, int y, int n, std::uint32_t* out);
+
+}  // namespace gdi::detail

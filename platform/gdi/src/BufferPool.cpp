@@ -1,0 +1,75 @@
+#include "BufferPool.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace gdi::detail {
+namespace {
+
+constexpr std::size_t kAlign = 64;
+constexpr int kMaxKept = 32;
+constexpr std::size_t kMaxKeptBytes = 16u << 20;
+// Large buffers are not worth keeping; a paint's work bitmaps are small.
+constexpr std::size_t kMaxKeptBuffer = 4u << 20;
+
+struct Kept {
+    std::uint8_t* buffer;
+    std::size_t bytes;
+};
+
+struct Pool {
+    Kept kept[kMaxKept];
+    int count = 0;
+    std::size_t keptBytes = 0;
+};
+
+// Never destroyed: bitmaps may still be released while other statics shut down.
+Pool& ThePool() {
+    static Pool* pool = new Pool;
+    return *pool;
+}
+
+std::size_t Rounded(std::size_t bytes) { return (bytes + kAlign - 1) / kAlign * kAlign; }
+
+}  // namespace
+
+std::uint8_t* BufferPool::Acquire(std::size_t bytes) {
+    const std::size_t size = Rounded(bytes == 0 ? 1 : bytes);
+    Pool& pool = ThePool();
+    for (int i = pool.count - 1; i >= 0; --i) {
+        if (pool.kept[i].bytes == size) {
+            std::uint8_t* buffer = pool.kept[i].buffer;
+            pool.kept[i] = pool.kept[--pool.count];
+            pool.keptBytes -= size;
+            std::memset(buffer, 0, size);
+            return buffer;
+        }
+    }
+    void* p = std::aligned_alloc(kAlign, size);
+    if (!p) return nullptr;
+    std::memset(p, 0, size);
+    return static_cast<std::uint8_t*>(p);
+}
+
+void BufferPool::Release(std::uint8_t* buffer, std::size_t bytes) {
+    if (!buffer) return;
+    const std::size_t size = Rounded(bytes == 0 ? 1 : bytes);
+    Pool& pool = ThePool();
+    if (size > kMaxKeptBuffer) {
+        std::free(buffer);
+        return;
+    }
+    // Make room by dropping the oldest buffers.
+    while (pool.count > 0 &&
+           (pool.count == kMaxKept || pool.keptBytes + size > kMaxKeptBytes)) {
+        std::free(pool.kept[0].buffer);
+        pool.keptBytes -= pool.kept[0].bytes;
+        for (int i = 1; i < pool.count; ++i) pool.kept[i - 1] = pool.kept[i];
+        --pool.count;
+    }
+    pool.kept[pool.count++] = {buffer, size};
+    pool.keptBytes += size;
+}
+
+}  // namespace gdi::detail

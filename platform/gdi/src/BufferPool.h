@@ -1,0 +1,18 @@
+// Pixel memory for bitmaps. Paints create and delete bitmaps of the same few sizes over and
+// over, so freed buffers are kept for reuse and a new bitmap rarely reaches the allocator.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace gdi::detail {
+
+class BufferPool {
+public:
+    // Zero-filled memory of at least `bytes` bytes, 64-byte aligned; nullptr when out of memory.
+    static std::uint8_t* Acquire(std::size_t bytes);
+    // Gives back a buffer of Acquire(bytes).
+    static void Release(std::uint8_t* buffer, std::size_t bytes);
+};
+
+}  // namespace gdi::detail

@@ -1,0 +1,72 @@
+#include "DeviceContext.h"
+
+#include "ClipList.h"
+#include "GdiState.h"
+
+namespace gdi::detail {
+
+void DeviceContext::Reset() {
+    kind = DcKind::Memory;
+    hwnd = 0;
+    origin = {};
+    hasBaseClip = false;
+    baseClip.clear();
+    std::vector<win::RECT> keep;
+    keep.swap(st.clip);
+    st = DcState{};
+    keep.clear();
+    st.clip.swap(keep);
+    saved.clear();
+    target = nullptr;
+}
+
+const win::RECT* DeviceContext::ClipRects(int* count) const {
+    // An empty clip still gives a pointer: nothing may be drawn, unlike no clip at all.
+    static const win::RECT kNothing{};
+    if (st.hasClip) {
+        *count = static_cast<int>(st.clip.size());
+        return st.clip.empty() ? &kNothing : st.clip.data();
+    }
+    if (hasBaseClip) {
+        *count = static_cast<int>(baseClip.size());
+        return baseClip.empty() ? &kNothing : baseClip.data();
+    }
+    *count = 0;
+    return nullptr;
+}
+
+std::vector<win::RECT> DeviceContext::ClipForEdit() const {
+    if (st.hasClip) return st.clip;
+    if (hasBaseClip) return baseClip;
+    return {kUnbounded};
+}
+
+bool DeviceContext::Visible(int x, int y) const {
+    if (!target || x < 0 || y < 0 || x >= target->surface.width || y >= target->surface.height) {
+        return false;
+    }
+    int count = 0;
+    const win::RECT* rects = ClipRects(&count);
+    if (!rects) return true;
+    for (int i = 0; i < count; ++i) {
+        if (x >= rects[i].left && x < rects[i].right && y >= rects[i].top && y < rects[i].bottom) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::uint32_t DeviceContext::ResolveColor(win::COLORREF c) const {
+    if ((c >> 24) == 0x01) {
+        const Palette* pal = LookupPalette(st.palette);
+        if (pal && pal->count > 0) {
+            const unsigned index = c & 0xFFFFu;
+            const win::PALETTEENTRY& e = pal->entries[index < static_cast<unsigned>(pal->count) ? index : 0];
+            return (static_cast<std::uint32_t>(e.peRed) << 16) | (e.peGreen << 8) | e.peBlue;
+        }
+        return 0;
+    }
+    return ColorRefToRgb(c & 0xFFFFFFu);
+}
+
+}  // namespace gdi::detail

@@ -1,0 +1,61 @@
+// A device context: the target surface, the selected objects, the drawing attributes, the
+// coordinate offset and the clip, with a stack of saved states (SaveDC/RestoreDC).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "GdiObjects.h"
+#include "gdi/Gdi.h"
+
+namespace gdi::detail {
+
+enum class DcKind : std::uint8_t { Memory, Screen, Surface };
+
+struct DcState {
+    win::COLORREF bkColor = 0xFFFFFF;
+    win::COLORREF textColor = 0;
+    int bkMode = win::OPAQUE;
+    int mapMode = win::MM_TEXT;
+    int rop2 = win::R2_COPYPEN;
+    int stretchMode = win::BLACKONWHITE;
+    win::POINT viewport;
+    win::POINT position;
+    win::HBITMAP bitmap = 0;
+    win::HBRUSH brush = 0;
+    win::HPEN pen = 0;
+    win::HFONT font = 0;
+    win::HPALETTE palette = 0;
+    bool hasClip = false;
+    std::vector<win::RECT> clip;  // device coordinates, disjoint
+};
+
+class DeviceContext {
+public:
+    DcKind kind = DcKind::Memory;
+    win::HWND hwnd = 0;
+    win::POINT origin;  // device position of logical (0, 0) before the viewport offset
+    bool hasBaseClip = false;
+    std::vector<win::RECT> baseClip;  // surface DCs: where the window may draw
+    DcState st;
+    std::vector<DcState> saved;
+    Bitmap* target = nullptr;  // the surface drawn on; selected bitmaps cannot be deleted
+
+    void Reset();
+
+    int OffsetX() const { return origin.x + st.viewport.x; }
+    int OffsetY() const { return origin.y + st.viewport.y; }
+
+    // The clip in device coordinates, or nullptr (count 0) when only the surface limits drawing.
+    const win::RECT* ClipRects(int* count) const;
+    // The clip as a list to refine, starting unbounded when there is none yet.
+    std::vector<win::RECT> ClipForEdit() const;
+    // A device point inside the surface and the clip.
+    bool Visible(int x, int y) const;
+
+    // A COLORREF given to a drawing call as 0x00RRGGBB: PALETTEINDEX values (high byte 1) are
+    // looked up in the selected palette, anything else keeps its low 24 bits.
+    std::uint32_t ResolveColor(win::COLORREF c) const;
+};
+
+}  // namespace gdi::detail

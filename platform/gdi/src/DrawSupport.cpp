@@ -1,0 +1,92 @@
+#include "DrawSupport.h"
+
+#include <vector>
+
+namespace gdi::detail {
+
+namespace {
+
+std::vector<std::uint32_t>& PatternStorage() {
+    static auto* storage = new std::vector<std::uint32_t>;
+    return *storage;
+}
+
+}  // namespace
+
+bool MakePattern(const DeviceContext& dc, const Brush& brush, const Surface& dst, Pattern* out) {
+    *out = Pattern{};
+    out->originX = dc.origin.x;
+    out->originY = dc.origin.y;
+    switch (brush.style) {
+        case kBrushNull:
+            return false;
+        case kBrushPattern: {
+            if (brush.patternWidth <= 0 || brush.patternHeight <= 0) return false;
+            const std::size_t n = brush.pattern.size();
+            std::vector<std::uint32_t>& values = PatternStorage();
+            values.resize(n);
+            if (brush.patternMono) {
+                // Monochrome patterns draw in the DC's text (0) and background (1) colours.
+                const std::uint32_t zero = RgbToNearestNative(dst, dc.ResolveColor(dc.st.textColor));
+                const std::uint32_t one = RgbToNearestNative(dst, dc.ResolveColor(dc.st.bkColor));
+                const bool mono = dst.format == PixelFormat::Mono;
+                for (std::size_t i = 0; i < n; ++i) {
+                    values[i] = mono ? (brush.pattern[i] ? 0xFFFFFFFFu : 0u)
+                                     : (brush.pattern[i] ? one : zero);
+                }
+            } else if (IsIndexed(dst.format)) {
+                NearestCache cache;
+                cache.Reset(dst.table, dst.tableSize);
+                for (std::size_t i = 0; i < n; ++i) values[i] = cache.Get(brush.pattern[i]);
+            } else {
+                for (std::size_t i = 0; i < n; ++i) values[i] = RgbToNearestNative(dst, brush.pattern[i]);
+            }
+            out->values = values.data();
+            out->width = brush.patternWidth;
+            out->height = brush.patternHeight;
+            return true;
+        }
+        default: {
+            const win::COLORREF c = brush.sysColor >= 0 ? State().sysColors[brush.sysColor] : brush.color;
+            out->solid = RgbToNearestNative(dst, dc.ResolveColor(c));
+            return true;
+        }
+    }
+}
+
+Pattern SolidPattern(const Surface& dst, std::uint32_t rgb) {
+    Pattern p;
+    p.solid = RgbToNearestNative(dst, rgb);
+    return p;
+}
+
+BlitOp DcBlit(const DeviceContext& dc) {
+    BlitOp op;
+    op.dst = &dc.target->surface;
+    op.monoZero = dc.ResolveColor(dc.st.textColor);
+    op.monoOne = dc.ResolveColor(dc.st.bkColor);
+    op.clip = dc.ClipRects(&op.clipCount);
+    return op;
+}
+
+void FillDeviceRect(const DeviceContext& dc, const win::RECT& r, std::uint8_t rop,
+                    const Pattern& pattern) {
+    if (!dc.target || r.left >= r.right || r.top >= r.bottom) return;
+    BlitOp op = DcBlit(dc);
+    op.dx = r.left;
+    op.dy = r.top;
+    op.dw = r.right - r.left;
+    op.dh = r.bottom - r.top;
+    op.rop = rop;
+    op.pattern = &pattern;
+    Blit(op);
+}
+
+Brush* BrushForFill(win::HBRUSH h) {
+    if (h > 0 && h <= static_cast<win::HBRUSH>(win::COLOR_COUNT)) {
+        return LookupBrush(State().sysBrushes[h - 1]);
+    }
+    return LookupBrush(h);
+}
+
+}  // namespace gdi::detail

@@ -1,0 +1,27 @@
+// What the drawing calls share: turning a DC's brush into a pattern of native values and
+// setting up a blit on a DC.
+#pragma once
+
+#include "Blitter.h"
+#include "GdiState.h"
+
+namespace gdi::detail {
+
+// The brush as a pattern in the native values of `dst`, aligned to the DC's origin. False for
+// a null brush: there is nothing to draw. The pattern's values stay valid until the next call.
+bool MakePattern(const DeviceContext& dc, const Brush& brush, const Surface& dst, Pattern* out);
+// A solid pattern of one colour, as pens draw.
+Pattern SolidPattern(const Surface& dst, std::uint32_t rgb);
+
+// A blit on the DC's surface with its clip and its text and background colours for
+// monochrome sources; the caller sets the rectangle, source, rop and pattern.
+BlitOp DcBlit(const DeviceContext& dc);
+
+// Fills a device rectangle with a pattern through a rop (PatBlt, FillRect, pens, ...).
+void FillDeviceRect(const DeviceContext& dc, const win::RECT& r, std::uint8_t rop,
+                    const Pattern& pattern);
+
+// A brush handle as FillRect takes it: a brush, or a system colour index plus one.
+Brush* BrushForFill(win::HBRUSH h);
+
+}  // namespace gdi::detail

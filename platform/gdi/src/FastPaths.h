@@ -1,0 +1,31 @@
+// Tight loops for the blits paints do all the time, keyed by rop and formats. Each must give
+// exactly what the general evaluator gives; the tests compare them on random data.
+#pragma once
+
+#include <cstdint>
+
+#include "Pixels.h"
+
+namespace gdi::detail {
+
+// One clipped rectangle of a 1:1 blit.
+struct FastRect {
+    const Surface* dst = nullptr;
+    const Surface* src = nullptr;  // nullptr for pattern-only operations
+    int x = 0, y = 0, w = 0, h = 0;
+    int sx = 0, sy = 0;            // source position of (x, y)
+    bool bottomUp = false;         // rows last to first: the source overlaps below
+    std::uint32_t srcBackground = 0;  // colour to monochrome: this colour becomes 1
+    std::uint32_t monoZero = 0;       // monochrome to colour: 0 bits, 1 bits
+    std::uint32_t monoOne = 0;
+    std::uint32_t solid = 0;          // solid pattern, in the destination's native values
+};
+using FastFn = void (*)(const FastRect&);
+
+// The fast path for these inputs, or nullptr. `solidPattern` tells whether the pattern (if the
+// rop uses one) is a single value; `byBackground` whether colour converts to monochrome by the
+// source background rule; `overlapping` whether source and destination share memory.
+FastFn FindFastPath(std::uint8_t rop, const Surface* src, const Surface& dst, bool solidPattern,
+                    bool byBackground, bool overlapping);
+
+}  // namespace gdi::detail

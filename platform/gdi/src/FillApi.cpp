@@ -1,0 +1,160 @@
+// Brushes and the calls that fill with them.
+#include <algorithm>
+
+#include "DrawSupport.h"
+#include "Rop.h"
+#include "gdi/Gdi.h"
+
+namespace win {
+
+using gdi::detail::Brush;
+using gdi::detail::DeviceContext;
+using gdi::detail::Pattern;
+
+HBRUSH CreateSolidBrush(COLORREF color) {
+    Brush* b = nullptr;
+    const HBRUSH h = gdi::detail::NewBrush(&b);
+    if (h) {
+        b->style = gdi::detail::kBrushSolid;
+        b->color = color;
+    }
+    return h;
+}
+
+HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
+    if (!brush) return 0;
+    if (brush->lbStyle == gdi::detail::kBrushNull) {
+        Brush* b = nullptr;
+        const HBRUSH h = gdi::detail::NewBrush(&b);
+        if (h) b->style = gdi::detail::kBrushNull;
+        return h;
+    }
+    if (brush->lbStyle == gdi::detail::kBrushSolid) return CreateSolidBrush(brush->lbColor);
+    return 0;
+}
+
+HBRUSH CreatePatternBrush(HBITMAP bmp) {
+    const gdi::detail::Bitmap* src = gdi::detail::LookupBitmap(bmp);
+    if (!src || !src->surface.top) return 0;
+    Brush* b = nullptr;
+    const HBRUSH h = gdi::detail::NewBrush(&b);
+    if (!h) return 0;
+    const gdi::detail::Surface& s = src->surface;
+    b->style = gdi::detail::kBrushPattern;
+    b->patternMono = s.format == gdi::detail::PixelFormat::Mono;
+    b->patternWidth = s.width;
+    b->patternHeight = s.height;
+    b->pattern.resize(static_cast<std::size_t>(s.width) * s.height);
+    // The brush keeps its own copy: the bitmap may be deleted afterwards.
+    for (int y = 0; y < s.height; ++y) {
+        std::uint32_t* row = b->pattern.data() + static_cast<std::size_t>(y) * s.width;
+        gdi::detail::FetchRow(s, 0, y, s.width, row);
+        if (b->patternMono) {
+            for (int x = 0; x < s.width; ++x) row[x] &= 1u;
+        } else {
+            gdi::detail::NativeToRgb(s, row, s.width, 0, 0xFFFFFF);
+            for (int x = 0; x < s.width; ++x) row[x] &= 0xFFFFFFu;
+        }
+    }
+    return h;
+}
+
+namespace {
+
+RECT DeviceRect(const DeviceContext& dc, int left, int top, int right, int bottom) {
+    return {left + dc.OffsetX(), top + dc.OffsetY(), right + dc.OffsetX(), bottom + dc.OffsetY()};
+}
+
+}  // namespace
+
+int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+    DeviceContext* dc = nullptr;
+    const gdi::detail::Surface* surface = gdi::detail::DCSurface(hdc, &dc);
+    const Brush* b = gdi::detail::BrushForFill(brush);
+    if (!surface || !rect || !b) return 0;
+    Pattern pattern;
+    if (!gdi::detail::MakePattern(*dc, *b, *surface, &pattern)) return 1;
+    gdi::detail::FillDeviceRect(*dc, DeviceRect(*dc, rect->left, rect->top, rect->right, rect->bottom),
+                                gdi::detail::RopTable(PATCOPY), pattern);
+    return 1;
+}
+
+int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+    DeviceContext* dc = nullptr;
+    const gdi::detail::Surface* surface = gdi::detail::DCSurface(hdc, &dc);
+    const Brush* b = gdi::detail::BrushForFill(brush);
+    if (!surface || !rect || !b) return 0;
+    if (rect->left >= rect->right || rect->top >= rect->bottom) return 1;
+    Pattern pattern;
+    if (!gdi::detail::MakePattern(*dc, *b, *surface, &pattern)) return 1;
+    const RECT r = DeviceRect(*dc, rect->left, rect->top, rect->right, rect->bottom);
+    const std::uint8_t rop = gdi::detail::RopTable(PATCOPY);
+    gdi::detail::FillDeviceRect(*dc, {r.left, r.top, r.right, r.top + 1}, rop, pattern);
+    if (r.bottom - 1 > r.top) {
+        gdi::detail::FillDeviceRect(*dc, {r.left, r.bottom - 1, r.right, r.bottom}, rop, pattern);
+    }
+    gdi::detail::FillDeviceRect(*dc, {r.left, r.top + 1, r.left + 1, r.bottom - 1}, rop, pattern);
+    if (r.right - 1 > r.left) {
+        gdi::detail::FillDeviceRect(*dc, {r.right - 1, r.top + 1, r.right, r.bottom - 1}, rop, pattern);
+    }
+    return 1;
+}
+
+BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+    DeviceContext* dc = nullptr;
+    const gdi::detail::Surface* surface = gdi::detail::DCSurface(hdc, &dc);
+    const std::uint8_t table = gdi::detail::RopTable(rop);
+    if (!surface || gdi::detail::RopUsesSource(table)) return FALSE;
+    if (w < 0) {
+        x += w;
+        w = -w;
+    }
+    if (h < 0) {
+        y += h;
+        h = -h;
+    }
+    Pattern pattern;
+    if (gdi::detail::RopUsesPattern(table)) {
+        const Brush* b = gdi::detail::LookupBrush(dc->st.brush);
+        if (!b || !gdi::detail::MakePattern(*dc, *b, *surface, &pattern)) return TRUE;
+    }
+    gdi::detail::FillDeviceRect(*dc, DeviceRect(*dc, x, y, x + w, y + h), table, pattern);
+    return TRUE;
+}
+
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+    DeviceContext* dc = nullptr;
+    const gdi::detail::Surface* surface = gdi::detail::DCSurface(hdc, &dc);
+    if (!surface) return FALSE;
+    RECT r = DeviceRect(*dc, std::min(left, right), std::min(top, bottom), std::max(left, right),
+                        std::max(top, bottom));
+    const std::uint8_t rop = gdi::detail::Rop2ToRop3(dc->st.rop2);
+    const gdi::detail::Pen* pen = gdi::detail::LookupPen(dc->st.pen);
+    const bool outline = pen && pen->style != PS_NULL;
+    RECT inner;
+    if (outline) {
+        const int w = std::max(1, pen->width);
+        const RECT outer{r.left - (w - 1) / 2, r.top - (w - 1) / 2, r.right + w / 2, r.bottom + w / 2};
+        inner = {outer.left + w, outer.top + w, outer.right - w, outer.bottom - w};
+        const Pattern ink = gdi::detail::SolidPattern(*surface, dc->ResolveColor(pen->color));
+        if (inner.left >= inner.right || inner.top >= inner.bottom) {
+            gdi::detail::FillDeviceRect(*dc, outer, rop, ink);
+        } else {
+            gdi::detail::FillDeviceRect(*dc, {outer.left, outer.top, outer.right, inner.top}, rop, ink);
+            gdi::detail::FillDeviceRect(*dc, {outer.left, inner.bottom, outer.right, outer.bottom}, rop, ink);
+            gdi::detail::FillDeviceRect(*dc, {outer.left, inner.top, inner.left, inner.bottom}, rop, ink);
+            gdi::detail::FillDeviceRect(*dc, {inner.right, inner.top, outer.right, inner.bottom}, rop, ink);
+        }
+    } else {
+        // Without an outline the filled area is one pixel smaller, as on the original.
+        inner = {r.left, r.top, r.right - 1, r.bottom - 1};
+    }
+    const Brush* b = gdi::detail::LookupBrush(dc->st.brush);
+    Pattern fill;
+    if (b && gdi::detail::MakePattern(*dc, *b, *surface, &fill)) {
+        gdi::detail::FillDeviceRect(*dc, inner, rop, fill);
+    }
+    return TRUE;
+}
+
+}  // namespace win

@@ -1,0 +1,132 @@
+// The objects behind GDI handles. Plain data; the API files hold the rules. Objects are
+// recycled through pools, so each has a Reset that brings it back to a fresh state.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "BufferPool.h"
+#include "Pixels.h"
+#include "gdi/Gdi.h"
+
+namespace gdi::detail {
+
+struct Bitmap {
+    Bitmap() = default;
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+    ~Bitmap() {
+        if (memory) BufferPool::Release(memory, memoryBytes);
+    }
+
+    Surface surface;
+    std::uint8_t* memory = nullptr;  // pool buffer; for DIB sections the caller's bits
+    std::size_t memoryBytes = 0;
+    int bitsPixel = 0;               // as GetObject reports it
+    int widthBytes = 0;              // as GetObject reports it
+    bool dib = false;
+    bool stock = false;
+    win::HDC selectedInto = 0;       // memory DC holding it (not tracked for stock bitmaps)
+    int surfaceUsers = 0;            // surface DCs drawing on it
+    std::uint32_t table[256];        // DIB colour table, 0x00RRGGBB
+    int tableSize = 0;
+
+    void Reset() {
+        surface = Surface{};
+        memory = nullptr;
+        memoryBytes = 0;
+        bitsPixel = 0;
+        widthBytes = 0;
+        dib = false;
+        stock = false;
+        selectedInto = 0;
+        surfaceUsers = 0;
+        tableSize = 0;
+    }
+    bool InUse() const { return selectedInto != 0 || surfaceUsers > 0; }
+};
+
+// Brush styles as LOGBRUSH reports them.
+constexpr win::UINT kBrushSolid = 0;
+constexpr win::UINT kBrushNull = 1;
+constexpr win::UINT kBrushPattern = 3;
+
+struct Brush {
+    win::UINT style = kBrushSolid;
+    win::COLORREF color = 0;
+    bool stock = false;
+    int sysColor = -1;         // GetSysColorBrush brushes follow the scheme
+    int selectCount = 0;
+    // Pattern brushes keep a copy of their bitmap: colours 0x00RRGGBB, or 0/1 when monochrome
+    // (drawn in the DC's text and background colours, as the original does).
+    bool patternMono = false;
+    int patternWidth = 0;
+    int patternHeight = 0;
+    std::vector<std::uint32_t> pattern;
+
+    void Reset() {
+        style = kBrushSolid;
+        color = 0;
+        stock = false;
+        sysColor = -1;
+        selectCount = 0;
+        patternMono = false;
+        patternWidth = patternHeight = 0;
+        pattern.clear();
+    }
+};
+
+struct Pen {
+    int style = win::PS_SOLID;
+    int width = 1;
+    win::COLORREF color = 0;
+    bool stock = false;
+    int selectCount = 0;
+    void Reset() { *this = Pen{}; }
+};
+
+struct Font {
+    win::LOGFONTA logFont;
+    bool stock = false;
+    int selectCount = 0;
+    void Reset() { *this = Font{}; }
+};
+
+struct Palette {
+    int count = 0;
+    win::PALETTEENTRY entries[256];
+    bool stock = false;
+    int selectCount = 0;
+    void Reset() {
+        count = 0;
+        stock = false;
+        selectCount = 0;
+    }
+};
+
+// An icon or cursor: an AND mask and either a 32-bit colour image (alpha when any alpha byte is
+// set) or, for monochrome icons, an XOR mask. Masks are monochrome bytes (0x00 / 0xFF).
+struct Icon {
+    int width = 0;
+    int height = 0;
+    bool isIcon = true;
+    win::DWORD hotX = 0;
+    win::DWORD hotY = 0;
+    bool hasColor = false;
+    bool hasAlpha = false;
+    std::vector<std::uint8_t> mask;
+    std::vector<std::uint8_t> xorMask;
+    std::vector<std::uint32_t> color;
+
+    void Reset() {
+        width = height = 0;
+        isIcon = true;
+        hotX = hotY = 0;
+        hasColor = hasAlpha = false;
+        mask.clear();
+        xorMask.clear();
+        color.clear();
+    }
+};
+
+}  // namespace gdi::detail

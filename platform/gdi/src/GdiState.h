@@ -1,0 +1,120 @@
+// The module's global state: handle tables, object pools and stock objects. One UI thread,
+// so no locking.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "DeviceContext.h"
+#include "GdiObjects.h"
+#include "core/HandleTable.h"
+#include "gdi/GdiPlatform.h"
+
+namespace gdi::detail {
+
+// Keeps deleted objects for reuse, so creating one rarely allocates.
+template <class T>
+class ObjectPool {
+public:
+    std::unique_ptr<T> Take() {
+        if (free_.empty()) return std::make_unique<T>();
+        std::unique_ptr<T> p = std::move(free_.back());
+        free_.pop_back();
+        p->Reset();
+        return p;
+    }
+    void Give(std::unique_ptr<T> p) {
+        if (p && free_.size() < kKeep) free_.push_back(std::move(p));
+    }
+
+private:
+    static constexpr std::size_t kKeep = 64;
+    std::vector<std::unique_ptr<T>> free_;
+};
+
+constexpr int kStockCount = 20;
+
+struct GdiState {
+    core::HandleTable<DeviceContext> dcs{core::HandleKind::DC};
+    core::HandleTable<Bitmap> bitmaps{core::HandleKind::Bitmap};
+    core::HandleTable<Palette> palettes{core::HandleKind::Palette};
+    core::HandleTable<Brush> brushes{core::HandleKind::Brush};
+    core::HandleTable<Pen> pens{core::HandleKind::Pen};
+    core::HandleTable<Font> fonts{core::HandleKind::Font};
+    core::HandleTable<Icon> icons{core::HandleKind::Icon};
+
+    ObjectPool<DeviceContext> dcPool;
+    ObjectPool<Bitmap> bitmapPool;
+    ObjectPool<Palette> palettePool;
+    ObjectPool<Brush> brushPool;
+    ObjectPool<Pen> penPool;
+    ObjectPool<Font> fontPool;
+    ObjectPool<Icon> iconPool;
+
+    LiveCounts stock;  // stock objects per table, left out of Live()
+    win::HGDIOBJ stockObjects[kStockCount] = {};
+    win::HBITMAP defaultBitmap = 0;  // the 1 x 1 monochrome bitmap of a new memory DC
+    win::HBITMAP screenBitmap = 0;
+    win::HBRUSH sysBrushes[win::COLOR_COUNT] = {};
+    win::COLORREF sysColors[win::COLOR_COUNT] = {};
+
+    WindowDCGetter windowDC = nullptr;
+    WindowDCReleaser releaseWindowDC = nullptr;
+};
+
+extern GdiState* gState;
+void BootState();
+
+inline GdiState& State() {
+    if (__builtin_expect(gState == nullptr, 0)) BootState();
+    return *gState;
+}
+
+inline DeviceContext* LookupDC(win::HDC h) { return State().dcs.Get(h); }
+inline Bitmap* LookupBitmap(win::HBITMAP h) { return State().bitmaps.Get(h); }
+inline Palette* LookupPalette(win::HPALETTE h) { return State().palettes.Get(h); }
+inline Brush* LookupBrush(win::HBRUSH h) { return State().brushes.Get(h); }
+inline Pen* LookupPen(win::HPEN h) { return State().pens.Get(h); }
+inline Font* LookupFont(win::HFONT h) { return State().fonts.Get(h); }
+inline Icon* LookupIcon(win::HICON h) { return State().icons.Get(h); }
+
+// The DC's target surface, or nullptr.
+inline const Surface* DCSurface(win::HDC h, DeviceContext** dc) {
+    DeviceContext* d = LookupDC(h);
+    if (dc) *dc = d;
+    if (!d || !d->target || !d->target->surface.top) return nullptr;
+    return &d->target->surface;
+}
+
+// Bitmap creation shared by the API calls. Sizes are checked; 0 when refused.
+struct BitmapSpec {
+    PixelFormat format = PixelFormat::Rgb32;
+    int width = 0;
+    int height = 0;
+    int bitsPixel = 32;
+    bool dib = false;
+    bool bottomUp = false;
+};
+win::HBITMAP NewBitmap(const BitmapSpec& spec, Bitmap** out);
+// Gives `b` fresh zeroed pixels of the spec's layout (keeps its old ones on failure).
+bool AllocatePixels(Bitmap& b, const BitmapSpec& spec);
+void FreePixels(Bitmap& b);
+
+// Objects with stock flags are owned by the state; these add counted ones.
+win::HBRUSH NewBrush(Brush** out);
+win::HPEN NewPen(int style, int width, win::COLORREF color);
+win::HPALETTE NewPalette(int count, const win::PALETTEENTRY* entries);
+win::HFONT NewFont(const win::LOGFONTA& lf);
+
+}  // namespace gdi::detail
+
+namespace gdi::detail {
+
+// The classic Windows colour scheme, indexed by COLOR_*.
+extern const win::COLORREF kClassicSysColors[win::COLOR_COUNT];
+// The 20 static colours of the default palette.
+extern const win::PALETTEENTRY kStaticColors[20];
+// The 256 entries of the halftone palette.
+void HalftoneEntries(win::PALETTEENTRY out[256]);
+
+}  // namespace gdi::detail

@@ -1,0 +1,171 @@
+#include "Pixels.h"
+
+#include <cstring>
+
+namespace gdi::detail {
+
+std::uint32_t NativeMask(PixelFormat f) {
+    switch (f) {
+        case PixelFormat::Mono:
+        case PixelFormat::Rgb32: return 0xFFFFFFFFu;
+        case PixelFormat::Index1: return 0x1u;
+        case PixelFormat::Index4: return 0xFu;
+        case PixelFormat::Index8: return 0xFFu;
+        case PixelFormat::Bgr24: return 0xFFFFFFu;
+    }
+    return 0;
+}
+
+int ColorDistance(std::uint32_t a, std::uint32_t b) {
+    const int dr = static_cast<int>((a >> 16) & 0xFF) - static_cast<int>((b >> 16) & 0xFF);
+    const int dg = static_cast<int>((a >> 8) & 0xFF) - static_cast<int>((b >> 8) & 0xFF);
+    const int db = static_cast<int>(a & 0xFF) - static_cast<int>(b & 0xFF);
+    return dr * dr + dg * dg + db * db;
+}
+
+bool NearerWhite(std::uint32_t rgb) {
+    return ColorDistance(rgb, 0xFFFFFFu) < ColorDistance(rgb, 0);
+}
+
+int NearestIndex(const std::uint32_t* table, int count, std::uint32_t rgb) {
+    int best = 0;
+    int bestDistance = 0x7FFFFFFF;
+    for (int i = 0; i < count; ++i) {
+        const int d = ColorDistance(table[i], rgb);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+            if (d == 0) break;
+        }
+    }
+    return best;
+}
+
+void NearestCache::Reset(const std::uint32_t* table, int count) {
+    table_ = table;
+    count_ = count;
+    std::memset(keys_, 0xFF, sizeof keys_);
+}
+
+void FetchRow(const Surface& s, int x, int y, int n, std::uint32_t* out) {
+    const std::uint8_t* row = s.Row(y);
+    switch (s.format) {
+        case PixelFormat::Mono: {
+            const std::uint8_t* p = row + x;
+            for (int i = 0; i < n; ++i) out[i] = p[i] ? 0xFFFFFFFFu : 0u;
+            break;
+        }
+        case PixelFormat::Rgb32:
+            std::memcpy(out, row + static_cast<std::ptrdiff_t>(x) * 4, static_cast<std::size_t>(n) * 4);
+            break;
+        case PixelFormat::Index1:
+            for (int i = 0; i < n; ++i) {
+                const int px = x + i;
+                out[i] = (row[px >> 3] >> (7 - (px & 7))) & 1u;
+            }
+            break;
+        case PixelFormat::Index4:
+            for (int i = 0; i < n; ++i) {
+                const int px = x + i;
+                out[i] = (row[px >> 1] >> ((px & 1) ? 0 : 4)) & 0xFu;
+            }
+            break;
+        case PixelFormat::Index8:
+            for (int i = 0; i < n; ++i) out[i] = row[x + i];
+            break;
+        case PixelFormat::Bgr24: {
+            const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(x) * 3;
+            for (int i = 0; i < n; ++i, p += 3) {
+                out[i] = p[0] | (static_cast<std::uint32_t>(p[1]) << 8) |
+                         (static_cast<std::uint32_t>(p[2]) << 16);
+            }
+            break;
+        }
+    }
+}
+
+void StoreRow(const Surface& s, int x, int y, int n, const std::uint32_t* in) {
+    std::uint8_t* row = s.Row(y);
+    switch (s.format) {
+        case PixelFormat::Mono: {
+            std::uint8_t* p = row + x;
+            for (int i = 0; i < n; ++i) p[i] = (in[i] & 1u) ? 0xFF : 0x00;
+            break;
+        }
+        case PixelFormat::Rgb32:
+            std::memcpy(row + static_cast<std::ptrdiff_t>(x) * 4, in, static_cast<std::size_t>(n) * 4);
+            break;
+        case PixelFormat::Index1:
+            for (int i = 0; i < n; ++i) {
+                const int px = x + i;
+                const std::uint8_t bit = static_cast<std::uint8_t>(0x80u >> (px & 7));
+                if (in[i] & 1u) {
+                    row[px >> 3] |= bit;
+                } else {
+                    row[px >> 3] &= static_cast<std::uint8_t>(~bit);
+                }
+            }
+            break;
+        case PixelFormat::Index4:
+            for (int i = 0; i < n; ++i) {
+                const int px = x + i;
+                std::uint8_t& b = row[px >> 1];
+                const std::uint8_t v = static_cast<std::uint8_t>(in[i] & 0xFu);
+                b = (px & 1) ? static_cast<std::uint8_t>((b & 0xF0) | v)
+                             : static_cast<std::uint8_t>((b & 0x0F) | (v << 4));
+            }
+            break;
+        case PixelFormat::Index8:
+            for (int i = 0; i < n; ++i) row[x + i] = static_cast<std::uint8_t>(in[i]);
+            break;
+        case PixelFormat::Bgr24: {
+            std::uint8_t* p = row + static_cast<std::ptrdiff_t>(x) * 3;
+            for (int i = 0; i < n; ++i, p += 3) {
+                p[0] = static_cast<std::uint8_t>(in[i]);
+                p[1] = static_cast<std::uint8_t>(in[i] >> 8);
+                p[2] = static_cast<std::uint8_t>(in[i] >> 16);
+            }
+            break;
+        }
+    }
+}
+
+void NativeToRgb(const Surface& s, std::uint32_t* values, int n, std::uint32_t monoZero,
+                 std::uint32_t monoOne) {
+    switch (s.format) {
+        case PixelFormat::Mono:
+            for (int i = 0; i < n; ++i) values[i] = values[i] ? monoOne : monoZero;
+            break;
+        case PixelFormat::Index1:
+        case PixelFormat::Index4:
+        case PixelFormat::Index8:
+            for (int i = 0; i < n; ++i) values[i] = s.table[values[i] & 0xFFu];
+            break;
+        case PixelFormat::Rgb32:
+        case PixelFormat::Bgr24:
+            break;
+    }
+}
+
+std::uint32_t RgbToNearestNative(const Surface& s, std::uint32_t rgb) {
+    rgb &= 0xFFFFFFu;
+    switch (s.format) {
+        case PixelFormat::Mono: return NearerWhite(rgb) ? 0xFFFFFFFFu : 0u;
+        case PixelFormat::Index1:
+        case PixelFormat::Index4:
+        case PixelFormat::Index8:
+            return static_cast<std::uint32_t>(NearestIndex(s.table, s.tableSize, rgb));
+        case PixelFormat::Rgb32:
+        case PixelFormat::Bgr24: return rgb;
+    }
+    return 0;
+}
+
+std::uint32_t PixelRgb(const Surface& s, int x, int y) {
+    std::uint32_t v;
+    FetchRow(s, x, y, 1, &v);
+    NativeToRgb(s, &v, 1, 0, 0xFFFFFFu);
+    return v & 0xFFFFFFu;
+}
+
+}  // namespace gdi::detail

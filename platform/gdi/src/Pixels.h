@@ -1,0 +1,91 @@
+// Pixel formats of the raster engine and the row fetch and store that every operation goes
+// through. A format's "native value" is what raster operations combine: 0 or 0xFFFFFFFF for
+// a monochrome pixel, the colour index for an indexed DIB, 0x00RRGGBB for colour formats.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/WinTypes.h"
+
+namespace gdi::detail {
+
+// Mono: one byte per pixel, 0x00 black or 0xFF white (monochrome DDBs; their packed form only
+// exists at the API boundary). Rgb32: one 0x00RRGGBB word per pixel; the high byte travels
+// unchanged, so 32-bit DIBs keep their alpha. Index1/4/8 and Bgr24: DIB rows as the DIB layout
+// defines them, because callers hold pointers into that memory.
+enum class PixelFormat : std::uint8_t { Mono, Rgb32, Index1, Index4, Index8, Bgr24 };
+constexpr int kPixelFormatCount = 6;
+
+constexpr bool IsIndexed(PixelFormat f) {
+    return f == PixelFormat::Index1 || f == PixelFormat::Index4 || f == PixelFormat::Index8;
+}
+constexpr bool IsColor(PixelFormat f) { return f == PixelFormat::Rgb32 || f == PixelFormat::Bgr24; }
+
+// A view of pixel memory. Indexed surfaces always carry a full 256-entry table (entries past
+// tableSize are black), so a native value never reads outside it.
+struct Surface {
+    PixelFormat format = PixelFormat::Rgb32;
+    int width = 0;
+    int height = 0;
+    std::uint8_t* top = nullptr;   // first byte of the top row
+    std::ptrdiff_t stride = 0;     // bytes to the next row down; negative for bottom-up DIBs
+    const std::uint32_t* table = nullptr;
+    int tableSize = 0;
+
+    std::uint8_t* Row(int y) const { return top + static_cast<std::ptrdiff_t>(y) * stride; }
+};
+
+// COLORREF (0x00BBGGRR) and the engine's 0x00RRGGBB swap red and blue.
+constexpr std::uint32_t ColorRefToRgb(win::COLORREF c) {
+    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+constexpr win::COLORREF RgbToColorRef(std::uint32_t rgb) {
+    return ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+}
+
+// Bits a native value of the format can hold.
+std::uint32_t NativeMask(PixelFormat f);
+
+// Squared distance in RGB space; the metric of every nearest-colour match.
+int ColorDistance(std::uint32_t a, std::uint32_t b);
+// True when `rgb` is nearer white than black (ties go to black).
+bool NearerWhite(std::uint32_t rgb);
+// The first table entry nearest to `rgb`.
+int NearestIndex(const std::uint32_t* table, int count, std::uint32_t rgb);
+
+// Memoises NearestIndex for one table during one operation.
+class NearestCache {
+public:
+    void Reset(const std::uint32_t* table, int count);
+    std::uint32_t Get(std::uint32_t rgb) {
+        const std::uint32_t key = rgb & 0xFFFFFFu;
+        const std::uint32_t slot = (key * 2654435761u) >> 24;
+        if (keys_[slot] != key) {
+            keys_[slot] = key;
+            values_[slot] = static_cast<std::uint8_t>(NearestIndex(table_, count_, key));
+        }
+        return values_[slot];
+    }
+
+private:
+    const std::uint32_t* table_ = nullptr;
+    int count_ = 0;
+    std::uint32_t keys_[256];
+    std::uint8_t values_[256];
+};
+
+// Native values of n pixels starting at (x, y); the caller keeps the span inside the surface.
+void FetchRow(const Surface& s, int x, int y, int n, std::uint32_t* out);
+void StoreRow(const Surface& s, int x, int y, int n, const std::uint32_t* in);
+
+// Native values to 0x00RRGGBB in place. Monochrome 0 becomes `monoZero`, 1 `monoOne`.
+void NativeToRgb(const Surface& s, std::uint32_t* values, int n, std::uint32_t monoZero,
+                 std::uint32_t monoOne);
+// The native value nearest to a colour, as brushes, pens and SetPixel choose it.
+std::uint32_t RgbToNearestNative(const Surface& s, std::uint32_t rgb);
+
+// Colour of one pixel (monochrome as black and white); the caller checks the bounds.
+std::uint32_t PixelRgb(const Surface& s, int x, int y);
+
+}  // namespace gdi::detail
