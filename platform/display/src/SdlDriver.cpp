@@ -1,0 +1,7 @@
+#include "display/Display.h"
+
+namespace display {
+
+std::unique_ptr<user::DisplayDriver> CreateSdlDriver() { return nullptr; }
+
+}  // namespace display

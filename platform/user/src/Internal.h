@@ -1,0 +1,63 @@
+// Calls between the window system's own modules.
+#pragma once
+
+#include <string>
+
+#include "Region.h"
+#include "State.h"
+#include "WindowTree.h"
+
+namespace user::detail {
+
+// Messages.cpp
+win::LRESULT Send(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+
+// Position.cpp
+// Shows or hides without asking whether it changed; sends WM_SHOWWINDOW.
+void SetVisible(Window& w, bool visible, bool activate);
+// Moves/resizes in parent client coordinates; sends WM_MOVE / WM_SIZE when they change.
+void SetBounds(win::HWND hwnd, const win::RECT& rect, bool repaint);
+win::HWND HitTestWindow(win::POINT screen, win::HWND within, win::LRESULT* hitCode);
+win::RECT DefaultTopLevelRect(int x, int y, int width, int height);
+// Sends WM_SIZE and WM_MOVE for whatever changed since they were last sent.
+void ReportGeometry(win::HWND hwnd);
+
+// Input.cpp
+// Clears every input reference (capture, focus, hover, press, activation) into a dying subtree.
+void ForgetSubtree(win::HWND root);
+bool CookInput(win::MSG* out);
+void ActivateTopLevel(win::HWND hwnd, win::WORD how);
+void ActivateAnotherThan(win::HWND leaving);
+
+// Paint.cpp
+void InstallDCProvider();
+void InvalidateWindowArea(Window& w, bool includeChildren, bool erase);
+// After a window is hidden, moved or destroyed: repaint what it covered in `screenArea`.
+void ExposeArea(win::HWND topLevel, const win::RECT& screenArea, win::HWND except);
+void ReleaseDCsOf(win::HWND hwnd);
+void EnsureSurface(Window& w);
+void DestroySurface(Window& w);
+void AddDirty(Window& top, const win::RECT& windowArea);
+bool NeedsPaint(const Window& w);
+std::size_t LiveWindowDCs();
+void ReleaseAllDCs();
+win::HWND FindWindowToPaint(win::HWND filter);
+
+// NonClient.cpp
+win::LRESULT NcHitTest(Window& w, win::POINT screen);
+void DrawNonClient(win::HWND hwnd);
+bool IsActiveCaption(const Window& w);
+
+// Native.cpp
+void CreateNative(Window& w);
+void DestroyNative(Window& w);
+void UpdateNativeBounds(Window& w);
+NativeWindowDesc DescribeNative(const Window& w);
+
+// ToolTip.cpp
+void RegisterToolTipClass();
+
+// Cursors.cpp
+void ApplyCursor(win::HCURSOR cursor);
+
+}  // namespace user::detail

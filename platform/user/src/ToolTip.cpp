@@ -1,0 +1,7 @@
+#include "Internal.h"
+
+namespace user::detail {
+
+void RegisterToolTipClass() {}
+
+}  // namespace user::detail
