@@ -1,0 +1,80 @@
+// The form-file format: one readable text file per form that describes the form's properties,
+// its controls (kind, name, properties, nesting inside containers) and its menu tree.
+//
+//   # comment to the end of the line
+//   Form frmOptions {
+//       Caption = "Options"
+//       ClientWidth = 3255
+//       BackColor = 0x8000000F
+//       Icon = base64("AAABAAEAEBAQ..." "...")
+//       Frame Frame1 {
+//           Caption = "Default path"
+//           OptionButton optfavourite { Caption = "Favourites Folder"  TabIndex = 1 }
+//       }
+//       Menu mnuurl {
+//           Caption = "URL"
+//           Menu mnuedit { Caption = "Edit" }
+//       }
+//   }
+//
+// A node is a kind, a name, an optional quoted class id (for controls created by ProgID) and a
+// block of properties and child nodes. Values are strings with \" \\ \n \r \t and \xHH escapes,
+// integers (decimal, or 0x hex), numbers with a fraction, true/false, and base64 blobs. Order
+// is kept; property names match without regard to case.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/Error.h"
+#include "forms/Value.h"
+
+namespace forms {
+
+// The host's "bad file format" error, for form text that does not parse.
+constexpr int kErrBadFileFormat = 321;
+
+struct FormNode {
+    std::string kind;    // "Form", "TextBox", "Menu", ...
+    std::string name;    // "frmOptions", "txtName", ...
+    std::string progId;  // empty for the intrinsic kinds
+    std::vector<std::pair<std::string, Value>> properties;
+    std::vector<FormNode> children;
+    int line = 0;  // where the node starts in its text, for messages
+
+    const Value* Find(std::string_view property) const;  // without regard to case
+    void Set(std::string_view property, Value value);     // replaces or appends
+
+    bool operator==(const FormNode& o) const {
+        return kind == o.kind && name == o.name && progId == o.progId &&
+               properties == o.properties && children == o.children;
+    }
+};
+
+// Limits that keep hostile text from costing more than a real form ever needs.
+struct FormFileLimits {
+    std::size_t maxBytes = 32u << 20;
+    int maxDepth = 48;
+    std::size_t maxNodes = 20000;
+    std::size_t maxProperties = 200000;
+    std::size_t maxIdentifier = 255;
+};
+
+// Parses one form description. Errors carry kErrBadFileFormat and "line L, column C: what".
+core::Result<FormNode> ParseFormFile(std::string_view text, const FormFileLimits& limits = {});
+
+// Writes a node so that ParseFormFile gives it back equal.
+std::string WriteFormFile(const FormNode& node);
+
+// Case-insensitive ASCII comparison, as names and property keys compare.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// Base64 as form files carry blobs.
+std::string EncodeBase64(const std::vector<std::uint8_t>& bytes);
+std::optional<std::vector<std::uint8_t>> DecodeBase64(std::string_view text);
+
+}  // namespace forms

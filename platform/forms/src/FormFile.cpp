@@ -1,0 +1,588 @@
+#include "forms/FormFile.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "core/Ansi.h"
+
+namespace forms {
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+const Value* FormNode::Find(std::string_view property) const {
+    for (const auto& [key, value] : properties)
+        if (EqualsNoCase(key, property)) return &value;
+    return nullptr;
+}
+
+void FormNode::Set(std::string_view property, Value value) {
+    for (auto& [key, v] : properties) {
+        if (EqualsNoCase(key, property)) {
+            v = std::move(value);
+            return;
+        }
+    }
+    properties.emplace_back(std::string(property), std::move(value));
+}
+
+// ---- Base64 ----------------------------------------------------------------------------------
+
+namespace {
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int Base64Digit(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+}  // namespace
+
+std::string EncodeBase64(const std::vector<std::uint8_t>& bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const std::uint32_t v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+        out += kBase64[(v >> 18) & 63];
+        out += kBase64[(v >> 12) & 63];
+        out += kBase64[(v >> 6) & 63];
+        out += kBase64[v & 63];
+    }
+    if (i + 1 == bytes.size()) {
+        const std::uint32_t v = bytes[i] << 16;
+        out += kBase64[(v >> 18) & 63];
+        out += kBase64[(v >> 12) & 63];
+        out += "==";
+    } else if (i + 2 == bytes.size()) {
+        const std::uint32_t v = (bytes[i] << 16) | (bytes[i + 1] << 8);
+        out += kBase64[(v >> 18) & 63];
+        out += kBase64[(v >> 12) & 63];
+        out += kBase64[(v >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> DecodeBase64(std::string_view text) {
+    std::vector<std::uint8_t> out;
+    out.reserve(text.size() / 4 * 3);
+    std::uint32_t acc = 0;
+    int bits = 0;
+    std::size_t padding = 0;
+    for (char c : text) {
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+        if (c == '=') {
+            ++padding;
+            continue;
+        }
+        if (padding) return std::nullopt;  // data after padding
+        const int d = Base64Digit(c);
+        if (d < 0) return std::nullopt;
+        acc = (acc << 6) | static_cast<std::uint32_t>(d);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<std::uint8_t>((acc >> bits) & 0xFF));
+        }
+    }
+    if (padding > 2 || bits >= 6) return std::nullopt;
+    return out;
+}
+
+// ---- Parser ----------------------------------------------------------------------------------
+
+namespace {
+
+bool IsIdentStart(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether s is well-formed UTF-8 (no overlongs, no surrogates, nothing past U+10FFFF).
+bool ValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int len = 0;
+        char32_t cp = 0;
+        if ((b & 0xE0) == 0xC0) {
+            len = 2;
+            cp = b & 0x1F;
+        } else if ((b & 0xF0) == 0xE0) {
+            len = 3;
+            cp = b & 0x0F;
+        } else if ((b & 0xF8) == 0xF0) {
+            len = 4;
+            cp = b & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > s.size()) return false;
+        for (int k = 1; k < len; ++k) {
+            const auto c = static_cast<unsigned char>(s[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+class Parser {
+public:
+    Parser(std::string_view text, const FormFileLimits& limits) : s_(text), limits_(limits) {}
+
+    core::Result<FormNode> Run() {
+        if (s_.size() > limits_.maxBytes) return Fail("the text is too large");
+        if (s_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
+        SkipSpace();
+        if (failed_) return error_;
+        FormNode root;
+        if (!ParseNode(&root, 1)) return error_;
+        SkipSpace();
+        if (failed_) return error_;
+        if (pos_ < s_.size()) return Fail("text after the end of the form");
+        return root;
+    }
+
+private:
+    core::Error Fail(const std::string& what) {
+        if (!failed_) {
+            int line = 1, col = 1;
+            for (std::size_t i = 0; i < pos_ && i < s_.size(); ++i) {
+                if (s_[i] == '\n') {
+                    ++line;
+                    col = 1;
+                } else {
+                    ++col;
+                }
+            }
+            error_ = core::Error(kErrBadFileFormat, "line " + std::to_string(line) + ", column " +
+                                                        std::to_string(col) + ": " + what);
+            failed_ = true;
+        }
+        return error_;
+    }
+
+    // Counted onwards from the last call, so that many nodes cost one pass over the text.
+    int Line() {
+        if (pos_ < linePos_) {
+            linePos_ = 0;
+            line_ = 1;
+        }
+        for (; linePos_ < pos_; ++linePos_)
+            if (s_[linePos_] == '\n') ++line_;
+        return line_;
+    }
+
+    void SkipSpace() {
+        while (pos_ < s_.size()) {
+            const char c = s_[pos_];
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ';') {
+                ++pos_;
+            } else if (c == '#') {
+                while (pos_ < s_.size() && s_[pos_] != '\n') ++pos_;
+            } else if (c == '\0') {
+                Fail("a NUL byte in the text");
+                return;
+            } else {
+                return;
+            }
+        }
+    }
+
+    bool Ident(std::string* out) {
+        if (pos_ >= s_.size() || !IsIdentStart(s_[pos_])) {
+            Fail(pos_ >= s_.size() ? "unexpected end of the text, a name was expected"
+                                   : "a name was expected");
+            return false;
+        }
+        const std::size_t start = pos_;
+        while (pos_ < s_.size() && IsIdentChar(s_[pos_])) ++pos_;
+        if (pos_ - start > limits_.maxIdentifier) {
+            pos_ = start;
+            Fail("a name is too long");
+            return false;
+        }
+        *out = std::string(s_.substr(start, pos_ - start));
+        return true;
+    }
+
+    bool Expect(char c) {
+        SkipSpace();
+        if (failed_) return false;
+        if (pos_ < s_.size() && s_[pos_] == c) {
+            ++pos_;
+            return true;
+        }
+        Fail(pos_ >= s_.size() ? std::string("unexpected end of the text, '") + c +
+                                     "' was expected"
+                               : std::string("'") + c + "' was expected");
+        return false;
+    }
+
+    int HexDigit(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    bool String(std::string* out) {
+        ++pos_;  // the opening quote
+        out->clear();
+        while (true) {
+            if (pos_ >= s_.size()) return Fail("a string is not closed"), false;
+            const char c = s_[pos_];
+            if (c == '"') {
+                ++pos_;
+                break;
+            }
+            if (c == '\n' || c == '\r') return Fail("a string runs past the end of its line"), false;
+            if (c == '\0') return Fail("a NUL byte in a string"), false;
+            if (c != '\\') {
+                *out += c;
+                ++pos_;
+                continue;
+            }
+            if (pos_ + 1 >= s_.size()) return Fail("a string is not closed"), false;
+            const std::size_t escape = pos_;
+            const char e = s_[pos_ + 1];
+            pos_ += 2;
+            switch (e) {
+                case '"': *out += '"'; break;
+                case '\\': *out += '\\'; break;
+                case 'n': *out += '\n'; break;
+                case 'r': *out += '\r'; break;
+                case 't': *out += '\t'; break;
+                case 'x': {
+                    const int hi = pos_ < s_.size() ? HexDigit(s_[pos_]) : -1;
+                    const int lo = pos_ + 1 < s_.size() ? HexDigit(s_[pos_ + 1]) : -1;
+                    const int v = hi * 16 + lo;
+                    if (hi < 0 || lo < 0 || v == 0) {
+                        pos_ = escape;
+                        return Fail(v == 0 ? "a NUL character in a string"
+                                           : "\\x needs two hex digits"),
+                               false;
+                    }
+                    core::AppendUtf8(*out, static_cast<char32_t>(v));
+                    pos_ += 2;
+                    break;
+                }
+                default:
+                    pos_ = escape;
+                    return Fail("an unknown escape in a string"), false;
+            }
+        }
+        if (!ValidUtf8(*out)) return Fail("a string is not valid UTF-8"), false;
+        return true;
+    }
+
+    bool Number(Value* out) {
+        const std::size_t start = pos_;
+        bool neg = false;
+        if (s_[pos_] == '-') {
+            neg = true;
+            ++pos_;
+        }
+        if (pos_ + 1 < s_.size() && s_[pos_] == '0' && (s_[pos_ + 1] == 'x' || s_[pos_ + 1] == 'X')) {
+            pos_ += 2;
+            std::uint64_t v = 0;
+            int digits = 0;
+            while (pos_ < s_.size() && HexDigit(s_[pos_]) >= 0) {
+                v = v * 16 + static_cast<std::uint64_t>(HexDigit(s_[pos_]));
+                ++pos_;
+                if (++digits > 8) return Fail("a hex number has more than 8 digits"), false;
+            }
+            if (digits == 0 || neg) {
+                pos_ = start;
+                return Fail("a malformed hex number"), false;
+            }
+            *out = Value::Hex(static_cast<std::uint32_t>(v));
+            return true;
+        }
+        if (pos_ >= s_.size() || !IsDigit(s_[pos_])) {
+            pos_ = start;
+            return Fail("a malformed number"), false;
+        }
+        std::int64_t whole = 0;
+        bool overflow = false;
+        while (pos_ < s_.size() && IsDigit(s_[pos_])) {
+            if (whole > (std::numeric_limits<std::int64_t>::max() - 9) / 10) overflow = true;
+            else whole = whole * 10 + (s_[pos_] - '0');
+            ++pos_;
+        }
+        if (overflow) {
+            pos_ = start;
+            return Fail("a number is out of range"), false;
+        }
+        if (pos_ < s_.size() && s_[pos_] == '.') {
+            ++pos_;
+            if (pos_ >= s_.size() || !IsDigit(s_[pos_])) return Fail("a malformed number"), false;
+            double frac = 0, scale = 1;
+            int digits = 0;
+            while (pos_ < s_.size() && IsDigit(s_[pos_])) {
+                if (++digits <= 17) {
+                    scale /= 10;
+                    frac += (s_[pos_] - '0') * scale;
+                }
+                ++pos_;
+            }
+            const double d = static_cast<double>(whole) + frac;
+            *out = Value(neg ? -d : d);
+        } else {
+            *out = Value(neg ? -whole : whole);
+        }
+        if (pos_ < s_.size() && IsIdentChar(s_[pos_])) return Fail("a malformed number"), false;
+        return true;
+    }
+
+    bool Blob(Value* out) {
+        if (!Expect('(')) return false;
+        std::string text;
+        while (true) {
+            SkipSpace();
+            if (failed_) return false;
+            if (pos_ < s_.size() && s_[pos_] == ')') {
+                ++pos_;
+                break;
+            }
+            if (pos_ >= s_.size() || s_[pos_] != '"')
+                return Fail("base64 data must be given as quoted strings"), false;
+            std::string part;
+            if (!String(&part)) return false;
+            if (text.size() + part.size() > limits_.maxBytes) return Fail("a blob is too large"), false;
+            text += part;
+        }
+        auto bytes = DecodeBase64(text);
+        if (!bytes) return Fail("malformed base64 data"), false;
+        *out = forms::Blob{std::move(*bytes)};
+        return true;
+    }
+
+    bool ParseValue(Value* out) {
+        SkipSpace();
+        if (failed_) return false;
+        if (pos_ >= s_.size()) return Fail("unexpected end of the text, a value was expected"), false;
+        const char c = s_[pos_];
+        if (c == '"') {
+            std::string str;
+            if (!String(&str)) return false;
+            *out = Value(std::move(str));
+            return true;
+        }
+        if (c == '-' || IsDigit(c)) return Number(out);
+        if (IsIdentStart(c)) {
+            std::string word;
+            if (!Ident(&word)) return false;
+            if (word == "true" || word == "True") {
+                *out = Value(true);
+                return true;
+            }
+            if (word == "false" || word == "False") {
+                *out = Value(false);
+                return true;
+            }
+            if (word == "base64") return Blob(out);
+            return Fail("unknown value '" + word + "'"), false;
+        }
+        return Fail("a value was expected"), false;
+    }
+
+    // kind name ["progid"] { (key = value | node)* }
+    bool ParseNode(FormNode* node, int depth) {
+        if (depth > limits_.maxDepth) return Fail("controls are nested too deeply"), false;
+        if (++nodes_ > limits_.maxNodes) return Fail("too many controls"), false;
+        node->line = Line();
+        if (!Ident(&node->kind)) return false;
+        SkipSpace();
+        if (failed_ || !Ident(&node->name)) return false;
+        SkipSpace();
+        if (failed_) return false;
+        if (pos_ < s_.size() && s_[pos_] == '"') {
+            if (!String(&node->progId)) return false;
+        }
+        if (!Expect('{')) return false;
+        while (true) {
+            SkipSpace();
+            if (failed_) return false;
+            if (pos_ >= s_.size()) return Fail("unexpected end of the text, '}' was expected"), false;
+            if (s_[pos_] == '}') {
+                ++pos_;
+                return true;
+            }
+            const std::size_t itemStart = pos_;
+            std::string word;
+            if (!Ident(&word)) return false;
+            SkipSpace();
+            if (failed_) return false;
+            if (pos_ < s_.size() && s_[pos_] == '=') {
+                ++pos_;
+                if (++properties_ > limits_.maxProperties) return Fail("too many properties"), false;
+                if (node->Find(word)) {
+                    pos_ = itemStart;
+                    return Fail("property " + word + " is given twice"), false;
+                }
+                Value v;
+                if (!ParseValue(&v)) return false;
+                node->properties.emplace_back(std::move(word), std::move(v));
+            } else {
+                pos_ = itemStart;
+                FormNode child;
+                if (!ParseNode(&child, depth + 1)) return false;
+                node->children.push_back(std::move(child));
+            }
+        }
+    }
+
+    std::string_view s_;
+    const FormFileLimits& limits_;
+    std::size_t pos_ = 0;
+    std::size_t nodes_ = 0;
+    std::size_t properties_ = 0;
+    std::size_t linePos_ = 0;
+    int line_ = 1;
+    bool failed_ = false;
+    core::Error error_;
+};
+
+// ---- Writer ----------------------------------------------------------------------------------
+
+void WriteString(std::string& out, std::string_view s) {
+    out += '"';
+    for (char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(c));
+                    out += buf;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+void WriteValue(std::string& out, const Value& v, const std::string& indent) {
+    switch (v.GetType()) {
+        case Value::Type::Empty:
+            out += "\"\"";
+            break;
+        case Value::Type::Bool: {
+            bool b = false;
+            v.ToBool(&b);
+            out += b ? "true" : "false";
+            break;
+        }
+        case Value::Type::Int: {
+            std::int64_t i = 0;
+            v.ToInt(&i);
+            if (v.IsHex()) {
+                char buf[16];
+                std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(i));
+                out += buf;
+            } else {
+                out += std::to_string(i);
+            }
+            break;
+        }
+        case Value::Type::Float: {
+            double d = 0;
+            if (!v.ToDouble(&d)) d = 0;  // not finite: nothing a form file can hold
+            char buf[400];
+            // Shortest text that reads back to the same number, always with a fraction.
+            for (int prec = 1; prec <= 17; ++prec) {
+                std::snprintf(buf, sizeof buf, "%.*f", prec, d);
+                if (std::strtod(buf, nullptr) == d) break;
+            }
+            out += buf;
+            break;
+        }
+        case Value::Type::String: {
+            std::string s;
+            v.ToString(&s);
+            WriteString(out, s);
+            break;
+        }
+        case Value::Type::Blob: {
+            const std::string b64 = EncodeBase64(v.AsBlob()->bytes);
+            out += "base64(";
+            constexpr std::size_t kLine = 76;
+            if (b64.size() <= kLine) {
+                WriteString(out, b64);
+            } else {
+                for (std::size_t i = 0; i < b64.size(); i += kLine) {
+                    out += '\n';
+                    out += indent;
+                    out += "    ";
+                    WriteString(out, std::string_view(b64).substr(i, kLine));
+                }
+                out += '\n';
+                out += indent;
+            }
+            out += ')';
+            break;
+        }
+    }
+}
+
+void WriteNode(std::string& out, const FormNode& node, int depth) {
+    const std::string indent(static_cast<std::size_t>(depth) * 4, ' ');
+    out += indent + node.kind + " " + node.name;
+    if (!node.progId.empty()) {
+        out += ' ';
+        WriteString(out, node.progId);
+    }
+    out += " {\n";
+    for (const auto& [key, value] : node.properties) {
+        out += indent + "    " + key + " = ";
+        WriteValue(out, value, indent + "    ");
+        out += '\n';
+    }
+    for (const FormNode& child : node.children) WriteNode(out, child, depth + 1);
+    out += indent + "}\n";
+}
+
+}  // namespace
+
+core::Result<FormNode> ParseFormFile(std::string_view text, const FormFileLimits& limits) {
+    return Parser(text, limits).Run();
+}
+
+std::string WriteFormFile(const FormNode& node) {
+    std::string out;
+    WriteNode(out, node, 0);
+    return out;
+}
+
+}  // namespace forms

@@ -1,0 +1,50 @@
+#include "forms/PropertyObject.h"
+
+#include "forms/FormFile.h"
+
+namespace forms {
+
+const PropertyObject::Entry* PropertyObject::Find(std::string_view name) const {
+    for (const Entry& e : entries_)
+        if (EqualsNoCase(e.name, name)) return &e;
+    return nullptr;
+}
+
+void PropertyObject::AddProperty(std::string name, Getter get, Setter set) {
+    for (Entry& e : entries_) {
+        if (EqualsNoCase(e.name, name)) {  // a subclass redefines its base's property
+            e.get = std::move(get);
+            e.set = std::move(set);
+            return;
+        }
+    }
+    entries_.push_back({std::move(name), std::move(get), std::move(set)});
+}
+
+core::Error PropertyObject::SetProperty(std::string_view name, const Value& value) {
+    const Entry* e = Find(name);
+    if (!e) return core::Error(kErrNoSuchProperty, "no property " + std::string(name));
+    if (!e->set) return core::Error(kErrPropertyReadOnly, std::string(name) + " is read-only");
+    core::Error err = e->set(value);
+    if (err && err.Description().empty())
+        return core::Error(err.Number(), "invalid value " + value.Describe() + " for " +
+                                             std::string(name));
+    return err;
+}
+
+bool PropertyObject::GetProperty(std::string_view name, Value* out) const {
+    const Entry* e = Find(name);
+    if (!e || !e->get) return false;
+    *out = e->get();
+    return true;
+}
+
+bool PropertyObject::HasProperty(std::string_view name) const { return Find(name) != nullptr; }
+
+std::vector<std::string> PropertyObject::PropertyNames() const {
+    std::vector<std::string> names;
+    for (const Entry& e : entries_) names.push_back(e.name);
+    return names;
+}
+
+}  // namespace forms
