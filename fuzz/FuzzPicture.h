@@ -29,8 +29,10 @@ inline int FuzzPictureLoad(const std::uint8_t* data, std::size_t size,
             const bool wantsHandle =
                 pic->Type() == ole::PICTYPE_BITMAP || pic->Type() == ole::PICTYPE_ICON;
             if (hasHandle != wantsHandle || pic->Save().size() != size) std::abort();
-        } else if (result.GetError().Number() != core::kErrInvalidPicture) {
-            std::abort();
+        } else {
+            // Refused data is an invalid picture; a valid one the GDI cannot hold is out of memory.
+            const int error = result.GetError().Number();
+            if (error != core::kErrInvalidPicture && error != core::kErrOutOfMemory) std::abort();
         }
     }
     if (!(gdi::Live() == before)) std::abort();  // a handle leaked
