@@ -371,7 +371,8 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
 HWND WindowFromPoint(POINT screen) {
     if (!OnUiThread()) return 0;
     EnsureInit();
-    return HitTestWindow(screen, 0, nullptr);
+    const HWND h = HitTestWindow(screen, 0, nullptr);
+    return h ? h : St().desktop;
 }
 
 HWND ChildWindowFromPointEx(HWND parent, POINT client, UINT flags) {
