@@ -109,9 +109,7 @@ bool CookMove(const RawInput& e, win::MSG* out) {
     UpdateHover(captured ? GeometricWindowAt(e.pt) : target);
     if (!target) return false;
     Window* w = Win(target);
-    if (!w || !EnabledChain(*w) || (Win(RootOf(target)) && !EnabledChain(*Win(RootOf(target))))) {
-        return false;
-    }
+    if (!w || !EnabledChain(*w)) return false;
     if (!captured) {
         Send(target, win::WM_SETCURSOR, target, win::MAKELPARAM(static_cast<int>(hit), win::WM_MOUSEMOVE));
         if (!Win(target)) return false;
@@ -201,8 +199,9 @@ bool CookButton(const RawInput& e, win::MSG* out) {
     const bool dblClass = hit != win::HTCLIENT || (w->cls->style & win::CS_DBLCLKS);
     const std::uint64_t dt = e.time - s.lastClickTime;
     if (dblClass && s.lastClickWindow == target && s.lastClickMessage == downMsg &&
-        dt <= s.doubleClickTime && std::abs(e.pt.x - s.lastClickPt.x) <= 2 &&
-        std::abs(e.pt.y - s.lastClickPt.y) <= 2) {
+        dt <= s.doubleClickTime &&
+        std::abs(e.pt.x - s.lastClickPt.x) <= std::max(1, win::GetSystemMetrics(win::SM_CXDOUBLECLK)) / 2 &&
+        std::abs(e.pt.y - s.lastClickPt.y) <= std::max(1, win::GetSystemMetrics(win::SM_CYDOUBLECLK)) / 2) {
         msg = hit == win::HTCLIENT ? bm.dbl : bm.ncDbl;
         s.lastClickWindow = 0;  // a third click starts over
     } else {

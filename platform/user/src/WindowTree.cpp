@@ -35,7 +35,7 @@ int CaptionHeight() { return Metric(win::SM_CYCAPTION, 19); }
 win::RECT NcInsets(win::DWORD style, win::DWORD exStyle) {
     int frame = 0;
     if (style & win::WS_THICKFRAME) {
-        frame = 4;
+        frame = Metric(win::SM_CXFRAME, 4);
     } else if ((style & win::WS_DLGFRAME) || (exStyle & win::WS_EX_DLGMODALFRAME)) {
         frame = Metric(win::SM_CXDLGFRAME, 3);
     } else if (style & win::WS_BORDER) {
