@@ -1,6 +1,7 @@
 // Paints a small picture transparently, stretched and embossed over a patterned background
 // and writes the result as a PNG: a quick look at what the painter does.
 #include <cstdio>
+#include <cstring>
 
 #include "PaintEffects.h"
 #include "gdi/Gdi.h"
@@ -52,7 +53,7 @@ HBITMAP MakePicture() {
 
 int main(int argc, char** argv) {
     const char* out = argc > 1 ? argv[1] : "paintdemo.png";
-    const int W = 360, H = 150;
+    const int W = 440, H = 150;
     const HDC screen = GetDC(0);
     const HBITMAP canvas = CreateCompatibleBitmap(screen, W, H);
     ReleaseDC(0, screen);
@@ -71,13 +72,26 @@ int main(int argc, char** argv) {
     {
         clearpane::PaintEffects painter;
         auto pic = ole::Picture::FromBitmap(MakePicture(), true);
-        painter.PaintNormalStdPic(dc, 10, 20, 32, 32, pic.Get(), 0, 0, 32, 32, 0);
-        painter.PaintTransparentStdPic(dc, 60, 20, 32, 32, pic.Get(), 0, 0, 32, 32, kMask, 0);
-        painter.PaintTransparentStdPic(dc, 110, 20, 32, 32, pic.Get(), 0, 0, 96, 96, kMask, 0);
-        painter.PaintDisabledStdPic(dc, 230, 20, 32, 32, pic.Get(), 0, 0, 32, 32, kMask,
+        painter.PaintNormalStdPic(dc, 20, 20, 32, 32, pic.Get(), 0, 0, 32, 32, 0);
+        painter.PaintTransparentStdPic(dc, 95, 20, 32, 32, pic.Get(), 0, 0, 32, 32, kMask, 0);
+        painter.PaintTransparentStdPic(dc, 165, 20, 32, 32, pic.Get(), 0, 0, 96, 96, kMask, 0);
+        painter.PaintDisabledStdPic(dc, 300, 20, 32, 32, pic.Get(), 0, 0, 32, 32, kMask,
                                     0x80000014, 0x80000010, 0);
-        painter.PaintDisabledStdPic(dc, 280, 20, 32, 32, pic.Get(), 0, 0, 32, 32, kMask,
+        painter.PaintDisabledStdPic(dc, 375, 20, 32, 32, pic.Get(), 0, 0, 32, 32, kMask,
                                     RGB(255, 255, 255), RGB(90, 90, 90), 0);
+        const HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0,
+                                       "Arial");
+        const HGDIOBJ oldFont = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(0, 0, 0));
+        const struct {
+            int x;
+            const char* text;
+        } labels[] = {{14, "opaque"}, {80, "transparent"}, {178, "stretched x3"},
+                      {293, "disabled"}, {355, "other colours"}};
+        for (const auto& l : labels) TextOutA(dc, l.x, 125, l.text, static_cast<int>(std::strlen(l.text)));
+        SelectObject(dc, oldFont);
+        DeleteObject(font);
         if (!gdi::SaveBitmapPng(canvas, out)) {
             std::fprintf(stderr, "paintdemo: cannot write %s\n", out);
             status = 1;

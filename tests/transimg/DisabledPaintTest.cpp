@@ -147,7 +147,8 @@ TEST_F(PaintTest, StretchedEmbossIsCutAtSourceSize) {
 TEST_F(PaintTest, DisabledPictureRaisesInvalidPictureForNonImages) {
     MemDC dest(4, 4, Pattern);
     auto empty = ole::Picture::Empty();
-    for (const ole::Picture* pic : {static_cast<const ole::Picture*>(nullptr), empty.Get()}) {
+    const ole::Picture* pictures[] = {nullptr, empty.Get()};
+    for (const ole::Picture* pic : pictures) {
         EXPECT_EQ(painter()
                       ->PaintDisabledStdPic(dest.dc(), 0, 0, 4, 4, pic, 0, 0, 4, 4, kMagenta,
                                             kSysHighlight, kSysShadow, 0)
