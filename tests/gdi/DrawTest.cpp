@@ -1,0 +1,238 @@
+// Fills, frames, rectangles, lines and pixels.
+#include <algorithm>
+
+#include "GdiTestSupport.h"
+
+namespace gditest {
+namespace {
+
+using DrawTest = GdiTest;
+
+constexpr COLORREF kBg = RGB(1, 2, 3);
+constexpr COLORREF kInk = RGB(200, 100, 50);
+
+// The picture as rows of '.' (background) and '#' (any other colour).
+std::vector<std::string> Shape(const MemDC& m, int w, int h) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < h; ++y) {
+        std::string row;
+        for (int x = 0; x < w; ++x) row += m.At(x, y) == kBg ? '.' : '#';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(DrawTest, FillRectExcludesRightAndBottom) {
+    MemDC m(5, 4, kBg);
+    const HBRUSH b = CreateSolidBrush(kInk);
+    const RECT r{1, 1, 4, 3};
+    EXPECT_EQ(FillRect(m.dc(), &r, b), 1);
+    EXPECT_EQ(Shape(m, 5, 4), (std::vector<std::string>{".....", ".###.", ".###.", "....."}));
+    EXPECT_EQ(m.At(1, 1), kInk);
+    const RECT empty{3, 3, 3, 4};
+    FillRect(m.dc(), &empty, b);
+    EXPECT_EQ(m.At(3, 3), kBg);
+    DeleteObject(b);
+}
+
+TEST_F(DrawTest, FillRectTakesASystemColourIndexPlusOne) {
+    MemDC m(2, 1, kBg);
+    const RECT r{0, 0, 1, 1};
+    FillRect(m.dc(), &r, static_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    EXPECT_EQ(m.At(0, 0), RGB(192, 192, 192));
+    FillRect(m.dc(), &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+    EXPECT_EQ(m.At(0, 0), RGB(0, 0, 128));
+}
+
+TEST_F(DrawTest, FrameRectDrawsAOnePixelBorderInside) {
+    MemDC m(6, 5, kBg);
+    const HBRUSH b = CreateSolidBrush(kInk);
+    const RECT r{1, 1, 5, 5};
+    FrameRect(m.dc(), &r, b);
+    EXPECT_EQ(Shape(m, 6, 5), (std::vector<std::string>{"......", ".####.", ".#..#.", ".#..#.", ".####."}));
+    DeleteObject(b);
+}
+
+TEST_F(DrawTest, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
+    MemDC m(6, 5, kBg);
+    const HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+    const HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    const HGDIOBJ oldBrush = SelectObject(m.dc(), brush);
+    const HGDIOBJ oldPen = SelectObject(m.dc(), pen);
+    Rectangle(m.dc(), 1, 0, 5, 4);
+    EXPECT_EQ(Shape(m, 6, 5), (std::vector<std::string>{".####.", ".####.", ".####.", ".####.", "......"}));
+    EXPECT_EQ(m.At(1, 0), RGB(255, 0, 0));
+    EXPECT_EQ(m.At(4, 3), RGB(255, 0, 0));
+    EXPECT_EQ(m.At(2, 1), RGB(0, 0, 255));
+    EXPECT_EQ(m.At(3, 2), RGB(0, 0, 255));
+
+    // Without a pen the filled area is one pixel smaller each way.
+    m.Fill(kBg);
+    SelectObject(m.dc(), GetStockObject(NULL_PEN));
+    Rectangle(m.dc(), 1, 0, 5, 4);
+    EXPECT_EQ(Shape(m, 6, 5), (std::vector<std::string>{".###..", ".###..", ".###..", "......", "......"}));
+    SelectObject(m.dc(), oldPen);
+    SelectObject(m.dc(), oldBrush);
+    DeleteObject(brush);
+    DeleteObject(pen);
+}
+
+TEST_F(DrawTest, LineToLeavesTheEndPointAndMovesThePosition) {
+    MemDC m(6, 6, kBg);
+    const HPEN pen = CreatePen(PS_SOLID, 1, kInk);
+    const HGDIOBJ old = SelectObject(m.dc(), pen);
+    POINT was;
+    MoveToEx(m.dc(), 0, 0, &was);
+    EXPECT_EQ(was.x, 0);
+    LineTo(m.dc(), 4, 0);
+    LineTo(m.dc(), 4, 3);
+    LineTo(m.dc(), 1, 5);
+    POINT pos;
+    GetCurrentPositionEx(m.dc(), &pos);
+    EXPECT_EQ(pos.x, 1);
+    EXPECT_EQ(pos.y, 5);
+    EXPECT_EQ(Shape(m, 6, 6),
+              (std::vector<std::string>{"#####.", "....#.", "....#.", "....#.", "..##..", "......"}));
+    SelectObject(m.dc(), old);
+    DeleteObject(pen);
+}
+
+TEST_F(DrawTest, DiagonalAndSteepLinesCoverEveryStep) {
+    MemDC m(5, 5, kBg);
+    const HPEN pen = CreatePen(PS_SOLID, 1, kInk);
+    const HGDIOBJ old = SelectObject(m.dc(), pen);
+    MoveToEx(m.dc(), 4, 4, nullptr);
+    LineTo(m.dc(), 0, 0);
+    EXPECT_EQ(Shape(m, 5, 5), (std::vector<std::string>{".....", ".#...", "..#..", "...#.", "....#"}));
+    m.Fill(kBg);
+    MoveToEx(m.dc(), 0, 0, nullptr);
+    LineTo(m.dc(), 1, 4);
+    int count = 0;
+    for (const std::string& row : Shape(m, 5, 5)) count += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+    EXPECT_EQ(count, 4) << "one pixel per row, end excluded";
+    SelectObject(m.dc(), old);
+    DeleteObject(pen);
+}
+
+TEST_F(DrawTest, MixModesCombinePenAndDestination) {
+    struct Case {
+        int rop2;
+        COLORREF expected;
+    };
+    constexpr COLORREF d = RGB(0x0F, 0xF0, 0x55), p = RGB(0xFF, 0x0F, 0x50);
+    const Case cases[] = {{R2_COPYPEN, p},           {R2_XORPEN, d ^ p},         {R2_NOT, d ^ 0xFFFFFF},
+                          {R2_NOP, d},               {R2_BLACK, RGB(0, 0, 0)},   {R2_WHITE, RGB(255, 255, 255)}};
+    const HPEN pen = CreatePen(PS_SOLID, 1, p);
+    for (const Case& c : cases) {
+        MemDC m(3, 1, d);
+        const HGDIOBJ old = SelectObject(m.dc(), pen);
+        EXPECT_EQ(SetROP2(m.dc(), c.rop2), R2_COPYPEN);
+        MoveToEx(m.dc(), 0, 0, nullptr);
+        LineTo(m.dc(), 2, 0);
+        EXPECT_EQ(m.At(0, 0), c.expected) << c.rop2;
+        EXPECT_EQ(m.At(2, 0), d) << c.rop2;
+        SelectObject(m.dc(), old);
+    }
+    DeleteObject(pen);
+}
+
+TEST_F(DrawTest, NullPenDrawsNothing) {
+    MemDC m(3, 1, kBg);
+    SelectObject(m.dc(), GetStockObject(NULL_PEN));
+    MoveToEx(m.dc(), 0, 0, nullptr);
+    EXPECT_TRUE(LineTo(m.dc(), 3, 0));
+    EXPECT_EQ(Shape(m, 3, 1), (std::vector<std::string>{"..."}));
+}
+
+TEST_F(DrawTest, SetPixelReportsTheColourSet) {
+    MemDC m(2, 2, kBg);
+    EXPECT_EQ(SetPixel(m.dc(), 1, 1, RGB(7, 8, 9)), RGB(7, 8, 9));
+    EXPECT_EQ(GetPixel(m.dc(), 1, 1), RGB(7, 8, 9));
+    EXPECT_EQ(SetPixel(m.dc(), 2, 0, 0), CLR_INVALID);
+    EXPECT_EQ(GetPixel(m.dc(), -1, 0), CLR_INVALID);
+    IntersectClipRect(m.dc(), 0, 0, 1, 1);
+    EXPECT_EQ(GetPixel(m.dc(), 1, 1), CLR_INVALID) << "outside the clip";
+    EXPECT_FALSE(SetPixelV(m.dc(), 1, 0, 0));
+    EXPECT_TRUE(SetPixelV(m.dc(), 0, 0, 0));
+}
+
+TEST_F(DrawTest, PatternBrushesTileFromTheDcOrigin) {
+    // A 2 x 2 checker: white where x + y is odd.
+    MemDC pat(MonoFromRows({"01", "10"}));
+    const HBRUSH brush = CreatePatternBrush(pat.bitmap());
+    MemDC m(4, 2, kBg);
+    SetTextColor(m.dc(), RGB(255, 0, 0));  // 0 bits
+    SetBkColor(m.dc(), RGB(0, 0, 255));    // 1 bits
+    const RECT r{1, 0, 4, 2};
+    FillRect(m.dc(), &r, brush);
+    EXPECT_EQ(m.At(1, 0), RGB(0, 0, 255)) << "aligned to the DC, not to the rectangle";
+    EXPECT_EQ(m.At(2, 0), RGB(255, 0, 0));
+    EXPECT_EQ(m.At(1, 1), RGB(255, 0, 0));
+    EXPECT_EQ(m.At(0, 0), kBg);
+
+    // A colour pattern keeps its own colours; the brush holds a copy of the bitmap.
+    MemDC colour(2, 1);
+    SetPixelV(colour.dc(), 0, 0, RGB(10, 10, 10));
+    SetPixelV(colour.dc(), 1, 0, RGB(20, 20, 20));
+    const HBRUSH colourBrush = CreatePatternBrush(colour.bitmap());
+    colour.Fill(0);
+    const RECT all{0, 0, 4, 2};
+    FillRect(m.dc(), &all, colourBrush);
+    EXPECT_EQ(m.At(2, 1), RGB(10, 10, 10));
+    EXPECT_EQ(m.At(3, 0), RGB(20, 20, 20));
+    DeleteObject(brush);
+    DeleteObject(colourBrush);
+}
+
+TEST_F(DrawTest, PatBltCombinesTheBrushWithTheDestination) {
+    constexpr COLORREF d = RGB(0x10, 0x20, 0x30), p = RGB(0x0F, 0x0F, 0xF0);
+    const HBRUSH brush = CreateSolidBrush(p);
+    struct Case {
+        DWORD rop;
+        COLORREF expected;
+    };
+    for (const Case& c : {Case{PATCOPY, p}, Case{PATINVERT, d ^ p}, Case{DSTINVERT, d ^ 0xFFFFFF},
+                          Case{BLACKNESS, 0}, Case{WHITENESS, 0xFFFFFF}}) {
+        MemDC m(2, 2, d);
+        const HGDIOBJ old = SelectObject(m.dc(), brush);
+        EXPECT_TRUE(PatBlt(m.dc(), 1, 1, -1, -1, c.rop));  // negative sizes are normalised
+        EXPECT_EQ(m.At(0, 0), c.expected) << std::hex << c.rop;
+        EXPECT_EQ(m.At(1, 1), d) << std::hex << c.rop;
+        SelectObject(m.dc(), old);
+    }
+    MemDC m(1, 1);
+    EXPECT_FALSE(PatBlt(m.dc(), 0, 0, 1, 1, SRCCOPY)) << "PatBlt has no source";
+    DeleteObject(brush);
+}
+
+TEST_F(DrawTest, ViewportOriginShiftsDrawing) {
+    MemDC m(4, 4, kBg);
+    POINT old{9, 9};
+    SetViewportOrgEx(m.dc(), 2, 1, &old);
+    EXPECT_EQ(old.x, 0);
+    SetPixelV(m.dc(), 0, 0, kInk);
+    EXPECT_EQ(GetPixel(m.dc(), 0, 0), kInk);
+    SetViewportOrgEx(m.dc(), 0, 0, nullptr);
+    EXPECT_EQ(m.At(2, 1), kInk);
+}
+
+TEST_F(DrawTest, AttributesAreStoredAndValidated) {
+    MemDC m(1, 1);
+    EXPECT_EQ(GetBkColor(m.dc()), RGB(255, 255, 255));
+    EXPECT_EQ(GetTextColor(m.dc()), RGB(0, 0, 0));
+    EXPECT_EQ(GetBkMode(m.dc()), OPAQUE);
+    EXPECT_EQ(GetMapMode(m.dc()), MM_TEXT);
+    EXPECT_EQ(GetROP2(m.dc()), R2_COPYPEN);
+    EXPECT_EQ(SetBkMode(m.dc(), TRANSPARENT), OPAQUE);
+    EXPECT_EQ(SetBkMode(m.dc(), 7), 0);
+    EXPECT_EQ(SetMapMode(m.dc(), MM_TWIPS), MM_TEXT);
+    EXPECT_EQ(GetMapMode(m.dc()), MM_TWIPS);
+    EXPECT_EQ(SetStretchBltMode(m.dc(), COLORONCOLOR), BLACKONWHITE);
+    EXPECT_EQ(GetStretchBltMode(m.dc()), COLORONCOLOR);
+    EXPECT_EQ(SetROP2(m.dc(), 0), 0);
+    EXPECT_EQ(SetBkColor(m.dc(), RGB(1, 1, 1)), RGB(255, 255, 255));
+    EXPECT_EQ(SetTextColor(m.dc(), RGB(2, 2, 2)), RGB(0, 0, 0));
+}
+
+}  // namespace
+}  // namespace gditest
