@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "Font.h"
 #include "FontCache.h"
 #include "FontMatcher.h"
 
@@ -86,6 +94,78 @@ TEST(FontMatcher, RepeatedMatchesAreServedFromTheCache) {
     const FontFile& a = Match("Tahoma", true, false);
     const FontFile& b = Match("TAHOMA", true, false);
     EXPECT_EQ(&a, &b);
+}
+
+// A matcher that sees only the given font files, through a configuration of its own.
+class IsolatedFonts {
+  public:
+    explicit IsolatedFonts(const std::vector<std::string>& files) {
+        namespace fs = std::filesystem;
+        root_ = fs::path(testing::TempDir()) /
+                ("lq_fonts_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "fonts");
+        for (const std::string& f : files) {
+            fs::create_symlink(f, root_ / "fonts" / fs::path(f).filename());
+        }
+        std::ofstream(root_ / "fonts.conf")
+            << "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>" << (root_ / "fonts").string()
+            << "</dir>\n<cachedir>" << (root_ / "cache").string() << "</cachedir>\n</fontconfig>\n";
+        if (const char* old = std::getenv("FONTCONFIG_FILE")) oldConfig_ = old;
+        setenv("FONTCONFIG_FILE", (root_ / "fonts.conf").c_str(), 1);
+        matcher_ = std::make_unique<gdi::detail::FontMatcher>();
+    }
+    ~IsolatedFonts() {
+        matcher_.reset();
+        if (oldConfig_) {
+            setenv("FONTCONFIG_FILE", oldConfig_->c_str(), 1);
+        } else {
+            unsetenv("FONTCONFIG_FILE");
+        }
+        std::filesystem::remove_all(root_);
+    }
+    gdi::detail::FontMatcher& Matcher() { return *matcher_; }
+
+  private:
+    std::filesystem::path root_;
+    std::optional<std::string> oldConfig_;
+    std::unique_ptr<gdi::detail::FontMatcher> matcher_;
+};
+
+constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kLiberationMono =
+    "/usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf";
+
+TEST(FontMatcherFallback, DejaVuSansStandsInWhenLiberationIsAbsent) {
+    IsolatedFonts fonts({kDejaVuSans});
+    for (const char* face : {"Arial", "MS Sans Serif", "Tahoma", "Times New Roman", "Nope"}) {
+        EXPECT_EQ(FileName(fonts.Matcher().Match(face, false, false)), "DejaVuSans.ttf") << face;
+    }
+    EXPECT_EQ(fonts.Matcher().Match("Arial", false, false).faceName, "Arial");
+}
+
+TEST(FontMatcherFallback, AnyInstalledFontIsBetterThanNone) {
+    IsolatedFonts fonts({kLiberationMono});
+    for (const char* face : {"Arial", "", "Times New Roman"}) {
+        for (bool bold : {false, true}) {
+            EXPECT_EQ(FileName(fonts.Matcher().Match(face, bold, !bold)),
+                      "LiberationMono-Regular.ttf")
+                << face;
+        }
+    }
+}
+
+TEST(FontMatcherFallback, WithoutAnyFontTextStillMeasures) {
+    IsolatedFonts fonts({});
+    const FontFile& file = fonts.Matcher().Match("Arial", false, false);
+    EXPECT_TRUE(file.path.empty());
+
+    win::LOGFONTA lf;
+    lf.lfHeight = -11;
+    const gdi::detail::Font font(nullptr, file, gdi::detail::FallbackDesign(), lf);
+    EXPECT_EQ(font.Metrics().tmHeight, 12);
+    EXPECT_GT(font.Advance('a'), 0);
+    EXPECT_EQ(font.GetGlyph('a'), nullptr);
 }
 
 }  // namespace

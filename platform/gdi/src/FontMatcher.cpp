@@ -6,6 +6,8 @@
 #include <cctype>
 #include <span>
 
+#include "core/Ansi.h"
+
 namespace gdi::detail {
 namespace {
 
@@ -125,7 +127,8 @@ const FontFile& FontMatcher::Match(std::string_view faceName, bool bold, bool it
 }
 
 FontFile FontMatcher::Resolve(std::string_view lowerName, bool bold, bool italic) {
-    const std::string name(lowerName);
+    // Face names arrive in the ANSI code page; fontconfig speaks UTF-8.
+    const std::string name = core::AnsiToUtf8(lowerName);
     const Alias* alias = FindAlias(name);
     const FontClass fontClass = alias ? alias->fontClass : FontClass::kSans;
 
@@ -140,7 +143,7 @@ FontFile FontMatcher::Resolve(std::string_view lowerName, bool bold, bool italic
     if (!found) return FontFile{};
 
     found->fontClass = fontClass;
-    found->faceName = alias ? alias->canonical : found->family;
+    found->faceName = alias ? alias->canonical : core::Utf8ToAnsi(found->family);
     return *found;
 }
 
