@@ -24,11 +24,25 @@ enum ErrorNumber : int {
     kErrBadFileName = 64,
     kErrPermissionDenied = 70,
     kErrPathNotFound = 76,
+    kErrObjectVariableNotSet = 91,
+    kErrInvalidUseOfNull = 94,
+    kErrInvalidFileFormat = 321,
+    kErrDataValueNotFound = 327,
     kErrObjectRequired = 424,
     kErrInvalidPropertyValue = 380,
+    kErrCantCreateObject = 429,
+    kErrNoAutomation = 430,
+    kErrNotSupported = 438,  // object doesn't support this property or method
+    kErrAutomation = 440,
+    kErrParamNotFound = 448,  // also the value of a left-out optional argument
+    kErrArgumentNotOptional = 449,
+    kErrWrongArgCount = 450,
     kErrInvalidPicture = 481,
     kErrCancel = 32755,
 };
+
+// The host's message for an error number ("Type mismatch", ...), or "" for numbers it has none for.
+const char* HostErrorText(int number);
 
 class Error {
 public:
@@ -46,6 +60,9 @@ private:
     std::string description_;
 };
 
+// An error with the host's own message for its number.
+inline Error HostError(int number) { return Error(number, HostErrorText(number)); }
+
 // A value or an error, for fallible factories.
 template <class T>
 class Result {
@@ -58,7 +75,9 @@ public:
     T& Value() { return std::get<T>(v_); }
     const T& Value() const { return std::get<T>(v_); }
     T& operator*() { return Value(); }
+    const T& operator*() const { return Value(); }
     T* operator->() { return &Value(); }
+    const T* operator->() const { return &Value(); }
     Error GetError() const { return Ok() ? Error() : std::get<Error>(v_); }
 
 private:

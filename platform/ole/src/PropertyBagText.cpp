@@ -1,0 +1,429 @@
+// The text form of a property bag (see ole/PropertyBag.h for the grammar).
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "Base64.h"
+#include "ole/PropertyBag.h"
+#include "ole/TypeInfo.h"
+
+namespace ole {
+namespace {
+
+using core::Variant;
+using core::VarType;
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+// Length of the well-formed UTF-8 sequence at s[i], or 0 when the bytes there are not one.
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    std::size_t n;
+    char32_t cp;
+    if (b0 < 0x80) return 1;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        n = 2;
+        cp = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        n = 3;
+        cp = b0 & 0x0F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        n = 4;
+        cp = b0 & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000)) return 0;  // overlong
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
+void AppendHexByte(std::string& out, unsigned char b) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+}
+
+std::string Quote(std::string_view s) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        switch (c) {
+            case '"': out += "\\\""; ++i; continue;
+            case '\\': out += "\\\\"; ++i; continue;
+            case '\n': out += "\\n"; ++i; continue;
+            case '\r': out += "\\r"; ++i; continue;
+            case '\t': out += "\\t"; ++i; continue;
+            default: break;
+        }
+        if (c < 0x20 || c == 0x7F) {
+            AppendHexByte(out, c);
+            ++i;
+            continue;
+        }
+        const std::size_t n = Utf8SequenceLength(s, i);
+        if (n == 0) {
+            AppendHexByte(out, c);  // a stray byte survives the trip as an escape
+            ++i;
+            continue;
+        }
+        out.append(s.substr(i, n));
+        i += n;
+    }
+    out += '"';
+    return out;
+}
+
+template <class F>
+core::Result<std::string> FormatFloat(F v) {
+    if (!std::isfinite(v))
+        return core::Error(core::kErrInvalidPropertyValue, "A number that is not finite cannot be saved");
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    if (ec != std::errc()) return core::HostError(core::kErrOverflow);
+    return std::string(buf, end);
+}
+
+core::Result<std::string> FormatValue(const PropertyBag::Entry& e, BlobStore* blobs) {
+    const Variant& v = e.value;
+    if (e.picture) {
+        const core::ByteArray* bytes = v.BytesIf();
+        if (!bytes) return core::HostError(core::kErrInvalidPicture);
+        if (blobs) {
+            auto ref = blobs->Put(*bytes);
+            if (!ref) return ref.GetError();
+            return "blob(" + Quote(*ref) + ")";
+        }
+        return "picture(\"" + detail::Base64Encode(*bytes) + "\")";
+    }
+    switch (v.Type()) {
+        case VarType::Empty: return std::string("empty");
+        case VarType::Null: return std::string("null");
+        case VarType::Bool: return std::string(*v.ToBool() ? "true" : "false");
+        case VarType::Int16: return std::to_string(*v.ToInt16());
+        case VarType::Int32: return std::to_string(*v.ToInt32()) + "&";
+        case VarType::Single: {
+            auto s = FormatFloat(*v.ToSingle());
+            if (!s) return s;
+            return *s + "!";
+        }
+        case VarType::Double: {
+            auto s = FormatFloat(*v.ToDouble());
+            if (!s) return s;
+            if (s->find_first_of(".e") == std::string::npos) *s += ".0";
+            return s;
+        }
+        case VarType::String: return Quote(*v.StringIf());
+        case VarType::Color: {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(v.ToColor()->value));
+            return std::string(buf);
+        }
+        case VarType::Bytes: return "bytes(\"" + detail::Base64Encode(*v.BytesIf()) + "\")";
+        case VarType::Error: return "error(" + std::to_string(v.ErrorNumber()) + ")";
+        case VarType::Object:
+        case VarType::Picture:
+            if (v.IsNothing()) return std::string("nothing");
+            break;
+    }
+    return core::Error(core::kErrTypeMismatch, "Only pictures can be stored as objects");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+class Parser {
+public:
+    Parser(std::string_view text, const BlobStore* blobs) : text_(text), blobs_(blobs) {}
+
+    core::Result<PropertyBag> Run() {
+        PropertyBag bag;
+        std::size_t start = 0;
+        while (start <= text_.size()) {
+            std::size_t end = text_.find('\n', start);
+            if (end == std::string_view::npos) end = text_.size();
+            std::string_view line = text_.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            ++lineNo_;
+            if (core::Error e = ParseLine(line, bag)) return e;
+            start = end + 1;
+        }
+        return bag;
+    }
+
+private:
+    core::Error Fail(const std::string& what) const {
+        return core::Error(core::kErrInvalidFileFormat,
+                           "Invalid file format: line " + std::to_string(lineNo_) + ": " + what);
+    }
+
+    static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+    void SkipBlanks() {
+        while (pos_ < line_.size() && IsBlank(line_[pos_])) ++pos_;
+    }
+    bool AtEnd() const { return pos_ >= line_.size(); }
+    char Peek() const { return AtEnd() ? '\0' : line_[pos_]; }
+
+    core::Error ParseLine(std::string_view line, PropertyBag& bag) {
+        line_ = line;
+        pos_ = 0;
+        SkipBlanks();
+        if (AtEnd() || Peek() == '#') return {};
+        const std::size_t keyStart = pos_;
+        while (!AtEnd() && !IsBlank(Peek()) && Peek() != '=') ++pos_;
+        const std::string_view key = line_.substr(keyStart, pos_ - keyStart);
+        if (!PropertyBag::IsValidKey(key)) return Fail("bad property name");
+        if (bag.Contains(key)) return Fail("'" + std::string(key) + "' appears twice");
+        SkipBlanks();
+        if (Peek() != '=') return Fail("'=' expected after the name");
+        ++pos_;
+        SkipBlanks();
+        PropertyBag::Entry entry;
+        if (core::Error e = ParseValue(entry)) return e;
+        SkipBlanks();
+        if (!AtEnd() && Peek() != '#') return Fail("unexpected text after the value");
+        core::Error e = entry.picture ? bag.WritePictureData(key, *entry.value.BytesIf())
+                                      : bag.WriteProperty(key, entry.value);
+        if (e) return Fail(e.Description());
+        return {};
+    }
+
+    core::Error ParseValue(PropertyBag::Entry& entry) {
+        const char c = Peek();
+        if (c == '"') {
+            std::string s;
+            if (core::Error e = ParseString(s)) return e;
+            entry.value = Variant(std::move(s));
+            return {};
+        }
+        if (c == '-' || (c >= '0' && c <= '9')) return ParseNumber(entry);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return ParseWord(entry);
+        return Fail("value expected");
+    }
+
+    core::Error ParseString(std::string& out) {
+        ++pos_;  // opening quote
+        while (true) {
+            if (AtEnd()) return Fail("unterminated text");
+            const auto c = static_cast<unsigned char>(line_[pos_]);
+            if (c == '"') {
+                ++pos_;
+                return {};
+            }
+            if (c == '\\') {
+                if (pos_ + 1 >= line_.size()) return Fail("unterminated text");
+                const char k = line_[pos_ + 1];
+                pos_ += 2;
+                switch (k) {
+                    case '"': out += '"'; break;
+                    case '\\': out += '\\'; break;
+                    case 'n': out += '\n'; break;
+                    case 'r': out += '\r'; break;
+                    case 't': out += '\t'; break;
+                    case 'x': {
+                        if (pos_ + 2 > line_.size()) return Fail("bad \\x escape");
+                        const int hi = core::detail::HexDigit(line_[pos_]);
+                        const int lo = core::detail::HexDigit(line_[pos_ + 1]);
+                        if (hi < 0 || lo < 0) return Fail("bad \\x escape");
+                        out += static_cast<char>(hi * 16 + lo);
+                        pos_ += 2;
+                        break;
+                    }
+                    default: return Fail("unknown escape in text");
+                }
+                continue;
+            }
+            if (c < 0x20 || c == 0x7F) return Fail("control character in text");
+            const std::size_t n = Utf8SequenceLength(line_, pos_);
+            if (n == 0) return Fail("text is not valid UTF-8");
+            out.append(line_.substr(pos_, n));
+            pos_ += n;
+        }
+    }
+
+    core::Error ParseNumber(PropertyBag::Entry& entry) {
+        const std::size_t start = pos_;
+        if (Peek() == '-') ++pos_;
+        if (Peek() == '0' && pos_ + 1 < line_.size() &&
+            (line_[pos_ + 1] == 'x' || line_[pos_ + 1] == 'X')) {
+            if (pos_ != start) return Fail("a colour has no sign");
+            return ParseColor(entry);
+        }
+        const std::size_t digitsStart = pos_;
+        while (!AtEnd() && Peek() >= '0' && Peek() <= '9') ++pos_;
+        bool integral = true;
+        bool anyDigits = pos_ > digitsStart;
+        if (Peek() == '.') {
+            integral = false;
+            ++pos_;
+            const std::size_t fracStart = pos_;
+            while (!AtEnd() && Peek() >= '0' && Peek() <= '9') ++pos_;
+            anyDigits = anyDigits || pos_ > fracStart;
+        }
+        if (!anyDigits) return Fail("bad number");
+        if (Peek() == 'e' || Peek() == 'E') {
+            integral = false;
+            ++pos_;
+            if (Peek() == '+' || Peek() == '-') ++pos_;
+            const std::size_t expStart = pos_;
+            while (!AtEnd() && Peek() >= '0' && Peek() <= '9') ++pos_;
+            if (pos_ == expStart) return Fail("bad number");
+        }
+        const std::string_view token = line_.substr(start, pos_ - start);
+        const char suffix = Peek();
+        if (suffix == '&') {
+            ++pos_;
+            if (!integral) return Fail("a Long has no fraction");
+            std::int32_t v = 0;
+            const auto [p, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
+            if (ec != std::errc() || p != token.data() + token.size()) return Fail("Long out of range");
+            entry.value = Variant(v);
+            return {};
+        }
+        if (suffix == '!') {
+            ++pos_;
+            float v = 0;
+            const auto [p, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
+            if (ec != std::errc() || p != token.data() + token.size() || !std::isfinite(v))
+                return Fail("Single out of range");
+            entry.value = Variant(v);
+            return {};
+        }
+        if (integral) {
+            std::int16_t v = 0;
+            const auto [p, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
+            if (ec != std::errc() || p != token.data() + token.size())
+                return Fail("Integer out of range");
+            entry.value = Variant(v);
+            return {};
+        }
+        double v = 0;
+        const auto [p, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
+        if (ec != std::errc() || p != token.data() + token.size() || !std::isfinite(v))
+            return Fail("Double out of range");
+        entry.value = Variant(v);
+        return {};
+    }
+
+    core::Error ParseColor(PropertyBag::Entry& entry) {
+        pos_ += 2;  // 0x
+        const std::size_t start = pos_;
+        std::uint32_t v = 0;
+        while (!AtEnd() && core::detail::HexDigit(Peek()) >= 0) {
+            if (pos_ - start == 8) return Fail("colour has more than eight digits");
+            v = v * 16 + static_cast<std::uint32_t>(core::detail::HexDigit(Peek()));
+            ++pos_;
+        }
+        if (pos_ == start) return Fail("colour digits expected");
+        entry.value = Variant(core::OleColor(v));
+        return {};
+    }
+
+    // Reads "(" quoted ")" after a function word.
+    core::Error ParseQuotedArgument(std::string& out) {
+        if (Peek() != '(') return Fail("'(' expected");
+        ++pos_;
+        SkipBlanks();
+        if (Peek() != '"') return Fail("quoted text expected");
+        if (core::Error e = ParseString(out)) return e;
+        SkipBlanks();
+        if (Peek() != ')') return Fail("')' expected");
+        ++pos_;
+        return {};
+    }
+
+    core::Error ParseBase64Argument(core::ByteArray& out) {
+        std::string text;
+        if (core::Error e = ParseQuotedArgument(text)) return e;
+        auto bytes = detail::Base64Decode(text);
+        if (!bytes) return Fail("bad base64 data");
+        out = std::move(*bytes);
+        return {};
+    }
+
+    core::Error ParseWord(PropertyBag::Entry& entry) {
+        const std::size_t start = pos_;
+        while (!AtEnd() && ((Peek() >= 'a' && Peek() <= 'z') || (Peek() >= 'A' && Peek() <= 'Z')))
+            ++pos_;
+        const std::string_view word = line_.substr(start, pos_ - start);
+        if (NamesEqual(word, "true")) {
+            entry.value = Variant(true);
+        } else if (NamesEqual(word, "false")) {
+            entry.value = Variant(false);
+        } else if (NamesEqual(word, "empty")) {
+            entry.value = Variant();
+        } else if (NamesEqual(word, "null")) {
+            entry.value = Variant::Null();
+        } else if (NamesEqual(word, "nothing")) {
+            entry.value = Variant::Nothing();
+        } else if (NamesEqual(word, "error")) {
+            if (Peek() != '(') return Fail("'(' expected");
+            ++pos_;
+            const std::size_t numStart = pos_;
+            while (!AtEnd() && Peek() >= '0' && Peek() <= '9') ++pos_;
+            const std::string_view digits = line_.substr(numStart, pos_ - numStart);
+            int n = 0;
+            const auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+            if (digits.empty() || ec != std::errc() || n > 65535) return Fail("bad error number");
+            if (Peek() != ')') return Fail("')' expected");
+            ++pos_;
+            entry.value = Variant::FromError(n);
+        } else if (NamesEqual(word, "bytes")) {
+            core::ByteArray bytes;
+            if (core::Error e = ParseBase64Argument(bytes)) return e;
+            entry.value = Variant(std::move(bytes));
+        } else if (NamesEqual(word, "picture")) {
+            core::ByteArray bytes;
+            if (core::Error e = ParseBase64Argument(bytes)) return e;
+            entry.value = Variant(std::move(bytes));
+            entry.picture = true;
+        } else if (NamesEqual(word, "blob")) {
+            std::string ref;
+            if (core::Error e = ParseQuotedArgument(ref)) return e;
+            if (!blobs_) return Fail("a picture blob needs its binary file");
+            auto bytes = blobs_->Get(ref);
+            if (!bytes) return Fail("picture blob '" + ref + "': " + bytes.GetError().Description());
+            entry.value = Variant(std::move(*bytes));
+            entry.picture = true;
+        } else {
+            return Fail("unknown value '" + std::string(word) + "'");
+        }
+        return {};
+    }
+
+    std::string_view text_;
+    const BlobStore* blobs_;
+    std::string_view line_;
+    std::size_t pos_ = 0;
+    int lineNo_ = 0;
+};
+
+}  // namespace
+
+core::Result<std::string> PropertyBag::ToText(BlobStore* blobs) const {
+    std::string out;
+    for (const Entry& e : entries_) {
+        auto value = FormatValue(e, blobs);
+        if (!value) return value.GetError();
+        out += e.key;
+        out += " = ";
+        out += *value;
+        out += '\n';
+    }
+    return out;
+}
+
+core::Result<PropertyBag> PropertyBag::FromText(std::string_view text, const BlobStore* blobs) {
+    return Parser(text, blobs).Run();
+}
+
+}  // namespace ole
