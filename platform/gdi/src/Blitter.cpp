@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "ClipList.h"
@@ -19,6 +18,7 @@ struct Scratch {
     std::vector<std::uint32_t> p, s, d, out, span;
     std::vector<int> xmap, ymap;
     std::vector<std::uint8_t> snapshot;
+    NearestCache nearest;
 };
 
 Scratch& Buffers() {
@@ -40,7 +40,10 @@ public:
                 (IsColor(src.format) && IsColor(dst.format)) ||
                 (src.format == dst.format && IsIndexed(src.format) &&
                  std::memcmp(src.table, dst.table, 256 * sizeof(std::uint32_t)) == 0);
-        if (!copy_ && IsIndexed(dst.format)) cache_.Reset(dst.table, dst.tableSize);
+        if (!copy_ && IsIndexed(dst.format)) {
+            cache_ = &Buffers().nearest;
+            cache_->Reset(dst.table, dst.tableSize);
+        }
     }
 
     void Apply(std::uint32_t* v, int n) {
@@ -58,7 +61,7 @@ public:
             case PixelFormat::Index1:
             case PixelFormat::Index4:
             case PixelFormat::Index8:
-                for (int i = 0; i < n; ++i) v[i] = cache_.Get(v[i]);
+                for (int i = 0; i < n; ++i) v[i] = cache_->Get(v[i]);
                 break;
             case PixelFormat::Rgb32:
             case PixelFormat::Bgr24:
@@ -71,7 +74,7 @@ private:
     const Surface& dst_;
     const BlitOp& op_;
     bool copy_ = false;
-    NearestCache cache_;
+    NearestCache* cache_ = nullptr;  // shared; one blit at a time
 };
 
 // A copy of the source rows [y, y + h) clipped to the source, for blits whose source and
@@ -246,8 +249,8 @@ void Blit(const BlitOp& in) {
             gFastPaths ? FindFastPath(op.rop, op.src, dst, solid,
                                       op.monoRule == MonoRule::SourceBackground, overlap)
                        : nullptr;
-        std::optional<SourceConverter> conv;
-        if (useS && !fast) conv.emplace(*op.src, dst, op);
+        // Cheap to make; only the general path uses it.
+        SourceConverter conv(useS ? *op.src : dst, dst, op);
         const win::RECT target{op.dx, op.dy, op.dx + op.dw, op.dy + op.dh};
         for (int c = 0; c < clipCount; ++c) {
             win::RECT r = IntersectRects(IntersectRects(target, clips[c]), whole);
@@ -271,7 +274,7 @@ void Blit(const BlitOp& in) {
                 f.solid = op.pattern ? op.pattern->solid : 0;
                 fast(f);
             } else {
-                GenericRect(op, r, ox, oy, bottomUp, conv ? &*conv : nullptr);
+                GenericRect(op, r, ox, oy, bottomUp, &conv);
             }
         }
         return;
@@ -285,15 +288,14 @@ void Blit(const BlitOp& in) {
     const win::RECT valid{op.dx + x0, op.dy + y0, op.dx + x1, op.dy + y1};
     const bool fastCopy = gFastPaths && op.rop == 0xCC && op.src->format == PixelFormat::Rgb32 &&
                           dst.format == PixelFormat::Rgb32;
-    std::optional<SourceConverter> conv;
-    if (!fastCopy) conv.emplace(*op.src, dst, op);
+    SourceConverter conv(*op.src, dst, op);
     for (int c = 0; c < clipCount; ++c) {
         const win::RECT r = IntersectRects(IntersectRects(valid, clips[c]), whole);
         if (RectEmpty(r)) continue;
         if (fastCopy) {
             FastStretchCopy32(op, r, b.xmap.data(), b.ymap.data());
         } else {
-            GenericStretchRect(op, r, b.xmap.data(), b.ymap.data(), *conv);
+            GenericStretchRect(op, r, b.xmap.data(), b.ymap.data(), conv);
         }
     }
 }

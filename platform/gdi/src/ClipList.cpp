@@ -4,11 +4,6 @@
 
 namespace gdi::detail {
 
-win::RECT IntersectRects(const win::RECT& a, const win::RECT& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-}
-
 void ClipList::Intersect(std::vector<win::RECT>& rects, const win::RECT& r) {
     std::size_t out = 0;
     for (const win::RECT& c : rects) {

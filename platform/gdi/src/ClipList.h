@@ -12,7 +12,10 @@ constexpr win::LONG kClipInfinity = 1 << 29;
 constexpr win::RECT kUnbounded{-kClipInfinity, -kClipInfinity, kClipInfinity, kClipInfinity};
 
 inline bool RectEmpty(const win::RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
-win::RECT IntersectRects(const win::RECT& a, const win::RECT& b);
+inline win::RECT IntersectRects(const win::RECT& a, const win::RECT& b) {
+    return {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+            a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+}
 
 // Region kinds as the clipping calls report them.
 constexpr int kRegionError = 0;

@@ -22,6 +22,17 @@ struct FastRect {
 };
 using FastFn = void (*)(const FastRect&);
 
+// A row of the fast-path table: the rop's truth table, the formats, and whether the kernel
+// may run on a source that overlaps the destination.
+constexpr std::uint8_t kFastNoSource = 0xFF;
+struct FastEntry {
+    std::uint8_t rop;
+    std::uint8_t src;  // a PixelFormat, or kFastNoSource
+    PixelFormat dst;
+    bool overlapSafe;
+    FastFn fn;
+};
+
 // The fast path for these inputs, or nullptr. `solidPattern` tells whether the pattern (if the
 // rop uses one) is a single value; `byBackground` whether colour converts to monochrome by the
 // source background rule; `overlapping` whether source and destination share memory.

@@ -137,8 +137,8 @@ bool AllocatePixels(Bitmap& b, const BitmapSpec& spec) {
         stride = (static_cast<std::size_t>(spec.width) * spec.bitsPixel + 31) / 32 * 4;
         widthBytes = static_cast<int>(stride);
     } else {
-        stride = spec.format == PixelFormat::Mono ? (static_cast<std::size_t>(spec.width) + 3) & ~std::size_t{3}
-                                                  : static_cast<std::size_t>(spec.width) * 4;
+        // Rows without padding, so that full-width blits see one contiguous block.
+        stride = static_cast<std::size_t>(spec.width) * (spec.format == PixelFormat::Mono ? 1 : 4);
         widthBytes = static_cast<int>((static_cast<std::size_t>(spec.width) * spec.bitsPixel + 15) / 16 * 2);
     }
     const std::size_t bytes = stride * static_cast<std::size_t>(spec.height);
