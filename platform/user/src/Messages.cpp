@@ -208,8 +208,12 @@ BOOL TranslateMessage(const MSG* msg) {
     const bool caps = s.syncKeys[VK_CAPITAL] & 0x01;
     const int ch = VkToChar(vk, shift, ctrl, caps);
     if (ch == 0) return TRUE;
-    // When the display sends typed text on its own, only control characters come from here.
-    if ((msg->lParam & KF_TEXT_SEPARATE_BIT) && ch >= 0x20 && ch != 0x7F && !ctrl) return TRUE;
+    // When the display sends typed text on its own, only control characters come from here;
+    // Alt combinations never come as text, so their WM_SYSCHAR always does.
+    if ((msg->lParam & KF_TEXT_SEPARATE_BIT) && msg->message == WM_KEYDOWN && ch >= 0x20 &&
+        ch != 0x7F && !ctrl) {
+        return TRUE;
+    }
     const UINT charMsg = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     PostMessageA(msg->hwnd, charMsg, static_cast<WPARAM>(ch), msg->lParam & ~KF_TEXT_SEPARATE_BIT);
     return TRUE;
