@@ -68,8 +68,8 @@ TEST_F(ConversionTest, MonochromeToMonochromeCopiesBits) {
     BitBlt(dst.dc(), 0, 0, 4, 2, src.dc(), 0, 0, SRCCOPY);
     EXPECT_EQ(dst.Pixels(), src.Pixels());
     BitBlt(dst.dc(), 0, 0, 4, 2, src.dc(), 0, 0, NOTSRCCOPY);
-    EXPECT_EQ(dst.Pixels(), (std::vector<COLORREF>{kBlack, kBlack, kWhite, kWhite, kWhite, kWhite, kBlack,
-                                                   kBlack}));
+    EXPECT_EQ(dst.Pixels(), (std::vector<COLORREF>{kBlack, kBlack, kWhite, kWhite, kWhite, kWhite,
+                                                   kBlack, kBlack}));
 }
 
 TEST_F(ConversionTest, BrushesOnMonochromeTakeTheNearerOfBlackAndWhite) {
@@ -91,8 +91,8 @@ TEST_F(ConversionTest, ColourToOneBitDibTakesTheNearerTableEntry) {
     void* bits = nullptr;
     MemDC dib(MakeDib(6, -1, 1, {kBlack, kWhite}, &bits));
     MemDC src(6, 1);
-    const COLORREF colours[6] = {kBlack, kWhite, RGB(128, 128, 128), RGB(127, 127, 127), RGB(255, 0, 255),
-                                 RGB(0, 0, 255)};
+    const COLORREF colours[6] = {
+        kBlack, kWhite, RGB(128, 128, 128), RGB(127, 127, 127), RGB(255, 0, 255), RGB(0, 0, 255)};
     for (int x = 0; x < 6; ++x) SetPixelV(src.dc(), x, 0, colours[x]);
     SetBkColor(src.dc(), kBlack);  // the background rule is for monochrome DDBs only
     BitBlt(dib.dc(), 0, 0, 6, 1, src.dc(), 0, 0, SRCCOPY);
@@ -101,7 +101,8 @@ TEST_F(ConversionTest, ColourToOneBitDibTakesTheNearerTableEntry) {
 
 TEST_F(ConversionTest, ColourToIndexedDibTakesTheNearestOfItsTable) {
     void* bits = nullptr;
-    const std::vector<COLORREF> table{RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(250, 0, 0)};
+    const std::vector<COLORREF> table{RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255),
+                                      RGB(250, 0, 0)};
     MemDC dib(MakeDib(4, -1, 8, table, &bits));
     MemDC src(4, 1);
     const COLORREF colours[4] = {RGB(250, 1, 1), RGB(10, 200, 30), RGB(0, 0, 100), RGB(255, 0, 0)};

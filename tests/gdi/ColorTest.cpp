@@ -13,14 +13,15 @@ TEST_F(ColorTest, ClassicSchemeByDefault) {
         int index;
         COLORREF colour;
     };
-    for (const Case& c : {Case{COLOR_BTNFACE, 0xC0C0C0}, Case{COLOR_BTNSHADOW, 0x808080},
-                          Case{COLOR_BTNHIGHLIGHT, 0xFFFFFF}, Case{COLOR_BTNTEXT, 0},
-                          Case{COLOR_WINDOW, 0xFFFFFF}, Case{COLOR_WINDOWTEXT, 0},
-                          Case{COLOR_HIGHLIGHT, 0x800000}, Case{COLOR_HIGHLIGHTTEXT, 0xFFFFFF},
-                          Case{COLOR_MENU, 0xC0C0C0}, Case{COLOR_INFOBK, 0xE1FFFF}, Case{COLOR_INFOTEXT, 0},
-                          Case{COLOR_ACTIVECAPTION, 0x800000}, Case{COLOR_GRAYTEXT, 0x808080},
-                          Case{COLOR_APPWORKSPACE, 0x808080}, Case{COLOR_BACKGROUND, 0x808000},
-                          Case{COLOR_3DDKSHADOW, 0}, Case{COLOR_3DLIGHT, 0xC0C0C0}}) {
+    for (const Case& c :
+         {Case{COLOR_BTNFACE, 0xC0C0C0}, Case{COLOR_BTNSHADOW, 0x808080},
+          Case{COLOR_BTNHIGHLIGHT, 0xFFFFFF}, Case{COLOR_BTNTEXT, 0}, Case{COLOR_WINDOW, 0xFFFFFF},
+          Case{COLOR_WINDOWTEXT, 0}, Case{COLOR_HIGHLIGHT, 0x800000},
+          Case{COLOR_HIGHLIGHTTEXT, 0xFFFFFF}, Case{COLOR_MENU, 0xC0C0C0},
+          Case{COLOR_INFOBK, 0xE1FFFF}, Case{COLOR_INFOTEXT, 0},
+          Case{COLOR_ACTIVECAPTION, 0x800000}, Case{COLOR_GRAYTEXT, 0x808080},
+          Case{COLOR_APPWORKSPACE, 0x808080}, Case{COLOR_BACKGROUND, 0x808000},
+          Case{COLOR_3DDKSHADOW, 0}, Case{COLOR_3DLIGHT, 0xC0C0C0}}) {
         EXPECT_EQ(GetSysColor(c.index), c.colour) << c.index;
     }
     EXPECT_EQ(GetSysColor(-1), 0u);
@@ -60,7 +61,8 @@ TEST_F(ColorTest, OleTranslateColorTable) {
         } else {
             EXPECT_EQ(out, 0xDEADBEEFu) << "untouched on failure " << std::hex << c.in;
         }
-        EXPECT_EQ(OleTranslateColor(c.in, c.pal, nullptr), c.hr) << "validation only " << std::hex << c.in;
+        EXPECT_EQ(OleTranslateColor(c.in, c.pal, nullptr), c.hr)
+            << "validation only " << std::hex << c.in;
     }
     DeleteObject(pal);
 }

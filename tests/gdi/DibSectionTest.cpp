@@ -10,8 +10,9 @@ namespace {
 using DibTest = GdiTest;
 
 const std::vector<COLORREF> kTable16 = {
-    RGB(0, 0, 0),     RGB(255, 255, 255), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(0, 0, 255),  RGB(255, 255, 0),
-    RGB(0, 255, 255), RGB(255, 0, 255),   RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(0, 0, 128),  RGB(128, 128, 0),
+    RGB(0, 0, 0),     RGB(255, 255, 255), RGB(255, 0, 0),     RGB(0, 255, 0),
+    RGB(0, 0, 255),   RGB(255, 255, 0),   RGB(0, 255, 255),   RGB(255, 0, 255),
+    RGB(128, 0, 0),   RGB(0, 128, 0),     RGB(0, 0, 128),     RGB(128, 128, 0),
     RGB(0, 128, 128), RGB(128, 0, 128),   RGB(192, 192, 192), RGB(64, 64, 64)};
 
 struct Layout {
@@ -26,10 +27,14 @@ std::uint32_t Stored(const void* base, int bits, int w, int h, bool topDown, int
     const std::size_t stride = (static_cast<std::size_t>(w) * bits + 31) / 32 * 4;
     const auto* row = static_cast<const std::uint8_t*>(base) + stride * (topDown ? y : h - 1 - y);
     switch (bits) {
-        case 1: return (row[x / 8] >> (7 - x % 8)) & 1;
-        case 4: return (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF;
-        case 8: return row[x];
-        case 24: return RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+        case 1:
+            return (row[x / 8] >> (7 - x % 8)) & 1;
+        case 4:
+            return (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF;
+        case 8:
+            return row[x];
+        case 24:
+            return RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
         default: {
             std::uint32_t v;
             std::memcpy(&v, row + 4 * x, 4);
@@ -42,7 +47,8 @@ TEST_P(DibLayoutTest, BlitsLandInTheCallersMemory) {
     const Layout l = GetParam();
     const int w = 13, h = 3;
     const int colours = l.bits == 1 ? 2 : 16;
-    const std::vector<COLORREF> table(kTable16.begin(), kTable16.begin() + (l.bits <= 8 ? colours : 0));
+    const std::vector<COLORREF> table(kTable16.begin(),
+                                      kTable16.begin() + (l.bits <= 8 ? colours : 0));
     void* bits = nullptr;
     MemDC dib(MakeDib(w, l.topDown ? -h : h, l.bits, table, &bits));
     ASSERT_NE(bits, nullptr);
@@ -76,11 +82,13 @@ TEST_P(DibLayoutTest, BlitsLandInTheCallersMemory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBitCounts, DibLayoutTest,
-                         ::testing::Values(Layout{1, true}, Layout{1, false}, Layout{4, true}, Layout{4, false},
-                                           Layout{8, true}, Layout{8, false}, Layout{24, true},
-                                           Layout{24, false}, Layout{32, true}, Layout{32, false}),
+                         ::testing::Values(Layout{1, true}, Layout{1, false}, Layout{4, true},
+                                           Layout{4, false}, Layout{8, true}, Layout{8, false},
+                                           Layout{24, true}, Layout{24, false}, Layout{32, true},
+                                           Layout{32, false}),
                          [](const auto& info) {
-                             return std::to_string(info.param.bits) + (info.param.topDown ? "TopDown" : "BottomUp");
+                             return std::to_string(info.param.bits) +
+                                    (info.param.topDown ? "TopDown" : "BottomUp");
                          });
 
 TEST_F(DibTest, BottomUpMemoryStartsWithTheBottomRow) {
@@ -159,7 +167,8 @@ TEST_F(DibTest, BadHeadersAreRefused) {
     info.bmiHeader.biPlanes = 2;
     EXPECT_EQ(CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0), 0u);
     info.bmiHeader.biPlanes = 1;
-    EXPECT_EQ(CreateDIBSection(0, &info, DIB_PAL_COLORS, &bits, 0, 0), 0u) << "palette colours need a DC";
+    EXPECT_EQ(CreateDIBSection(0, &info, DIB_PAL_COLORS, &bits, 0, 0), 0u)
+        << "palette colours need a DC";
     EXPECT_EQ(CreateDIBSection(0, nullptr, DIB_RGB_COLORS, &bits, 0, 0), 0u);
 }
 
@@ -168,7 +177,8 @@ TEST_F(DibTest, GetDibitsAndSetDibitsRoundTrip) {
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) SetPixelV(src.dc(), x, y, RGB(x * 40, y * 80, 200));
     BITMAPINFO info;
-    EXPECT_EQ(GetDIBits(src.dc(), src.bitmap(), 0, 3, nullptr, &info, DIB_RGB_COLORS), 3) << "describe";
+    EXPECT_EQ(GetDIBits(src.dc(), src.bitmap(), 0, 3, nullptr, &info, DIB_RGB_COLORS), 3)
+        << "describe";
     EXPECT_EQ(info.bmiHeader.biWidth, 5);
     EXPECT_EQ(info.bmiHeader.biBitCount, 32);
 
@@ -210,7 +220,8 @@ TEST_F(DibTest, StretchDibitsDrawsACallersBuffer) {
     info.bmiColors[3] = {255, 255, 255, 0};
     const std::uint8_t bits[8] = {0, 1, 0, 0, 2, 3, 0, 0};
     MemDC dst(4, 4);
-    EXPECT_EQ(StretchDIBits(dst.dc(), 0, 0, 4, 4, 0, 0, 2, 2, bits, &info, DIB_RGB_COLORS, SRCCOPY), 2);
+    EXPECT_EQ(StretchDIBits(dst.dc(), 0, 0, 4, 4, 0, 0, 2, 2, bits, &info, DIB_RGB_COLORS, SRCCOPY),
+              2);
     EXPECT_EQ(dst.At(0, 0), RGB(0, 0, 255));  // top row: indexes 2, 3
     EXPECT_EQ(dst.At(3, 1), RGB(255, 255, 255));
     EXPECT_EQ(dst.At(0, 3), RGB(255, 0, 0));

@@ -49,7 +49,8 @@ TEST_F(DrawTest, FrameRectDrawsAOnePixelBorderInside) {
     const HBRUSH b = CreateSolidBrush(kInk);
     const RECT r{1, 1, 5, 5};
     FrameRect(m.dc(), &r, b);
-    EXPECT_EQ(Shape(m, 6, 5), (std::vector<std::string>{"......", ".####.", ".#..#.", ".#..#.", ".####."}));
+    EXPECT_EQ(Shape(m, 6, 5),
+              (std::vector<std::string>{"......", ".####.", ".#..#.", ".#..#.", ".####."}));
     DeleteObject(b);
 }
 
@@ -60,7 +61,8 @@ TEST_F(DrawTest, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
     const HGDIOBJ oldBrush = SelectObject(m.dc(), brush);
     const HGDIOBJ oldPen = SelectObject(m.dc(), pen);
     Rectangle(m.dc(), 1, 0, 5, 4);
-    EXPECT_EQ(Shape(m, 6, 5), (std::vector<std::string>{".####.", ".####.", ".####.", ".####.", "......"}));
+    EXPECT_EQ(Shape(m, 6, 5),
+              (std::vector<std::string>{".####.", ".####.", ".####.", ".####.", "......"}));
     EXPECT_EQ(m.At(1, 0), RGB(255, 0, 0));
     EXPECT_EQ(m.At(4, 3), RGB(255, 0, 0));
     EXPECT_EQ(m.At(2, 1), RGB(0, 0, 255));
@@ -70,7 +72,8 @@ TEST_F(DrawTest, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
     m.Fill(kBg);
     SelectObject(m.dc(), GetStockObject(NULL_PEN));
     Rectangle(m.dc(), 1, 0, 5, 4);
-    EXPECT_EQ(Shape(m, 6, 5), (std::vector<std::string>{".###..", ".###..", ".###..", "......", "......"}));
+    EXPECT_EQ(Shape(m, 6, 5),
+              (std::vector<std::string>{".###..", ".###..", ".###..", "......", "......"}));
     SelectObject(m.dc(), oldPen);
     SelectObject(m.dc(), oldBrush);
     DeleteObject(brush);
@@ -91,8 +94,8 @@ TEST_F(DrawTest, LineToLeavesTheEndPointAndMovesThePosition) {
     GetCurrentPositionEx(m.dc(), &pos);
     EXPECT_EQ(pos.x, 1);
     EXPECT_EQ(pos.y, 5);
-    EXPECT_EQ(Shape(m, 6, 6),
-              (std::vector<std::string>{"#####.", "....#.", "....#.", "....#.", "..##..", "......"}));
+    EXPECT_EQ(Shape(m, 6, 6), (std::vector<std::string>{"#####.", "....#.", "....#.", "....#.",
+                                                        "..##..", "......"}));
     SelectObject(m.dc(), old);
     DeleteObject(pen);
 }
@@ -103,12 +106,14 @@ TEST_F(DrawTest, DiagonalAndSteepLinesCoverEveryStep) {
     const HGDIOBJ old = SelectObject(m.dc(), pen);
     MoveToEx(m.dc(), 4, 4, nullptr);
     LineTo(m.dc(), 0, 0);
-    EXPECT_EQ(Shape(m, 5, 5), (std::vector<std::string>{".....", ".#...", "..#..", "...#.", "....#"}));
+    EXPECT_EQ(Shape(m, 5, 5),
+              (std::vector<std::string>{".....", ".#...", "..#..", "...#.", "....#"}));
     m.Fill(kBg);
     MoveToEx(m.dc(), 0, 0, nullptr);
     LineTo(m.dc(), 1, 4);
     int count = 0;
-    for (const std::string& row : Shape(m, 5, 5)) count += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+    for (const std::string& row : Shape(m, 5, 5))
+        count += static_cast<int>(std::count(row.begin(), row.end(), '#'));
     EXPECT_EQ(count, 4) << "one pixel per row, end excluded";
     SelectObject(m.dc(), old);
     DeleteObject(pen);
@@ -120,8 +125,9 @@ TEST_F(DrawTest, MixModesCombinePenAndDestination) {
         COLORREF expected;
     };
     constexpr COLORREF d = RGB(0x0F, 0xF0, 0x55), p = RGB(0xFF, 0x0F, 0x50);
-    const Case cases[] = {{R2_COPYPEN, p},           {R2_XORPEN, d ^ p},         {R2_NOT, d ^ 0xFFFFFF},
-                          {R2_NOP, d},               {R2_BLACK, RGB(0, 0, 0)},   {R2_WHITE, RGB(255, 255, 255)}};
+    const Case cases[] = {{R2_COPYPEN, p},          {R2_XORPEN, d ^ p},
+                          {R2_NOT, d ^ 0xFFFFFF},   {R2_NOP, d},
+                          {R2_BLACK, RGB(0, 0, 0)}, {R2_WHITE, RGB(255, 255, 255)}};
     const HPEN pen = CreatePen(PS_SOLID, 1, p);
     for (const Case& c : cases) {
         MemDC m(3, 1, d);

@@ -11,7 +11,9 @@ MemDC::MemDC(int w, int h, COLORREF fill) {
     Fill(fill);
 }
 
-MemDC::MemDC(HBITMAP bitmap) : dc_(CreateCompatibleDC(0)), bmp_(bitmap) { old_ = SelectObject(dc_, bmp_); }
+MemDC::MemDC(HBITMAP bitmap) : dc_(CreateCompatibleDC(0)), bmp_(bitmap) {
+    old_ = SelectObject(dc_, bmp_);
+}
 
 MemDC MemDC::Mono(int w, int h, bool white) {
     MemDC m(CreateBitmap(w, h, 1, 1, nullptr));
@@ -65,13 +67,15 @@ HBITMAP MonoFromRows(const std::vector<std::string>& rows) {
     std::vector<std::uint8_t> bits(static_cast<std::size_t>(stride) * h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            if (rows[y][x] == '1') bits[y * stride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            if (rows[y][x] == '1')
+                bits[y * stride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
         }
     }
     return CreateBitmap(w, h, 1, 1, bits.data());
 }
 
-HBITMAP MakeDib(int width, int height, int bits, const std::vector<COLORREF>& table, void** bitsOut) {
+HBITMAP MakeDib(int width, int height, int bits, const std::vector<COLORREF>& table,
+                void** bitsOut) {
     BITMAPINFO info;
     info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = height;

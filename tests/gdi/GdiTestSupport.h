@@ -17,7 +17,7 @@ using namespace win;
 
 // Every test starts with the classic colour scheme and must leave no object behind.
 class GdiTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetSysColors();
         before_ = gdi::Live();
@@ -34,13 +34,13 @@ protected:
         ResetSysColors();
     }
 
-private:
+  private:
     gdi::LiveCounts before_;
 };
 
 // A memory DC owning a bitmap selected into it.
 class MemDC {
-public:
+  public:
     // A screen-compatible (32-bit) bitmap, cleared to `fill` (a COLORREF).
     MemDC(int w, int h, COLORREF fill = RGB(0, 0, 0));
     // Adopts `bitmap` (deleted at the end).
@@ -60,7 +60,7 @@ public:
     COLORREF Raw(int x, int y) const;
     void Fill(COLORREF c) const;
 
-private:
+  private:
     HDC dc_ = 0;
     HBITMAP bmp_ = 0;
     HGDIOBJ old_ = 0;
@@ -71,7 +71,8 @@ HBITMAP MonoFromRows(const std::vector<std::string>& rows);
 
 // A DIB section with the given bit count and colour table (COLORREFs), top-down when
 // `height` is negative.
-HBITMAP MakeDib(int width, int height, int bits, const std::vector<COLORREF>& table, void** bits_out);
+HBITMAP MakeDib(int width, int height, int bits, const std::vector<COLORREF>& table,
+                void** bits_out);
 
 // FNV-1a over bytes, for the checksums of the randomized suites.
 std::uint64_t Fnv(std::uint64_t h, const void* data, std::size_t n);

@@ -68,7 +68,8 @@ TEST_F(HandleTest, ObjectsSelectedIntoADcCannotBeDeleted) {
     SelectObject(dc, oldPen);
     SelectObject(dc, oldFont);
     SelectPalette(dc, oldPal, TRUE);
-    for (HGDIOBJ obj : {static_cast<HGDIOBJ>(bmp), brush, pen, font, pal}) EXPECT_TRUE(DeleteObject(obj));
+    for (HGDIOBJ obj : {static_cast<HGDIOBJ>(bmp), brush, pen, font, pal})
+        EXPECT_TRUE(DeleteObject(obj));
     EXPECT_TRUE(DeleteDC(dc));
 }
 
@@ -117,8 +118,8 @@ TEST_F(HandleTest, SelectObjectReturnsThePreviousObjectOfThatKind) {
 
 TEST_F(HandleTest, StockObjectsAreNeverDeletedNorCounted) {
     const gdi::LiveCounts before = gdi::Live();
-    for (int i : {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH, NULL_BRUSH, WHITE_PEN,
-                  BLACK_PEN, NULL_PEN, SYSTEM_FONT, DEFAULT_PALETTE, DEFAULT_GUI_FONT}) {
+    for (int i : {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH, NULL_BRUSH,
+                  WHITE_PEN, BLACK_PEN, NULL_PEN, SYSTEM_FONT, DEFAULT_PALETTE, DEFAULT_GUI_FONT}) {
         const HGDIOBJ obj = GetStockObject(i);
         ASSERT_NE(obj, 0u) << i;
         EXPECT_TRUE(DeleteObject(obj)) << i;
@@ -243,7 +244,8 @@ TEST_F(HandleTest, GetObjectDescribesEachKind) {
     EXPECT_EQ(GetObjectType(scr), OBJ_DC);
     ReleaseDC(0, scr);
     DeleteDC(mem);
-    for (HGDIOBJ o : {static_cast<HGDIOBJ>(mono), colour, dib, pen, brush, font, pal}) DeleteObject(o);
+    for (HGDIOBJ o : {static_cast<HGDIOBJ>(mono), colour, dib, pen, brush, font, pal})
+        DeleteObject(o);
 }
 
 TEST_F(HandleTest, AbsurdSizesAreRefused) {

@@ -17,7 +17,8 @@ HICON ColourIcon(const std::vector<std::string>& maskRows, COLORREF colour) {
     {
         MemDC image(w, h);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) SetPixelV(image.dc(), x, y, maskRows[y][x] == '1' ? 0 : colour);
+            for (int x = 0; x < w; ++x)
+                SetPixelV(image.dc(), x, y, maskRows[y][x] == '1' ? 0 : colour);
         ICONINFO ii;
         ii.hbmMask = mask;
         ii.hbmColor = image.bitmap();
@@ -33,8 +34,8 @@ TEST_F(IconTest, MaskedPartsKeepTheDestination) {
     ASSERT_NE(icon, 0u);
     MemDC m(4, 2, kDest);
     ASSERT_TRUE(DrawIconEx(m.dc(), 0, 0, icon, 0, 0, 0, 0, DI_NORMAL));
-    EXPECT_EQ(m.Pixels(), (std::vector<COLORREF>{kDest, kDest, RGB(255, 0, 0), RGB(255, 0, 0), RGB(255, 0, 0),
-                                                 RGB(255, 0, 0), kDest, kDest}));
+    EXPECT_EQ(m.Pixels(), (std::vector<COLORREF>{kDest, kDest, RGB(255, 0, 0), RGB(255, 0, 0),
+                                                 RGB(255, 0, 0), RGB(255, 0, 0), kDest, kDest}));
     DestroyIcon(icon);
 }
 
@@ -64,10 +65,10 @@ TEST_F(IconTest, DrawIconExSizesAndParts) {
     };
     const COLORREF y = RGB(255, 255, 0);
     const Case cases[] = {
-        {0, 0, DI_NORMAL, kDest, y, kDest},          // own size: 2 x 2
-        {4, 4, DI_NORMAL, kDest, y, y},              // stretched: (3, 0) transparent, (0, 3) opaque
-        {4, 2, DI_MASK, kDest, 0, 0},                // the mask alone: AND
-        {4, 2, DI_IMAGE, 0, y, y},                   // the image alone: copied
+        {0, 0, DI_NORMAL, kDest, y, kDest},  // own size: 2 x 2
+        {4, 4, DI_NORMAL, kDest, y, y},      // stretched: (3, 0) transparent, (0, 3) opaque
+        {4, 2, DI_MASK, kDest, 0, 0},        // the mask alone: AND
+        {4, 2, DI_IMAGE, 0, y, y},           // the image alone: copied
     };
     for (const Case& c : cases) {
         MemDC m(5, 5, kDest);
@@ -94,7 +95,8 @@ TEST_F(IconTest, MonochromeIconsUseAndAndXorHalves) {
     ASSERT_NE(icon, 0u);
     MemDC m(4, 1, kDest);
     DrawIconEx(m.dc(), 0, 0, icon, 0, 0, 0, 0, DI_NORMAL);
-    EXPECT_EQ(m.Pixels(), (std::vector<COLORREF>{kDest, RGB(0, 0, 0), RGB(255, 255, 255), kDest ^ 0xFFFFFF}));
+    EXPECT_EQ(m.Pixels(),
+              (std::vector<COLORREF>{kDest, RGB(0, 0, 0), RGB(255, 255, 255), kDest ^ 0xFFFFFF}));
 
     ICONINFO back;
     ASSERT_TRUE(GetIconInfo(icon, &back));

@@ -10,7 +10,8 @@ namespace gditest {
 namespace {
 
 enum class Fmt { Rgb32, Mono, Dib1, Dib4, Dib8, Dib24, Dib32 };
-constexpr Fmt kAllFormats[] = {Fmt::Rgb32, Fmt::Mono, Fmt::Dib1, Fmt::Dib4, Fmt::Dib8, Fmt::Dib24, Fmt::Dib32};
+constexpr Fmt kAllFormats[] = {Fmt::Rgb32, Fmt::Mono,  Fmt::Dib1, Fmt::Dib4,
+                               Fmt::Dib8,  Fmt::Dib24, Fmt::Dib32};
 
 const char* Name(Fmt f) {
     static const char* const kNames[] = {"rgb32", "mono", "dib1", "dib4", "dib8", "dib24", "dib32"};
@@ -19,8 +20,12 @@ const char* Name(Fmt f) {
 
 using Rng = std::mt19937;
 
-int Uniform(Rng& rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
-COLORREF RandomColour(Rng& rng) { return static_cast<COLORREF>(rng() & 0xFFFFFF); }
+int Uniform(Rng& rng, int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(rng);
+}
+COLORREF RandomColour(Rng& rng) {
+    return static_cast<COLORREF>(rng() & 0xFFFFFF);
+}
 
 struct Image {
     HBITMAP bmp = 0;
@@ -55,7 +60,11 @@ Image MakeImage(Fmt fmt, int w, int h, Rng& rng) {
         }
         img.bmp = CreateBitmap(w, h, 1, bpp, data.data());
     } else {
-        const int bits = fmt == Fmt::Dib1 ? 1 : fmt == Fmt::Dib4 ? 4 : fmt == Fmt::Dib8 ? 8 : fmt == Fmt::Dib24 ? 24 : 32;
+        const int bits = fmt == Fmt::Dib1    ? 1
+                         : fmt == Fmt::Dib4  ? 4
+                         : fmt == Fmt::Dib8  ? 8
+                         : fmt == Fmt::Dib24 ? 24
+                                             : 32;
         std::vector<COLORREF> table;
         if (bits <= 8) {
             const int n = bits == 8 ? Uniform(rng, 2, 256) : 1 << bits;
@@ -77,7 +86,8 @@ std::uint64_t Checksum(const Image& img) {
     if (img.bits) return Fnv(h, img.bits, img.bytes);
     gdi::PixelView view;
     if (gdi::GetPixelView(img.bmp, &view)) {
-        for (int y = 0; y < view.height; ++y) h = Fnv(h, view.pixels + y * view.stride, view.width * 4u);
+        for (int y = 0; y < view.height; ++y)
+            h = Fnv(h, view.pixels + y * view.stride, view.width * 4u);
         return h;
     }
     std::vector<std::uint32_t> rgb;
@@ -97,8 +107,9 @@ struct Case {
 
 std::string Describe(const Case& c) {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "seed %u rop %06lx %s -> %s%s%s", c.seed, static_cast<unsigned long>(c.rop),
-                  Name(c.src), Name(c.dst), c.stretch ? " stretch" : "", c.sameImage ? " same" : "");
+    std::snprintf(buf, sizeof buf, "seed %u rop %06lx %s -> %s%s%s", c.seed,
+                  static_cast<unsigned long>(c.rop), Name(c.src), Name(c.dst),
+                  c.stretch ? " stretch" : "", c.sameImage ? " same" : "");
     return buf;
 }
 
@@ -122,7 +133,8 @@ HBRUSH RandomBrush(Rng& rng) {
         }
         default:
             // Often black or white, so monochrome destinations see both.
-            return CreateSolidBrush(Uniform(rng, 0, 1) ? RandomColour(rng) : (Uniform(rng, 0, 1) ? 0xFFFFFF : 0));
+            return CreateSolidBrush(Uniform(rng, 0, 1) ? RandomColour(rng)
+                                                       : (Uniform(rng, 0, 1) ? 0xFFFFFF : 0));
     }
 }
 
@@ -135,7 +147,8 @@ std::uint64_t RunCase(const Case& c, bool fast) {
     Image src = c.sameImage ? dst : MakeImage(c.src, Uniform(rng, 1, 40), Uniform(rng, 1, 12), rng);
 
     // The source's background is often one of its own pixels, so the monochrome rule bites.
-    const COLORREF bk = Uniform(rng, 0, 2) ? GetPixel(src.dc, Uniform(rng, 0, src.w - 1), Uniform(rng, 0, src.h - 1))
+    const COLORREF bk = Uniform(rng, 0, 2) ? GetPixel(src.dc, Uniform(rng, 0, src.w - 1),
+                                                      Uniform(rng, 0, src.h - 1))
                                            : RandomColour(rng);
     SetBkColor(src.dc, bk);
     SetTextColor(src.dc, RandomColour(rng));
@@ -147,17 +160,23 @@ std::uint64_t RunCase(const Case& c, bool fast) {
     const HGDIOBJ oldBrush = SelectObject(dst.dc, brush);
     SetViewportOrgEx(dst.dc, Uniform(rng, -2, 2), Uniform(rng, -2, 2), nullptr);
     switch (Uniform(rng, 0, 3)) {
-        case 0: IntersectClipRect(dst.dc, Uniform(rng, -3, dw), Uniform(rng, -3, dh), Uniform(rng, 0, dw + 3),
-                                  Uniform(rng, 0, dh + 3)); break;
-        case 1: ExcludeClipRect(dst.dc, Uniform(rng, -3, dw), Uniform(rng, -3, dh), Uniform(rng, 0, dw + 3),
-                                Uniform(rng, 0, dh + 3)); break;
-        default: break;
+        case 0:
+            IntersectClipRect(dst.dc, Uniform(rng, -3, dw), Uniform(rng, -3, dh),
+                              Uniform(rng, 0, dw + 3), Uniform(rng, 0, dh + 3));
+            break;
+        case 1:
+            ExcludeClipRect(dst.dc, Uniform(rng, -3, dw), Uniform(rng, -3, dh),
+                            Uniform(rng, 0, dw + 3), Uniform(rng, 0, dh + 3));
+            break;
+        default:
+            break;
     }
 
     const int x = Uniform(rng, -5, dw), y = Uniform(rng, -5, dh);
     const int xs = Uniform(rng, -5, src.w), ys = Uniform(rng, -5, src.h);
     if (c.stretch) {
-        int w = Uniform(rng, 1, 50), h = Uniform(rng, 1, 16), ws = Uniform(rng, 1, 45), hs = Uniform(rng, 1, 14);
+        int w = Uniform(rng, 1, 50), h = Uniform(rng, 1, 16), ws = Uniform(rng, 1, 45),
+            hs = Uniform(rng, 1, 14);
         if (Uniform(rng, 0, 4) == 0) w = -w;
         if (Uniform(rng, 0, 4) == 0) hs = -hs;
         StretchBlt(dst.dc, x, y, w, h, src.dc, xs, ys, ws, hs, c.rop);
@@ -190,7 +209,8 @@ void CompareFastAndGeneral(const std::vector<Case>& cases) {
 class RopSuite : public GdiTest {};
 
 TEST_F(RopSuite, FastPathsMatchTheGeneralEvaluatorOnTheirOwnCases) {
-    const DWORD rops[] = {SRCCOPY, SRCAND, SRCPAINT, SRCINVERT, 0x00220326, PATCOPY, BLACKNESS, WHITENESS};
+    const DWORD rops[] = {SRCCOPY,    SRCAND,  SRCPAINT,  SRCINVERT,
+                          0x00220326, PATCOPY, BLACKNESS, WHITENESS};
     const Fmt formats[] = {Fmt::Rgb32, Fmt::Mono, Fmt::Dib32};
     std::vector<Case> cases;
     std::uint32_t seed = 1;
@@ -266,7 +286,8 @@ TEST_F(RopSuite, AllRopsOnAllFormatPairs) {
 
 // The evaluator against a bit-by-bit reading of each truth table, on colour and monochrome.
 TEST_F(RopSuite, EveryRopFollowsItsTruthTable) {
-    constexpr COLORREF kP = RGB(0x0F, 0x33, 0x55), kS = RGB(0xF0, 0x0F, 0x3C), kD = RGB(0xCC, 0xAA, 0x5A);
+    constexpr COLORREF kP = RGB(0x0F, 0x33, 0x55), kS = RGB(0xF0, 0x0F, 0x3C),
+                       kD = RGB(0xCC, 0xAA, 0x5A);
     auto reference = [](int table, std::uint32_t p, std::uint32_t s, std::uint32_t d, int bits) {
         std::uint32_t r = 0;
         for (int b = 0; b < bits; ++b) {
@@ -294,7 +315,8 @@ TEST_F(RopSuite, EveryRopFollowsItsTruthTable) {
             BitBlt(mono.dc(), 0, 0, 4, 1, monoSrc.dc(), 0, 0, rop);
             for (int x = 0; x < 4; ++x) {
                 const std::uint32_t expected = reference(table, p, x >> 1, x & 1, 1);
-                EXPECT_EQ(mono.At(x, 0), expected ? 0xFFFFFFu : 0u) << "rop " << table << " p " << p << " x " << x;
+                EXPECT_EQ(mono.At(x, 0), expected ? 0xFFFFFFu : 0u)
+                    << "rop " << table << " p " << p << " x " << x;
             }
             SelectObject(mono.dc(), oldMono);
         }
@@ -308,7 +330,8 @@ TEST_F(RopSuite, OverlappingCopiesWithinOneBitmap) {
     // Each direction of overlap, on colour and monochrome: the result equals a copy through a
     // separate bitmap.
     for (bool mono : {false, true}) {
-        for (auto [dx, dy] : {std::pair{2, 1}, {-2, -1}, {3, 0}, {-3, 0}, {0, 2}, {0, -2}, {1, -1}}) {
+        for (auto [dx, dy] :
+             {std::pair{2, 1}, {-2, -1}, {3, 0}, {-3, 0}, {0, 2}, {0, -2}, {1, -1}}) {
             Rng rng(static_cast<std::uint32_t>(dx * 31 + dy + (mono ? 1000 : 0)));
             Image img = MakeImage(mono ? Fmt::Mono : Fmt::Rgb32, 12, 6, rng);
             MemDC copy(12, 6);
@@ -319,7 +342,8 @@ TEST_F(RopSuite, OverlappingCopiesWithinOneBitmap) {
             BitBlt(img.dc, 2 + dx, 2 + dy, 7, 3, img.dc, 2, 2, SRCCOPY);
             MemDC result(12, 6);
             BitBlt(result.dc(), 0, 0, 12, 6, img.dc, 0, 0, SRCCOPY);
-            EXPECT_EQ(result.Pixels(), expected.Pixels()) << dx << "," << dy << (mono ? " mono" : "");
+            EXPECT_EQ(result.Pixels(), expected.Pixels())
+                << dx << "," << dy << (mono ? " mono" : "");
             img.Release();
         }
     }

@@ -7,7 +7,9 @@ namespace {
 using StretchTest = GdiTest;
 
 // Source pixel (x, y) gets a colour that names it.
-COLORREF Tag(int x, int y) { return RGB(x * 10 + 1, y * 10 + 1, 7); }
+COLORREF Tag(int x, int y) {
+    return RGB(x * 10 + 1, y * 10 + 1, 7);
+}
 
 MemDC TaggedSource(int w, int h) {
     MemDC m(w, h);
@@ -98,7 +100,8 @@ TEST_F(StretchTest, LargeEnlargementOfAPaintBlock) {
     StretchBlt(dst.dc(), 0, 0, 256, 256, src.dc(), 0, 0, 32, 32, SRCCOPY);
     const std::vector<COLORREF> px = dst.Pixels();
     for (int y = 0; y < 256; y += 5)
-        for (int x = 0; x < 256; x += 3) ASSERT_EQ(px[y * 256 + x], Tag(x / 8, y / 8)) << x << "," << y;
+        for (int x = 0; x < 256; x += 3)
+            ASSERT_EQ(px[y * 256 + x], Tag(x / 8, y / 8)) << x << "," << y;
 }
 
 TEST_F(StretchTest, MonochromeSourceStretchesWithDestinationColours) {
@@ -107,7 +110,8 @@ TEST_F(StretchTest, MonochromeSourceStretchesWithDestinationColours) {
     SetTextColor(dst.dc(), RGB(255, 0, 0));
     SetBkColor(dst.dc(), RGB(0, 255, 0));
     StretchBlt(dst.dc(), 0, 0, 4, 1, mono.dc(), 0, 0, 2, 1, SRCCOPY);
-    EXPECT_EQ(dst.Pixels(), (std::vector<COLORREF>{RGB(255, 0, 0), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 255, 0)}));
+    EXPECT_EQ(dst.Pixels(), (std::vector<COLORREF>{RGB(255, 0, 0), RGB(255, 0, 0), RGB(0, 255, 0),
+                                                   RGB(0, 255, 0)}));
 }
 
 TEST_F(StretchTest, OneToOneIsABitBlt) {

@@ -1,9 +1,9 @@
 // The screen, surface DCs with an origin and clip, clipping calls, raw pixel access and the
 // engine's side of text.
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
-
-#include <unistd.h>
 
 #include "GdiTestSupport.h"
 #include "TextBackend.h"
@@ -91,8 +91,12 @@ TEST_F(SurfaceTest, SurfaceDcsNeedAThirtyTwoBitSurface) {
 
 HDC gProvided = 0;
 int gReleased = 0;
-HDC ProvideDC(HWND) { return gProvided; }
-int ReleaseProvided(HWND, HDC) { return ++gReleased; }
+HDC ProvideDC(HWND) {
+    return gProvided;
+}
+int ReleaseProvided(HWND, HDC) {
+    return ++gReleased;
+}
 
 TEST_F(SurfaceTest, WindowDcsComeFromTheWindowSystem) {
     EXPECT_EQ(GetDC(42), 0u) << "no window system yet";
@@ -150,8 +154,9 @@ TEST_F(SurfaceTest, BitmapsReadOutAsRgbAndSaveAsPng) {
     gdi::PixelView view;
     EXPECT_FALSE(gdi::GetPixelView(mono.bitmap(), &view)) << "only 32-bit bitmaps";
 
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("lq_gdi_test_" + std::to_string(::getpid()) + ".png")).string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("lq_gdi_test_" + std::to_string(::getpid()) + ".png"))
+                                 .string();
     ASSERT_TRUE(gdi::SaveBitmapPng(mono.bitmap(), path.c_str()));
     std::FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
@@ -190,7 +195,8 @@ TEST_F(SurfaceTest, FontsOfDcsForTheTextRenderer) {
     const HDC dc = CreateCompatibleDC(0);
     const LOGFONTA* system = gdi::detail::SelectedFont(dc);
     ASSERT_NE(system, nullptr);
-    EXPECT_EQ(system, gdi::detail::FontDescription(static_cast<HFONT>(GetStockObject(SYSTEM_FONT))));
+    EXPECT_EQ(system,
+              gdi::detail::FontDescription(static_cast<HFONT>(GetStockObject(SYSTEM_FONT))));
     LOGFONTA lf;
     lf.lfHeight = -20;
     const HFONT font = CreateFontIndirectA(&lf);

@@ -36,8 +36,8 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
             // does with the default 1 x 1 bitmap of a new memory DC.
             spec = {PixelFormat::Mono, width, height, 1, false, false};
         } else if (current->dib) {
-            spec = {current->surface.format, width, height, current->bitsPixel, true,
-                    current->surface.stride < 0};
+            spec = {current->surface.format, width, height,
+                    current->bitsPixel,      true,  current->surface.stride < 0};
         }
     }
     Bitmap* b = nullptr;
@@ -69,14 +69,16 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
         const std::uint8_t* src = in + rowBytes * static_cast<std::size_t>(y);
         std::uint8_t* dst = b->surface.Row(y);
         if (bitsPerPixel == 1) {
-            for (int x = 0; x < width; ++x) dst[x] = ((src[x >> 3] >> (7 - (x & 7))) & 1) ? 0xFF : 0x00;
+            for (int x = 0; x < width; ++x)
+                dst[x] = ((src[x >> 3] >> (7 - (x & 7))) & 1) ? 0xFF : 0x00;
         } else if (bitsPerPixel == 32) {
             std::memcpy(dst, src, static_cast<std::size_t>(width) * 4);
         } else {
             auto* d32 = reinterpret_cast<std::uint32_t*>(dst);
             for (int x = 0; x < width; ++x) {
                 const std::uint8_t* p = src + 3 * x;
-                d32[x] = p[0] | (static_cast<std::uint32_t>(p[1]) << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
+                d32[x] = p[0] | (static_cast<std::uint32_t>(p[1]) << 8) |
+                         (static_cast<std::uint32_t>(p[2]) << 16);
             }
         }
     }
@@ -95,12 +97,23 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
     }
     PixelFormat format;
     switch (hdr.biBitCount) {
-        case 1: format = PixelFormat::Index1; break;
-        case 4: format = PixelFormat::Index4; break;
-        case 8: format = PixelFormat::Index8; break;
-        case 24: format = PixelFormat::Bgr24; break;
-        case 32: format = PixelFormat::Rgb32; break;
-        default: return 0;
+        case 1:
+            format = PixelFormat::Index1;
+            break;
+        case 4:
+            format = PixelFormat::Index4;
+            break;
+        case 8:
+            format = PixelFormat::Index8;
+            break;
+        case 24:
+            format = PixelFormat::Bgr24;
+            break;
+        case 32:
+            format = PixelFormat::Rgb32;
+            break;
+        default:
+            return 0;
     }
     if (hdr.biCompression == BI_BITFIELDS && hdr.biBitCount == 32) {
         // Only the layout every 32-bit DIB uses: 8 bits each of red, green and blue.
@@ -113,8 +126,9 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
 
     const int maxColors = gdi::detail::IsIndexed(format) ? 1 << hdr.biBitCount : 0;
     const int colors = maxColors == 0 ? 0
-                       : hdr.biClrUsed == 0 ? maxColors
-                                            : static_cast<int>(std::min<DWORD>(hdr.biClrUsed, maxColors));
+                       : hdr.biClrUsed == 0
+                           ? maxColors
+                           : static_cast<int>(std::min<DWORD>(hdr.biClrUsed, maxColors));
     const gdi::detail::Palette* pal = nullptr;
     if (colors > 0 && usage == DIB_PAL_COLORS) {
         const gdi::detail::DeviceContext* dc = gdi::detail::LookupDC(hdc);

@@ -33,7 +33,7 @@ std::uint32_t* Ensure(std::vector<std::uint32_t>& v, std::size_t n) {
 
 // Turns source native values into destination native values.
 class SourceConverter {
-public:
+  public:
     SourceConverter(const Surface& src, const Surface& dst, const BlitOp& op)
         : src_(src), dst_(dst), op_(op) {
         copy_ = (src.format == PixelFormat::Mono && dst.format == PixelFormat::Mono) ||
@@ -55,7 +55,8 @@ public:
                     const std::uint32_t bk = op_.srcBackground & 0xFFFFFFu;
                     for (int i = 0; i < n; ++i) v[i] = (v[i] & 0xFFFFFFu) == bk ? 0xFFFFFFFFu : 0u;
                 } else {
-                    for (int i = 0; i < n; ++i) v[i] = NearerWhite(v[i] & 0xFFFFFFu) ? 0xFFFFFFFFu : 0u;
+                    for (int i = 0; i < n; ++i)
+                        v[i] = NearerWhite(v[i] & 0xFFFFFFu) ? 0xFFFFFFFFu : 0u;
                 }
                 break;
             case PixelFormat::Index1:
@@ -69,7 +70,7 @@ public:
         }
     }
 
-private:
+  private:
     const Surface& src_;
     const Surface& dst_;
     const BlitOp& op_;
@@ -84,7 +85,8 @@ int TakeSnapshot(const Surface& src, int y, int h, Surface* out) {
     const int y1 = std::min(src.height, y + h);
     *out = src;
     out->height = std::max(0, y1 - y0);
-    const std::size_t rowBytes = static_cast<std::size_t>(src.stride < 0 ? -src.stride : src.stride);
+    const std::size_t rowBytes =
+        static_cast<std::size_t>(src.stride < 0 ? -src.stride : src.stride);
     std::vector<std::uint8_t>& buffer = Buffers().snapshot;
     buffer.resize(rowBytes * static_cast<std::size_t>(std::max(1, out->height)));
     for (int r = 0; r < out->height; ++r) {
@@ -167,7 +169,8 @@ void FastStretchCopy32(const BlitOp& op, const win::RECT& r, const int* xmap, co
         if (sy == previousRow) {
             std::memcpy(d, previous, static_cast<std::size_t>(n) * 4);
         } else {
-            const std::uint32_t* __restrict s = reinterpret_cast<const std::uint32_t*>(op.src->Row(sy));
+            const std::uint32_t* __restrict s =
+                reinterpret_cast<const std::uint32_t*>(op.src->Row(sy));
             for (int i = 0; i < n; ++i) d[i] = s[map[i]];
         }
         previous = d;
@@ -195,8 +198,12 @@ void BuildMap(std::vector<int>& map, int dn, int s, int sn, bool mirror, int lim
 
 }  // namespace
 
-void SetFastPathsEnabled(bool on) { gFastPaths = on; }
-bool FastPathsEnabled() { return gFastPaths; }
+void SetFastPathsEnabled(bool on) {
+    gFastPaths = on;
+}
+bool FastPathsEnabled() {
+    return gFastPaths;
+}
 
 void PatternRow(const Pattern& p, int x, int y, int n, std::uint32_t* out) {
     if (p.width <= 0 || p.height <= 0 || !p.values) {
@@ -229,8 +236,7 @@ void Blit(const BlitOp& in) {
     const win::RECT whole{0, 0, dst.width, dst.height};
     const win::RECT* clips = op.clip ? op.clip : &whole;
     const int clipCount = op.clip ? op.clipCount : 1;
-    const bool stretch =
-        useS && (op.sw != op.dw || op.sh != op.dh || op.mirrorX || op.mirrorY);
+    const bool stretch = useS && (op.sw != op.dw || op.sh != op.dh || op.mirrorX || op.mirrorY);
 
     bool overlap = useS && op.src->top == dst.top;
     Surface snapshot;
@@ -245,10 +251,10 @@ void Blit(const BlitOp& in) {
     if (!stretch) {
         const int ox = useS ? op.sx - op.dx : 0;
         const int oy = useS ? op.sy - op.dy : 0;
-        const FastFn fast =
-            gFastPaths ? FindFastPath(op.rop, op.src, dst, solid,
-                                      op.monoRule == MonoRule::SourceBackground, overlap)
-                       : nullptr;
+        const FastFn fast = gFastPaths
+                                ? FindFastPath(op.rop, op.src, dst, solid,
+                                               op.monoRule == MonoRule::SourceBackground, overlap)
+                                : nullptr;
         // Cheap to make; only the general path uses it.
         SourceConverter conv(useS ? *op.src : dst, dst, op);
         const win::RECT target{op.dx, op.dy, op.dx + op.dw, op.dy + op.dh};

@@ -32,13 +32,13 @@ struct BlitOp {
     int sx = 0, sy = 0, sw = 0, sh = 0;  // source rectangle; sw, sh > 0
     bool mirrorX = false;
     bool mirrorY = false;
-    std::uint8_t rop = 0xCC;             // truth table (bits 16..23 of a rop code)
-    const Pattern* pattern = nullptr;    // required when the rop uses a pattern
+    std::uint8_t rop = 0xCC;           // truth table (bits 16..23 of a rop code)
+    const Pattern* pattern = nullptr;  // required when the rop uses a pattern
     MonoRule monoRule = MonoRule::SourceBackground;
     std::uint32_t srcBackground = 0xFFFFFF;  // 0x00RRGGBB
     std::uint32_t monoZero = 0x000000;       // monochrome source 0 bits on colour: text colour
     std::uint32_t monoOne = 0xFFFFFF;        // 1 bits: background colour
-    const win::RECT* clip = nullptr;     // device rectangles; nullptr: the whole surface
+    const win::RECT* clip = nullptr;         // device rectangles; nullptr: the whole surface
     int clipCount = 0;
 };
 

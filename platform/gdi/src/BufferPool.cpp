@@ -30,7 +30,9 @@ Pool& ThePool() {
     return *pool;
 }
 
-std::size_t Rounded(std::size_t bytes) { return (bytes + kAlign - 1) / kAlign * kAlign; }
+std::size_t Rounded(std::size_t bytes) {
+    return (bytes + kAlign - 1) / kAlign * kAlign;
+}
 
 }  // namespace
 
@@ -61,8 +63,7 @@ void BufferPool::Release(std::uint8_t* buffer, std::size_t bytes) {
         return;
     }
     // Make room by dropping the oldest buffers.
-    while (pool.count > 0 &&
-           (pool.count == kMaxKept || pool.keptBytes + size > kMaxKeptBytes)) {
+    while (pool.count > 0 && (pool.count == kMaxKept || pool.keptBytes + size > kMaxKeptBytes)) {
         std::free(pool.kept[0].buffer);
         pool.keptBytes -= pool.kept[0].bytes;
         for (int i = 1; i < pool.count; ++i) pool.kept[i - 1] = pool.kept[i];

@@ -8,7 +8,7 @@
 namespace gdi::detail {
 
 class BufferPool {
-public:
+  public:
     // Zero-filled memory of at least `bytes` bytes, 64-byte aligned; nullptr when out of memory.
     static std::uint8_t* Acquire(std::size_t bytes);
     // Gives back a buffer of Acquire(bytes).

@@ -11,7 +11,9 @@ namespace gdi::detail {
 constexpr win::LONG kClipInfinity = 1 << 29;
 constexpr win::RECT kUnbounded{-kClipInfinity, -kClipInfinity, kClipInfinity, kClipInfinity};
 
-inline bool RectEmpty(const win::RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+inline bool RectEmpty(const win::RECT& r) {
+    return r.left >= r.right || r.top >= r.bottom;
+}
 inline win::RECT IntersectRects(const win::RECT& a, const win::RECT& b) {
     return {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
             a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
@@ -24,7 +26,7 @@ constexpr int kRegionSimple = 2;
 constexpr int kRegionComplex = 3;
 
 class ClipList {
-public:
+  public:
     static void Intersect(std::vector<win::RECT>& rects, const win::RECT& r);
     static void Exclude(std::vector<win::RECT>& rects, const win::RECT& r);
     // Adds `r` without overlapping what is there, so that no pixel is drawn twice.

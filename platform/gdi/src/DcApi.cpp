@@ -56,12 +56,18 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
     const DeviceContext* dc = LookupDC(hdc);
     if (!dc) return 0;
     switch (type) {
-        case OBJ_PEN: return dc->st.pen;
-        case OBJ_BRUSH: return dc->st.brush;
-        case OBJ_PAL: return dc->st.palette;
-        case OBJ_FONT: return dc->st.font;
-        case OBJ_BITMAP: return dc->st.bitmap;
-        default: return 0;
+        case OBJ_PEN:
+            return dc->st.pen;
+        case OBJ_BRUSH:
+            return dc->st.brush;
+        case OBJ_PAL:
+            return dc->st.palette;
+        case OBJ_FONT:
+            return dc->st.font;
+        case OBJ_BITMAP:
+            return dc->st.bitmap;
+        default:
+            return 0;
     }
 }
 
@@ -121,7 +127,6 @@ COLORREF GetTextColor(HDC hdc) {
 
 namespace {
 
-
 template <int gdi::detail::DcState::*member>
 int SetField(HDC hdc, int value, int low, int high) {
     DeviceContext* dc = LookupDC(hdc);
@@ -140,19 +145,27 @@ int GetField(HDC hdc) {
 int SetBkMode(HDC hdc, int mode) {
     return SetField<&gdi::detail::DcState::bkMode>(hdc, mode, TRANSPARENT, OPAQUE);
 }
-int GetBkMode(HDC hdc) { return GetField<&gdi::detail::DcState::bkMode>(hdc); }
+int GetBkMode(HDC hdc) {
+    return GetField<&gdi::detail::DcState::bkMode>(hdc);
+}
 int SetMapMode(HDC hdc, int mode) {
     return SetField<&gdi::detail::DcState::mapMode>(hdc, mode, MM_TEXT, MM_ANISOTROPIC);
 }
-int GetMapMode(HDC hdc) { return GetField<&gdi::detail::DcState::mapMode>(hdc); }
+int GetMapMode(HDC hdc) {
+    return GetField<&gdi::detail::DcState::mapMode>(hdc);
+}
 int SetROP2(HDC hdc, int rop2) {
     return SetField<&gdi::detail::DcState::rop2>(hdc, rop2, R2_BLACK, R2_WHITE);
 }
-int GetROP2(HDC hdc) { return GetField<&gdi::detail::DcState::rop2>(hdc); }
+int GetROP2(HDC hdc) {
+    return GetField<&gdi::detail::DcState::rop2>(hdc);
+}
 int SetStretchBltMode(HDC hdc, int mode) {
     return SetField<&gdi::detail::DcState::stretchMode>(hdc, mode, BLACKONWHITE, HALFTONE);
 }
-int GetStretchBltMode(HDC hdc) { return GetField<&gdi::detail::DcState::stretchMode>(hdc); }
+int GetStretchBltMode(HDC hdc) {
+    return GetField<&gdi::detail::DcState::stretchMode>(hdc);
+}
 
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* old) {
     DeviceContext* dc = LookupDC(hdc);

@@ -61,7 +61,8 @@ std::uint32_t DeviceContext::ResolveColor(win::COLORREF c) const {
         const Palette* pal = LookupPalette(st.palette);
         if (pal && pal->count > 0) {
             const unsigned index = c & 0xFFFFu;
-            const win::PALETTEENTRY& e = pal->entries[index < static_cast<unsigned>(pal->count) ? index : 0];
+            const win::PALETTEENTRY& e =
+                pal->entries[index < static_cast<unsigned>(pal->count) ? index : 0];
             return (static_cast<std::uint32_t>(e.peRed) << 16) | (e.peGreen << 8) | e.peBlue;
         }
         return 0;

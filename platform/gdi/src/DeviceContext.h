@@ -31,7 +31,7 @@ struct DcState {
 };
 
 class DeviceContext {
-public:
+  public:
     DcKind kind = DcKind::Memory;
     win::HWND hwnd = 0;
     win::POINT origin;  // device position of logical (0, 0) before the viewport offset

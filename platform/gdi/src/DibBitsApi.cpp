@@ -28,12 +28,23 @@ struct DibLayout {
 
 bool FormatOf(WORD bits, PixelFormat* f) {
     switch (bits) {
-        case 1: *f = PixelFormat::Index1; return true;
-        case 4: *f = PixelFormat::Index4; return true;
-        case 8: *f = PixelFormat::Index8; return true;
-        case 24: *f = PixelFormat::Bgr24; return true;
-        case 32: *f = PixelFormat::Rgb32; return true;
-        default: return false;
+        case 1:
+            *f = PixelFormat::Index1;
+            return true;
+        case 4:
+            *f = PixelFormat::Index4;
+            return true;
+        case 8:
+            *f = PixelFormat::Index8;
+            return true;
+        case 24:
+            *f = PixelFormat::Bgr24;
+            return true;
+        case 32:
+            *f = PixelFormat::Rgb32;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -64,10 +75,12 @@ bool ReadLayout(const BITMAPINFO* info, bool withTable, UINT usage, HDC hdc, Dib
         if (pal) {
             const WORD index = reinterpret_cast<const WORD*>(info->bmiColors)[i];
             const PALETTEENTRY& e = pal->entries[index < pal->count ? index : 0];
-            out->table[i] = (static_cast<std::uint32_t>(e.peRed) << 16) | (e.peGreen << 8) | e.peBlue;
+            out->table[i] =
+                (static_cast<std::uint32_t>(e.peRed) << 16) | (e.peGreen << 8) | e.peBlue;
         } else {
             const RGBQUAD& q = info->bmiColors[i];
-            out->table[i] = (static_cast<std::uint32_t>(q.rgbRed) << 16) | (q.rgbGreen << 8) | q.rgbBlue;
+            out->table[i] =
+                (static_cast<std::uint32_t>(q.rgbRed) << 16) | (q.rgbGreen << 8) | q.rgbBlue;
         }
     }
     return true;
@@ -106,8 +119,8 @@ int OutputTable(const Bitmap& b, PixelFormat f, int bits, std::uint32_t* table) 
         PALETTEENTRY entries[256];
         gdi::detail::HalftoneEntries(entries);
         for (int i = 0; i < 256; ++i) {
-            table[i] = (static_cast<std::uint32_t>(entries[i].peRed) << 16) | (entries[i].peGreen << 8) |
-                       entries[i].peBlue;
+            table[i] = (static_cast<std::uint32_t>(entries[i].peRed) << 16) |
+                       (entries[i].peGreen << 8) | entries[i].peBlue;
         }
     }
     return count;
@@ -117,18 +130,24 @@ int OutputTable(const Bitmap& b, PixelFormat f, int bits, std::uint32_t* table) 
 // unchanged between equal formats, everything else goes through colour to the nearest value.
 void ConvertRow(const Surface& from, const Surface& to, std::uint32_t* v, int n,
                 gdi::detail::NearestCache& cache) {
-    const bool same = from.format == to.format &&
-                      (!gdi::detail::IsIndexed(from.format) ||
-                       std::equal(from.table, from.table + 256, to.table));
+    const bool same =
+        from.format == to.format && (!gdi::detail::IsIndexed(from.format) ||
+                                     std::equal(from.table, from.table + 256, to.table));
     if (same) return;
     gdi::detail::NativeToRgb(from, v, n, 0, 0xFFFFFF);
     for (int i = 0; i < n; ++i) {
         const std::uint32_t rgb = v[i] & 0xFFFFFFu;
         switch (to.format) {
-            case PixelFormat::Mono: v[i] = gdi::detail::NearerWhite(rgb) ? 0xFFFFFFFFu : 0u; break;
+            case PixelFormat::Mono:
+                v[i] = gdi::detail::NearerWhite(rgb) ? 0xFFFFFFFFu : 0u;
+                break;
             case PixelFormat::Rgb32:
-            case PixelFormat::Bgr24: v[i] = rgb; break;
-            default: v[i] = cache.Get(rgb); break;
+            case PixelFormat::Bgr24:
+                v[i] = rgb;
+                break;
+            default:
+                v[i] = cache.Get(rgb);
+                break;
         }
     }
 }
@@ -149,7 +168,8 @@ int GetDIBits(HDC hdc, HBITMAP bmp, UINT startScan, UINT scanLines, void* bits, 
         h.biPlanes = 1;
         h.biBitCount = static_cast<WORD>(b->bitsPixel);
         h.biCompression = BI_RGB;
-        h.biSizeImage = static_cast<DWORD>((static_cast<std::size_t>(s.width) * b->bitsPixel + 31) / 32 * 4 * s.height);
+        h.biSizeImage = static_cast<DWORD>((static_cast<std::size_t>(s.width) * b->bitsPixel + 31) /
+                                           32 * 4 * s.height);
         h.biClrUsed = 0;
         h.biClrImportant = 0;
         return s.height;
@@ -205,7 +225,8 @@ int SetDIBits(HDC hdc, HBITMAP bmp, UINT startScan, UINT scanLines, const void* 
         const int r = static_cast<int>(startScan) + k;
         const int y = l.bottomUp ? l.height - 1 - r : r;
         if (y < 0 || y >= s.height) continue;
-        const Surface src = RowSurface(l, static_cast<const std::uint8_t*>(bits) + l.stride * static_cast<std::size_t>(k));
+        const Surface src = RowSurface(
+            l, static_cast<const std::uint8_t*>(bits) + l.stride * static_cast<std::size_t>(k));
         gdi::detail::FetchRow(src, 0, 0, n, row.data());
         ConvertRow(src, s, row.data(), n, cache);
         gdi::detail::StoreRow(s, 0, y, n, row.data());

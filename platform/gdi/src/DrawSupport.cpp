@@ -27,7 +27,8 @@ bool MakePattern(const DeviceContext& dc, const Brush& brush, const Surface& dst
             values.resize(n);
             if (brush.patternMono) {
                 // Monochrome patterns draw in the DC's text (0) and background (1) colours.
-                const std::uint32_t zero = RgbToNearestNative(dst, dc.ResolveColor(dc.st.textColor));
+                const std::uint32_t zero =
+                    RgbToNearestNative(dst, dc.ResolveColor(dc.st.textColor));
                 const std::uint32_t one = RgbToNearestNative(dst, dc.ResolveColor(dc.st.bkColor));
                 const bool mono = dst.format == PixelFormat::Mono;
                 for (std::size_t i = 0; i < n; ++i) {
@@ -39,7 +40,8 @@ bool MakePattern(const DeviceContext& dc, const Brush& brush, const Surface& dst
                 cache.Reset(dst.table, dst.tableSize);
                 for (std::size_t i = 0; i < n; ++i) values[i] = cache.Get(brush.pattern[i]);
             } else {
-                for (std::size_t i = 0; i < n; ++i) values[i] = RgbToNearestNative(dst, brush.pattern[i]);
+                for (std::size_t i = 0; i < n; ++i)
+                    values[i] = RgbToNearestNative(dst, brush.pattern[i]);
             }
             out->values = values.data();
             out->width = brush.patternWidth;
@@ -47,7 +49,8 @@ bool MakePattern(const DeviceContext& dc, const Brush& brush, const Surface& dst
             return true;
         }
         default: {
-            const win::COLORREF c = brush.sysColor >= 0 ? State().sysColors[brush.sysColor] : brush.color;
+            const win::COLORREF c =
+                brush.sysColor >= 0 ? State().sysColors[brush.sysColor] : brush.color;
             out->solid = RgbToNearestNative(dst, dc.ResolveColor(c));
             return true;
         }

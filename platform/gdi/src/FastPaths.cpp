@@ -41,7 +41,8 @@ FastFn FindFastPath(std::uint8_t rop, const Surface* src, const Surface& dst, bo
                     bool byBackground, bool overlapping) {
     if (RopUsesPattern(rop) && !solidPattern) return nullptr;
     const std::uint8_t srcKey = src ? static_cast<std::uint8_t>(src->format) : kFastNoSource;
-    if (src && src->format == PixelFormat::Rgb32 && dst.format == PixelFormat::Mono && !byBackground) {
+    if (src && src->format == PixelFormat::Rgb32 && dst.format == PixelFormat::Mono &&
+        !byBackground) {
         return nullptr;
     }
     for (int i = 0; i < kTable.count; ++i) {

@@ -13,12 +13,12 @@ struct FastRect {
     const Surface* dst = nullptr;
     const Surface* src = nullptr;  // nullptr for pattern-only operations
     int x = 0, y = 0, w = 0, h = 0;
-    int sx = 0, sy = 0;            // source position of (x, y)
-    bool bottomUp = false;         // rows last to first: the source overlaps below
+    int sx = 0, sy = 0;               // source position of (x, y)
+    bool bottomUp = false;            // rows last to first: the source overlaps below
     std::uint32_t srcBackground = 0;  // colour to monochrome: this colour becomes 1
     std::uint32_t monoZero = 0;       // monochrome to colour: 0 bits, 1 bits
     std::uint32_t monoOne = 0;
-    std::uint32_t solid = 0;          // solid pattern, in the destination's native values
+    std::uint32_t solid = 0;  // solid pattern, in the destination's native values
 };
 using FastFn = void (*)(const FastRect&);
 

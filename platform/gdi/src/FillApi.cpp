@@ -74,7 +74,8 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     if (!surface || !rect || !b) return 0;
     Pattern pattern;
     if (!gdi::detail::MakePattern(*dc, *b, *surface, &pattern)) return 1;
-    gdi::detail::FillDeviceRect(*dc, DeviceRect(*dc, rect->left, rect->top, rect->right, rect->bottom),
+    gdi::detail::FillDeviceRect(*dc,
+                                DeviceRect(*dc, rect->left, rect->top, rect->right, rect->bottom),
                                 gdi::detail::RopTable(PATCOPY), pattern);
     return 1;
 }
@@ -95,7 +96,8 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     }
     gdi::detail::FillDeviceRect(*dc, {r.left, r.top + 1, r.left + 1, r.bottom - 1}, rop, pattern);
     if (r.right - 1 > r.left) {
-        gdi::detail::FillDeviceRect(*dc, {r.right - 1, r.top + 1, r.right, r.bottom - 1}, rop, pattern);
+        gdi::detail::FillDeviceRect(*dc, {r.right - 1, r.top + 1, r.right, r.bottom - 1}, rop,
+                                    pattern);
     }
     return 1;
 }
@@ -134,16 +136,21 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     RECT inner;
     if (outline) {
         const int w = std::max(1, pen->width);
-        const RECT outer{r.left - (w - 1) / 2, r.top - (w - 1) / 2, r.right + w / 2, r.bottom + w / 2};
+        const RECT outer{r.left - (w - 1) / 2, r.top - (w - 1) / 2, r.right + w / 2,
+                         r.bottom + w / 2};
         inner = {outer.left + w, outer.top + w, outer.right - w, outer.bottom - w};
         const Pattern ink = gdi::detail::SolidPattern(*surface, dc->ResolveColor(pen->color));
         if (inner.left >= inner.right || inner.top >= inner.bottom) {
             gdi::detail::FillDeviceRect(*dc, outer, rop, ink);
         } else {
-            gdi::detail::FillDeviceRect(*dc, {outer.left, outer.top, outer.right, inner.top}, rop, ink);
-            gdi::detail::FillDeviceRect(*dc, {outer.left, inner.bottom, outer.right, outer.bottom}, rop, ink);
-            gdi::detail::FillDeviceRect(*dc, {outer.left, inner.top, inner.left, inner.bottom}, rop, ink);
-            gdi::detail::FillDeviceRect(*dc, {inner.right, inner.top, outer.right, inner.bottom}, rop, ink);
+            gdi::detail::FillDeviceRect(*dc, {outer.left, outer.top, outer.right, inner.top}, rop,
+                                        ink);
+            gdi::detail::FillDeviceRect(*dc, {outer.left, inner.bottom, outer.right, outer.bottom},
+                                        rop, ink);
+            gdi::detail::FillDeviceRect(*dc, {outer.left, inner.top, inner.left, inner.bottom}, rop,
+                                        ink);
+            gdi::detail::FillDeviceRect(*dc, {inner.right, inner.top, outer.right, inner.bottom},
+                                        rop, ink);
         }
     } else {
         // Without an outline the filled area is one pixel smaller, as on the original.

@@ -22,13 +22,13 @@ struct Bitmap {
     Surface surface;
     std::uint8_t* memory = nullptr;  // pool buffer; for DIB sections the caller's bits
     std::size_t memoryBytes = 0;
-    int bitsPixel = 0;               // as GetObject reports it
-    int widthBytes = 0;              // as GetObject reports it
+    int bitsPixel = 0;   // as GetObject reports it
+    int widthBytes = 0;  // as GetObject reports it
     bool dib = false;
     bool stock = false;
-    win::HDC selectedInto = 0;       // memory DC holding it (not tracked for stock bitmaps)
-    int surfaceUsers = 0;            // surface DCs drawing on it
-    std::uint32_t table[256];        // DIB colour table, 0x00RRGGBB
+    win::HDC selectedInto = 0;  // memory DC holding it (not tracked for stock bitmaps)
+    int surfaceUsers = 0;       // surface DCs drawing on it
+    std::uint32_t table[256];   // DIB colour table, 0x00RRGGBB
     int tableSize = 0;
 
     void Reset() {
@@ -55,7 +55,7 @@ struct Brush {
     win::UINT style = kBrushSolid;
     win::COLORREF color = 0;
     bool stock = false;
-    int sysColor = -1;         // GetSysColorBrush brushes follow the scheme
+    int sysColor = -1;  // GetSysColorBrush brushes follow the scheme
     int selectCount = 0;
     // Pattern brushes keep a copy of their bitmap: colours 0x00RRGGBB, or 0/1 when monochrome
     // (drawn in the DC's text and background colours, as the original does).

@@ -98,11 +98,11 @@ void CreateStockObjects(GdiState& s) {
     s.stockObjects[win::BLACK_PEN] = StockPen(s, win::PS_SOLID, 0x000000);
     s.stockObjects[win::NULL_PEN] = StockPen(s, win::PS_NULL, 0);
     // Fixed and device fonts are asked for by number only; fixed pitch is 1, variable 2.
-    s.stockObjects[10] = StockFont(s, "Terminal", 12, win::FW_NORMAL, 1);     // OEM_FIXED_FONT
-    s.stockObjects[11] = StockFont(s, "Courier", 13, win::FW_NORMAL, 1);      // ANSI_FIXED_FONT
+    s.stockObjects[10] = StockFont(s, "Terminal", 12, win::FW_NORMAL, 1);       // OEM_FIXED_FONT
+    s.stockObjects[11] = StockFont(s, "Courier", 13, win::FW_NORMAL, 1);        // ANSI_FIXED_FONT
     s.stockObjects[12] = StockFont(s, "MS Sans Serif", 13, win::FW_NORMAL, 2);  // ANSI_VAR_FONT
     s.stockObjects[win::SYSTEM_FONT] = StockFont(s, "MS Sans Serif", -11, win::FW_NORMAL, 2);
-    s.stockObjects[14] = StockFont(s, "System", 16, win::FW_BOLD, 2);  // DEVICE_DEFAULT_FONT
+    s.stockObjects[14] = StockFont(s, "System", 16, win::FW_BOLD, 2);      // DEVICE_DEFAULT_FONT
     s.stockObjects[16] = StockFont(s, "Fixedsys", 15, win::FW_NORMAL, 1);  // SYSTEM_FIXED_FONT
     s.stockObjects[win::DEFAULT_GUI_FONT] = StockFont(s, "MS Sans Serif", -11, win::FW_NORMAL, 2);
 
@@ -139,7 +139,8 @@ bool AllocatePixels(Bitmap& b, const BitmapSpec& spec) {
     } else {
         // Rows without padding, so that full-width blits see one contiguous block.
         stride = static_cast<std::size_t>(spec.width) * (spec.format == PixelFormat::Mono ? 1 : 4);
-        widthBytes = static_cast<int>((static_cast<std::size_t>(spec.width) * spec.bitsPixel + 15) / 16 * 2);
+        widthBytes =
+            static_cast<int>((static_cast<std::size_t>(spec.width) * spec.bitsPixel + 15) / 16 * 2);
     }
     const std::size_t bytes = stride * static_cast<std::size_t>(spec.height);
     if (bytes > kMaxBytes) return false;

@@ -15,7 +15,7 @@ namespace gdi::detail {
 // Keeps deleted objects for reuse, so creating one rarely allocates.
 template <class T>
 class ObjectPool {
-public:
+  public:
     std::unique_ptr<T> Take() {
         if (free_.empty()) return std::make_unique<T>();
         std::unique_ptr<T> p = std::move(free_.back());
@@ -27,7 +27,7 @@ public:
         if (p && free_.size() < kKeep) free_.push_back(std::move(p));
     }
 
-private:
+  private:
     static constexpr std::size_t kKeep = 64;
     std::vector<std::unique_ptr<T>> free_;
 };
@@ -70,13 +70,27 @@ inline GdiState& State() {
     return *gState;
 }
 
-inline DeviceContext* LookupDC(win::HDC h) { return State().dcs.Get(h); }
-inline Bitmap* LookupBitmap(win::HBITMAP h) { return State().bitmaps.Get(h); }
-inline Palette* LookupPalette(win::HPALETTE h) { return State().palettes.Get(h); }
-inline Brush* LookupBrush(win::HBRUSH h) { return State().brushes.Get(h); }
-inline Pen* LookupPen(win::HPEN h) { return State().pens.Get(h); }
-inline Font* LookupFont(win::HFONT h) { return State().fonts.Get(h); }
-inline Icon* LookupIcon(win::HICON h) { return State().icons.Get(h); }
+inline DeviceContext* LookupDC(win::HDC h) {
+    return State().dcs.Get(h);
+}
+inline Bitmap* LookupBitmap(win::HBITMAP h) {
+    return State().bitmaps.Get(h);
+}
+inline Palette* LookupPalette(win::HPALETTE h) {
+    return State().palettes.Get(h);
+}
+inline Brush* LookupBrush(win::HBRUSH h) {
+    return State().brushes.Get(h);
+}
+inline Pen* LookupPen(win::HPEN h) {
+    return State().pens.Get(h);
+}
+inline Font* LookupFont(win::HFONT h) {
+    return State().fonts.Get(h);
+}
+inline Icon* LookupIcon(win::HICON h) {
+    return State().icons.Get(h);
+}
 
 // The DC's target surface, or nullptr.
 inline const Surface* DCSurface(win::HDC h, DeviceContext** dc) {

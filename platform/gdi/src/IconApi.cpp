@@ -29,7 +29,9 @@ bool MaskBit(const Bitmap& b, int x, int y) {
     return gdi::detail::NearerWhite(gdi::detail::PixelRgb(s, x, y));
 }
 
-HICON AddIcon(std::unique_ptr<Icon> icon) { return gdi::detail::State().icons.Add(std::move(icon)); }
+HICON AddIcon(std::unique_ptr<Icon> icon) {
+    return gdi::detail::State().icons.Add(std::move(icon));
+}
 
 Surface IconSurface(PixelFormat format, int w, int h, const void* data) {
     Surface s;
@@ -47,7 +49,8 @@ std::uint8_t Blend(std::uint32_t c, std::uint32_t d, int shift, std::uint32_t a)
 }
 
 // Straight-alpha blend of the colour image, stretched nearest, onto any surface.
-void AlphaDraw(const gdi::detail::DeviceContext& dc, const Icon& icon, int x, int y, int cx, int cy) {
+void AlphaDraw(const gdi::detail::DeviceContext& dc, const Icon& icon, int x, int y, int cx,
+               int cy) {
     const Surface& s = dc.target->surface;
     const RECT whole{0, 0, s.width, s.height};
     const RECT target{x, y, x + cx, y + cy};
@@ -61,7 +64,8 @@ void AlphaDraw(const gdi::detail::DeviceContext& dc, const Icon& icon, int x, in
     gdi::detail::NearestCache cache;
     if (gdi::detail::IsIndexed(s.format)) cache.Reset(s.table, s.tableSize);
     for (int c = 0; c < clipCount; ++c) {
-        const RECT r = gdi::detail::IntersectRects(gdi::detail::IntersectRects(target, clips[c]), whole);
+        const RECT r =
+            gdi::detail::IntersectRects(gdi::detail::IntersectRects(target, clips[c]), whole);
         if (gdi::detail::RectEmpty(r)) continue;
         const int n = r.right - r.left;
         for (int py = r.top; py < r.bottom; ++py) {
@@ -70,16 +74,25 @@ void AlphaDraw(const gdi::detail::DeviceContext& dc, const Icon& icon, int x, in
             gdi::detail::FetchRow(s, r.left, py, n, d);
             gdi::detail::NativeToRgb(s, d, n, 0, 0xFFFFFF);
             for (int i = 0; i < n; ++i) {
-                const int sx = static_cast<int>(static_cast<long long>(r.left + i - x) * icon.width / cx);
-                const std::uint32_t src = icon.color[static_cast<std::size_t>(sy) * icon.width + sx];
+                const int sx =
+                    static_cast<int>(static_cast<long long>(r.left + i - x) * icon.width / cx);
+                const std::uint32_t src =
+                    icon.color[static_cast<std::size_t>(sy) * icon.width + sx];
                 const std::uint32_t a = src >> 24;
-                const std::uint32_t rgb = (static_cast<std::uint32_t>(Blend(src, d[i], 16, a)) << 16) |
-                                          (Blend(src, d[i], 8, a) << 8) | Blend(src, d[i], 0, a);
+                const std::uint32_t rgb =
+                    (static_cast<std::uint32_t>(Blend(src, d[i], 16, a)) << 16) |
+                    (Blend(src, d[i], 8, a) << 8) | Blend(src, d[i], 0, a);
                 switch (s.format) {
-                    case PixelFormat::Mono: d[i] = gdi::detail::NearerWhite(rgb) ? 0xFFFFFFFFu : 0u; break;
+                    case PixelFormat::Mono:
+                        d[i] = gdi::detail::NearerWhite(rgb) ? 0xFFFFFFFFu : 0u;
+                        break;
                     case PixelFormat::Rgb32:
-                    case PixelFormat::Bgr24: d[i] = rgb; break;
-                    default: d[i] = cache.Get(rgb); break;
+                    case PixelFormat::Bgr24:
+                        d[i] = rgb;
+                        break;
+                    default:
+                        d[i] = cache.Get(rgb);
+                        break;
                 }
             }
             gdi::detail::StoreRow(s, r.left, py, n, d);
@@ -93,7 +106,8 @@ HICON CreateIconIndirect(const ICONINFO* info) {
     if (!info) return 0;
     const Bitmap* mask = gdi::detail::LookupBitmap(info->hbmMask);
     const Bitmap* color = info->hbmColor ? gdi::detail::LookupBitmap(info->hbmColor) : nullptr;
-    if (!mask || !mask->surface.top || (info->hbmColor && (!color || !color->surface.top))) return 0;
+    if (!mask || !mask->surface.top || (info->hbmColor && (!color || !color->surface.top)))
+        return 0;
     const int w = color ? color->surface.width : mask->surface.width;
     const int h = color ? color->surface.height : mask->surface.height / 2;
     if (w <= 0 || h <= 0) return 0;
@@ -107,7 +121,8 @@ HICON CreateIconIndirect(const ICONINFO* info) {
     const std::size_t n = static_cast<std::size_t>(w) * h;
     icon->mask.resize(n);
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) icon->mask[static_cast<std::size_t>(y) * w + x] = MaskBit(*mask, x, y) ? 0xFF : 0;
+        for (int x = 0; x < w; ++x)
+            icon->mask[static_cast<std::size_t>(y) * w + x] = MaskBit(*mask, x, y) ? 0xFF : 0;
     }
     if (color) {
         icon->hasColor = true;
@@ -128,7 +143,8 @@ HICON CreateIconIndirect(const ICONINFO* info) {
         icon->xorMask.resize(n);
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
-                icon->xorMask[static_cast<std::size_t>(y) * w + x] = MaskBit(*mask, x, y + h) ? 0xFF : 0;
+                icon->xorMask[static_cast<std::size_t>(y) * w + x] =
+                    MaskBit(*mask, x, y + h) ? 0xFF : 0;
             }
         }
     }
@@ -146,7 +162,8 @@ BOOL GetIconInfo(HICON handle, ICONINFO* info) {
     for (int y = 0; y < h; ++y) {
         std::memcpy(mask->surface.Row(y), icon->mask.data() + static_cast<std::size_t>(y) * w, w);
         if (!icon->hasColor) {
-            std::memcpy(mask->surface.Row(y + h), icon->xorMask.data() + static_cast<std::size_t>(y) * w, w);
+            std::memcpy(mask->surface.Row(y + h),
+                        icon->xorMask.data() + static_cast<std::size_t>(y) * w, w);
         }
     }
     HBITMAP hColor = 0;
@@ -187,8 +204,8 @@ HICON CopyIcon(HICON handle) {
 }
 
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
-    return DrawIconEx(hdc, x, y, icon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0, 0,
-                      DI_NORMAL);
+    return DrawIconEx(hdc, x, y, icon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0,
+                      0, DI_NORMAL);
 }
 
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON handle, int cx, int cy, UINT step, HBRUSH flicker,
@@ -207,10 +224,12 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON handle, int cx, int cy, UINT step, 
         AlphaDraw(*dc, *icon, dx, dy, cx, cy);
         return TRUE;
     }
-    const Surface mask = IconSurface(PixelFormat::Mono, icon->width, icon->height, icon->mask.data());
+    const Surface mask =
+        IconSurface(PixelFormat::Mono, icon->width, icon->height, icon->mask.data());
     const Surface image =
-        icon->hasColor ? IconSurface(PixelFormat::Rgb32, icon->width, icon->height, icon->color.data())
-                       : IconSurface(PixelFormat::Mono, icon->width, icon->height, icon->xorMask.data());
+        icon->hasColor
+            ? IconSurface(PixelFormat::Rgb32, icon->width, icon->height, icon->color.data())
+            : IconSurface(PixelFormat::Mono, icon->width, icon->height, icon->xorMask.data());
     gdi::detail::BlitOp op = gdi::detail::DcBlit(*dc);
     op.dx = dx;
     op.dy = dy;
@@ -252,17 +271,19 @@ bool ReadIconArgb(win::HICON handle, std::vector<std::uint32_t>* out, int* width
         } else if (icon->mask[i]) {
             // Transparent, or (with a set image bit) the inverted screen, which a cursor image
             // cannot show: drawn as opaque black there.
-            const bool image = icon->hasColor ? (icon->color[i] & 0xFFFFFFu) != 0 : icon->xorMask[i] != 0;
+            const bool image =
+                icon->hasColor ? (icon->color[i] & 0xFFFFFFu) != 0 : icon->xorMask[i] != 0;
             (*out)[i] = image ? 0xFF000000u : 0u;
         } else {
-            const std::uint32_t rgb = icon->hasColor ? icon->color[i] & 0xFFFFFFu
-                                                     : (icon->xorMask[i] ? 0xFFFFFFu : 0u);
+            const std::uint32_t rgb =
+                icon->hasColor ? icon->color[i] & 0xFFFFFFu : (icon->xorMask[i] ? 0xFFFFFFu : 0u);
             (*out)[i] = 0xFF000000u | rgb;
         }
     }
     if (width) *width = icon->width;
     if (height) *height = icon->height;
-    if (hotSpot) *hotSpot = {static_cast<win::LONG>(icon->hotX), static_cast<win::LONG>(icon->hotY)};
+    if (hotSpot)
+        *hotSpot = {static_cast<win::LONG>(icon->hotX), static_cast<win::LONG>(icon->hotY)};
     return true;
 }
 

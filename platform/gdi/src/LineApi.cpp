@@ -54,7 +54,8 @@ BOOL LineTo(HDC hdc, int x, int y) {
     if (!surface || !pen || pen->style == PS_NULL) return TRUE;
 
     const std::uint8_t rop = gdi::detail::Rop2ToRop3(dc->st.rop2);
-    const gdi::detail::Pattern ink = gdi::detail::SolidPattern(*surface, dc->ResolveColor(pen->color));
+    const gdi::detail::Pattern ink =
+        gdi::detail::SolidPattern(*surface, dc->ResolveColor(pen->color));
     const int width = pen->width;
     int x0 = from.x + dc->OffsetX(), y0 = from.y + dc->OffsetY();
     const int x1 = x + dc->OffsetX(), y1 = y + dc->OffsetY();
@@ -67,8 +68,8 @@ BOOL LineTo(HDC hdc, int x, int y) {
             MixPixel(*dc, x0, y0, rop, ink.solid);
         } else {
             const int half = width / 2;
-            gdi::detail::FillDeviceRect(*dc, {x0 - half, y0 - half, x0 - half + width, y0 - half + width},
-                                        rop, ink);
+            gdi::detail::FillDeviceRect(
+                *dc, {x0 - half, y0 - half, x0 - half + width, y0 - half + width}, rop, ink);
         }
         const int e2 = 2 * err;
         if (e2 >= dy) {

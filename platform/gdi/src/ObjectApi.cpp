@@ -13,7 +13,9 @@ using gdi::detail::State;
 
 namespace {
 
-HandleKind KindOf(HGDIOBJ h) { return static_cast<HandleKind>(core::HandleBits::Kind(h)); }
+HandleKind KindOf(HGDIOBJ h) {
+    return static_cast<HandleKind>(core::HandleBits::Kind(h));
+}
 
 template <class T, class Pool>
 BOOL DeleteSelectable(core::HandleTable<T>& table, Pool& pool, HGDIOBJ obj) {
@@ -47,11 +49,16 @@ BOOL DeleteObject(HGDIOBJ obj) {
             s.bitmapPool.Give(s.bitmaps.Remove(obj));
             return TRUE;
         }
-        case HandleKind::Brush: return DeleteSelectable(s.brushes, s.brushPool, obj);
-        case HandleKind::Pen: return DeleteSelectable(s.pens, s.penPool, obj);
-        case HandleKind::Font: return DeleteSelectable(s.fonts, s.fontPool, obj);
-        case HandleKind::Palette: return DeleteSelectable(s.palettes, s.palettePool, obj);
-        default: return FALSE;
+        case HandleKind::Brush:
+            return DeleteSelectable(s.brushes, s.brushPool, obj);
+        case HandleKind::Pen:
+            return DeleteSelectable(s.pens, s.penPool, obj);
+        case HandleKind::Font:
+            return DeleteSelectable(s.fonts, s.fontPool, obj);
+        case HandleKind::Palette:
+            return DeleteSelectable(s.palettes, s.palettePool, obj);
+        default:
+            return FALSE;
     }
 }
 
@@ -102,7 +109,8 @@ int GetObjectA(HGDIOBJ obj, int size, void* out) {
             const WORD count = static_cast<WORD>(p->count);
             return CopyOut(count, size, out);
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -114,12 +122,18 @@ DWORD GetObjectType(HGDIOBJ obj) {
             if (!dc) return 0;
             return dc->kind == gdi::detail::DcKind::Memory ? OBJ_MEMDC : OBJ_DC;
         }
-        case HandleKind::Bitmap: return s.bitmaps.Owns(obj) ? OBJ_BITMAP : 0;
-        case HandleKind::Brush: return s.brushes.Owns(obj) ? OBJ_BRUSH : 0;
-        case HandleKind::Pen: return s.pens.Owns(obj) ? OBJ_PEN : 0;
-        case HandleKind::Font: return s.fonts.Owns(obj) ? OBJ_FONT : 0;
-        case HandleKind::Palette: return s.palettes.Owns(obj) ? OBJ_PAL : 0;
-        default: return 0;
+        case HandleKind::Bitmap:
+            return s.bitmaps.Owns(obj) ? OBJ_BITMAP : 0;
+        case HandleKind::Brush:
+            return s.brushes.Owns(obj) ? OBJ_BRUSH : 0;
+        case HandleKind::Pen:
+            return s.pens.Owns(obj) ? OBJ_PEN : 0;
+        case HandleKind::Font:
+            return s.fonts.Owns(obj) ? OBJ_FONT : 0;
+        case HandleKind::Palette:
+            return s.palettes.Owns(obj) ? OBJ_PAL : 0;
+        default:
+            return 0;
     }
 }
 

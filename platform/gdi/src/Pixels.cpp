@@ -7,11 +7,16 @@ namespace gdi::detail {
 std::uint32_t NativeMask(PixelFormat f) {
     switch (f) {
         case PixelFormat::Mono:
-        case PixelFormat::Rgb32: return 0xFFFFFFFFu;
-        case PixelFormat::Index1: return 0x1u;
-        case PixelFormat::Index4: return 0xFu;
-        case PixelFormat::Index8: return 0xFFu;
-        case PixelFormat::Bgr24: return 0xFFFFFFu;
+        case PixelFormat::Rgb32:
+            return 0xFFFFFFFFu;
+        case PixelFormat::Index1:
+            return 0x1u;
+        case PixelFormat::Index4:
+            return 0xFu;
+        case PixelFormat::Index8:
+            return 0xFFu;
+        case PixelFormat::Bgr24:
+            return 0xFFFFFFu;
     }
     return 0;
 }
@@ -56,7 +61,8 @@ void FetchRow(const Surface& s, int x, int y, int n, std::uint32_t* out) {
             break;
         }
         case PixelFormat::Rgb32:
-            std::memcpy(out, row + static_cast<std::ptrdiff_t>(x) * 4, static_cast<std::size_t>(n) * 4);
+            std::memcpy(out, row + static_cast<std::ptrdiff_t>(x) * 4,
+                        static_cast<std::size_t>(n) * 4);
             break;
         case PixelFormat::Index1:
             for (int i = 0; i < n; ++i) {
@@ -93,7 +99,8 @@ void StoreRow(const Surface& s, int x, int y, int n, const std::uint32_t* in) {
             break;
         }
         case PixelFormat::Rgb32:
-            std::memcpy(row + static_cast<std::ptrdiff_t>(x) * 4, in, static_cast<std::size_t>(n) * 4);
+            std::memcpy(row + static_cast<std::ptrdiff_t>(x) * 4, in,
+                        static_cast<std::size_t>(n) * 4);
             break;
         case PixelFormat::Index1:
             for (int i = 0; i < n; ++i) {
@@ -150,13 +157,15 @@ void NativeToRgb(const Surface& s, std::uint32_t* values, int n, std::uint32_t m
 std::uint32_t RgbToNearestNative(const Surface& s, std::uint32_t rgb) {
     rgb &= 0xFFFFFFu;
     switch (s.format) {
-        case PixelFormat::Mono: return NearerWhite(rgb) ? 0xFFFFFFFFu : 0u;
+        case PixelFormat::Mono:
+            return NearerWhite(rgb) ? 0xFFFFFFFFu : 0u;
         case PixelFormat::Index1:
         case PixelFormat::Index4:
         case PixelFormat::Index8:
             return static_cast<std::uint32_t>(NearestIndex(s.table, s.tableSize, rgb));
         case PixelFormat::Rgb32:
-        case PixelFormat::Bgr24: return rgb;
+        case PixelFormat::Bgr24:
+            return rgb;
     }
     return 0;
 }

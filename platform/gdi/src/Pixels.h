@@ -20,7 +20,9 @@ constexpr int kPixelFormatCount = 6;
 constexpr bool IsIndexed(PixelFormat f) {
     return f == PixelFormat::Index1 || f == PixelFormat::Index4 || f == PixelFormat::Index8;
 }
-constexpr bool IsColor(PixelFormat f) { return f == PixelFormat::Rgb32 || f == PixelFormat::Bgr24; }
+constexpr bool IsColor(PixelFormat f) {
+    return f == PixelFormat::Rgb32 || f == PixelFormat::Bgr24;
+}
 
 // A view of pixel memory. Indexed surfaces always carry a full 256-entry table (entries past
 // tableSize are black), so a native value never reads outside it.
@@ -28,8 +30,8 @@ struct Surface {
     PixelFormat format = PixelFormat::Rgb32;
     int width = 0;
     int height = 0;
-    std::uint8_t* top = nullptr;   // first byte of the top row
-    std::ptrdiff_t stride = 0;     // bytes to the next row down; negative for bottom-up DIBs
+    std::uint8_t* top = nullptr;  // first byte of the top row
+    std::ptrdiff_t stride = 0;    // bytes to the next row down; negative for bottom-up DIBs
     const std::uint32_t* table = nullptr;
     int tableSize = 0;
 
@@ -56,7 +58,7 @@ int NearestIndex(const std::uint32_t* table, int count, std::uint32_t rgb);
 
 // Memoises NearestIndex for one table during one operation.
 class NearestCache {
-public:
+  public:
     void Reset(const std::uint32_t* table, int count);
     std::uint32_t Get(std::uint32_t rgb) {
         const std::uint32_t key = rgb & 0xFFFFFFu;
@@ -68,7 +70,7 @@ public:
         return values_[slot];
     }
 
-private:
+  private:
     const std::uint32_t* table_ = nullptr;
     int count_ = 0;
     std::uint32_t keys_[256];

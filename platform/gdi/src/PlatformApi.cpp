@@ -12,7 +12,9 @@ void SetScreenSize(int width, int height) {
     detail::AllocatePixels(*screen, {detail::PixelFormat::Rgb32, width, height, 32, false, false});
 }
 
-win::HBITMAP ScreenBitmap() { return detail::State().screenBitmap; }
+win::HBITMAP ScreenBitmap() {
+    return detail::State().screenBitmap;
+}
 
 void SetWindowDCProvider(WindowDCGetter get, WindowDCReleaser release) {
     detail::GdiState& s = detail::State();
@@ -37,7 +39,8 @@ win::HDC CreateSurfaceDC(win::HBITMAP surface, win::POINT origin, const win::REC
 
 bool GetPixelView(win::HBITMAP bitmap, PixelView* view) {
     const detail::Bitmap* b = detail::LookupBitmap(bitmap);
-    if (!b || !view || b->surface.format != detail::PixelFormat::Rgb32 || !b->surface.top) return false;
+    if (!b || !view || b->surface.format != detail::PixelFormat::Rgb32 || !b->surface.top)
+        return false;
     view->pixels = reinterpret_cast<std::uint32_t*>(b->surface.top);
     view->width = b->surface.width;
     view->height = b->surface.height;

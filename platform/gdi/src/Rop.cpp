@@ -11,7 +11,8 @@ void EvalRopRow(std::uint8_t table, const std::uint32_t* p, const std::uint32_t*
         const std::uint32_t pInvert = (term & 4u) ? 0u : 0xFFFFFFFFu;
         const std::uint32_t sInvert = (term & 2u) ? 0u : 0xFFFFFFFFu;
         const std::uint32_t dInvert = (term & 1u) ? 0u : 0xFFFFFFFFu;
-        for (int x = 0; x < n; ++x) out[x] |= (p[x] ^ pInvert) & (s[x] ^ sInvert) & (d[x] ^ dInvert);
+        for (int x = 0; x < n; ++x)
+            out[x] |= (p[x] ^ pInvert) & (s[x] ^ sInvert) & (d[x] ^ dInvert);
     }
 }
 

@@ -8,10 +8,18 @@
 
 namespace gdi::detail {
 
-constexpr std::uint8_t RopTable(win::DWORD rop) { return static_cast<std::uint8_t>(rop >> 16); }
-constexpr bool RopUsesSource(std::uint8_t t) { return (((t >> 2) ^ t) & 0x33) != 0; }
-constexpr bool RopUsesPattern(std::uint8_t t) { return (((t >> 4) ^ t) & 0x0F) != 0; }
-constexpr bool RopUsesDest(std::uint8_t t) { return (((t >> 1) ^ t) & 0x55) != 0; }
+constexpr std::uint8_t RopTable(win::DWORD rop) {
+    return static_cast<std::uint8_t>(rop >> 16);
+}
+constexpr bool RopUsesSource(std::uint8_t t) {
+    return (((t >> 2) ^ t) & 0x33) != 0;
+}
+constexpr bool RopUsesPattern(std::uint8_t t) {
+    return (((t >> 4) ^ t) & 0x0F) != 0;
+}
+constexpr bool RopUsesDest(std::uint8_t t) {
+    return (((t >> 1) ^ t) & 0x55) != 0;
+}
 
 // The ternary table of a binary mix mode (R2_*): its low four bits are a table over
 // (P << 1 | D), and the source plays no part.

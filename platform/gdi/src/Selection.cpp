@@ -14,7 +14,9 @@ void Drop(T* object) {
     if (object && object->selectCount > 0) --object->selectCount;
 }
 
-core::HandleKind KindOf(win::HGDIOBJ h) { return static_cast<core::HandleKind>(core::HandleBits::Kind(h)); }
+core::HandleKind KindOf(win::HGDIOBJ h) {
+    return static_cast<core::HandleKind>(core::HandleBits::Kind(h));
+}
 
 }  // namespace
 

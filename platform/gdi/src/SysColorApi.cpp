@@ -23,7 +23,8 @@ BOOL SetSysColors(int count, const int* indexes, const COLORREF* colors) {
         const int index = indexes[i];
         if (index < 0 || index >= COLOR_COUNT) continue;
         s.sysColors[index] = colors[i] & 0xFFFFFFu;
-        if (gdi::detail::Brush* b = s.brushes.Get(s.sysBrushes[index])) b->color = s.sysColors[index];
+        if (gdi::detail::Brush* b = s.brushes.Get(s.sysBrushes[index]))
+            b->color = s.sysColors[index];
     }
     return TRUE;
 }
@@ -47,28 +48,39 @@ int GetSystemMetrics(int index) {
         case SM_CXVSCROLL:
         case SM_CYHSCROLL:
         case SM_CYVSCROLL:
-        case SM_CXHSCROLL: return 16;
-        case SM_CYCAPTION: return 18;
+        case SM_CXHSCROLL:
+            return 16;
+        case SM_CYCAPTION:
+            return 18;
         case SM_CXBORDER:
-        case SM_CYBORDER: return 1;
+        case SM_CYBORDER:
+            return 1;
         case SM_CXDLGFRAME:
-        case SM_CYDLGFRAME: return 3;
+        case SM_CYDLGFRAME:
+            return 3;
         case SM_CXFRAME:
-        case SM_CYFRAME: return 4;
+        case SM_CYFRAME:
+            return 4;
         case SM_CXEDGE:
-        case SM_CYEDGE: return 2;
+        case SM_CYEDGE:
+            return 2;
         case SM_CXICON:
         case SM_CYICON:
         case SM_CXCURSOR:
-        case SM_CYCURSOR: return 32;
-        case SM_CYMENU: return 18;
+        case SM_CYCURSOR:
+            return 32;
+        case SM_CYMENU:
+            return 18;
         case SM_CXSMICON:
-        case SM_CYSMICON: return 16;
+        case SM_CYSMICON:
+            return 16;
         case SM_CXDOUBLECLK:
         case SM_CYDOUBLECLK:
         case SM_CXDRAG:
-        case SM_CYDRAG: return 4;
-        default: return 0;
+        case SM_CYDRAG:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -84,7 +96,8 @@ HRESULT OleTranslateColor(OLE_COLOR color, HPALETTE pal, COLORREF* out) {
         case 0x01: {
             const gdi::detail::Palette* p = gdi::detail::LookupPalette(pal);
             const DWORD index = color & 0xFFFFu;
-            if (!p || (color & 0xFF0000u) || index >= static_cast<DWORD>(p->count)) return E_INVALIDARG;
+            if (!p || (color & 0xFF0000u) || index >= static_cast<DWORD>(p->count))
+                return E_INVALIDARG;
             const PALETTEENTRY& e = p->entries[index];
             result = RGB(e.peRed, e.peGreen, e.peBlue);
             break;
