@@ -225,6 +225,19 @@ TEST_F(MouseTest, DisabledWindowsGetNoInput) {
     EXPECT_EQ(GetCapture(), 0u);
 }
 
+TEST_F(MouseTest, ClickOnAnOwnerDisabledByAModalPopupBringsThePopupForward) {
+    const HWND dialog = CreateWindowExA(0, "TestWindow", "", WS_POPUP | WS_VISIBLE, 500, 300, 100,
+                                        100, top_, 0, 0, nullptr);
+    EnableWindow(top_, FALSE);
+    const HWND other = TopLevel(650, 450, 50, 50);
+    ASSERT_EQ(GetActiveWindow(), other);
+    Recorder::Get().Clear();
+    screen_->ClickAt(160, 160);
+    EXPECT_TRUE(MouseTo(child_).empty());
+    EXPECT_TRUE(MouseTo(top_).empty());
+    EXPECT_EQ(GetActiveWindow(), dialog);
+}
+
 TEST_F(MouseTest, DoubleClicksNeedTheClassStyleTimeAndDistance) {
     const HWND dbl = Child(top_, 200, 10, 80, 80, 9, WS_CHILD | WS_VISIBLE, "TestDbl");
     struct Case {

@@ -169,7 +169,22 @@ bool CookButton(const RawInput& e, win::MSG* out) {
 
     if (!target) return false;
     Window* w = Win(target);
-    if (!w || !EnabledChain(*w)) return false;
+    if (!w) return false;
+    if (!EnabledChain(*w)) {
+        // A click on a window disabled by a modal popup brings the popup forward.
+        if (Window* d = Win(s.desktop)) {
+            const win::HWND root = RootOf(target);
+            for (win::HWND h : d->children) {
+                Window* o = Win(h);
+                if (o && o->owner == root && o->Visible() && o->Enabled() &&
+                    o->role == WindowRole::Default) {
+                    win::SetActiveWindow(h);
+                    break;
+                }
+            }
+        }
+        return false;
+    }
     const win::HWND root = RootOf(target);
     const bool captured = s.capture != 0;
     const win::UINT downMsg = hit == win::HTCLIENT ? bm.down : bm.ncDown;

@@ -225,7 +225,7 @@ LRESULT DispatchMessageA(const MSG* msg) {
     if (msg->message == WM_TIMER && msg->lParam) {
         // Only a proc that belongs to a live timer is called, never an arbitrary lParam.
         const auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
-        if (!s.timers.Exists(msg->hwnd, msg->wParam)) return 0;
+        if (s.timers.ProcOf(msg->hwnd, msg->wParam) != proc) return 0;
         proc(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(s.driver->NowMs()));
         return 0;
     }

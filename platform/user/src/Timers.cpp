@@ -57,6 +57,13 @@ bool TimerList::Exists(win::HWND hwnd, win::UINT_PTR id) const {
                        [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
 }
 
+win::TIMERPROC TimerList::ProcOf(win::HWND hwnd, win::UINT_PTR id) const {
+    for (const Timer& t : timers_) {
+        if (t.hwnd == hwnd && t.id == id) return t.proc;
+    }
+    return nullptr;
+}
+
 long long TimerList::MsUntilNext(std::uint64_t now) const {
     long long best = -1;
     for (const Timer& t : timers_) {

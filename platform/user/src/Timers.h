@@ -27,6 +27,8 @@ public:
     // The earliest due timer accepted by the filter (hwnd 0: any), or nullptr.
     Timer* FirstDue(std::uint64_t now, win::HWND filter);
     bool Exists(win::HWND hwnd, win::UINT_PTR id) const;
+    // The live timer's callback, or nullptr.
+    win::TIMERPROC ProcOf(win::HWND hwnd, win::UINT_PTR id) const;
     // Milliseconds until the next timer is due (0 when one is due), -1 without timers.
     long long MsUntilNext(std::uint64_t now) const;
     std::size_t Count() const { return timers_.size(); }
