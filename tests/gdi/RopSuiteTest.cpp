@@ -229,6 +229,18 @@ TEST_F(RopSuite, FastPathsMatchTheGeneralEvaluatorOnTheirOwnCases) {
             }
         }
     }
+    // The two-colour DIB steps of the disabled look.
+    for (auto [s, d] :
+         {std::pair{Fmt::Rgb32, Fmt::Dib1}, {Fmt::Dib32, Fmt::Dib1}, {Fmt::Dib1, Fmt::Mono}}) {
+        for (int i = 0; i < 150; ++i) {
+            Case c;
+            c.seed = seed++;
+            c.rop = SRCCOPY;
+            c.src = s;
+            c.dst = d;
+            cases.push_back(c);
+        }
+    }
     // Copies within one bitmap, where the fast paths must order rows as the general one does.
     for (Fmt f : {Fmt::Rgb32, Fmt::Mono, Fmt::Dib32, Fmt::Dib8}) {
         for (int i = 0; i < 150; ++i) {

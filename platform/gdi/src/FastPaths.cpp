@@ -41,7 +41,8 @@ FastFn FindFastPath(std::uint8_t rop, const Surface* src, const Surface& dst, bo
                     bool byBackground, bool overlapping) {
     if (RopUsesPattern(rop) && !solidPattern) return nullptr;
     const std::uint8_t srcKey = src ? static_cast<std::uint8_t>(src->format) : kFastNoSource;
-    if (src && src->format == PixelFormat::Rgb32 && dst.format == PixelFormat::Mono &&
+    // The kernels turn colour into monochrome by the source background only.
+    if (src && src->format != PixelFormat::Mono && dst.format == PixelFormat::Mono &&
         !byBackground) {
         return nullptr;
     }
