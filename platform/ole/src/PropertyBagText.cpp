@@ -112,7 +112,7 @@ core::Result<std::string> FormatValue(const PropertyBag::Entry& e, BlobStore* bl
         case VarType::Int16: return std::to_string(*v.ToInt16());
         case VarType::Int32: return std::to_string(*v.ToInt32()) + "&";
         case VarType::Single: {
-            auto s = FormatFloat(*v.ToSingle());
+            auto s = FormatFloat(static_cast<float>(*v.ToDouble()));  // exact for a Single
             if (!s) return s;
             return *s + "!";
         }

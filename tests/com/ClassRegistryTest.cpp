@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "RegistryFixture.h"
+#include "TestClasses.h"
+#include "ole/ClassRegistry.h"
+
+namespace {
+
+using core::Variant;
+
+TEST(ClassRegistry, ClassesRegisteredInCodeAreCreatedByProgIdAndClsid) {
+    const std::size_t baseline = ole::LiveObjectCount();
+    const std::uint32_t cookie = ole::RegisterClass<comtest::Counter>();
+    ASSERT_NE(cookie, 0u);
+    {
+        for (const std::string& name : {std::string("LQTEST.COUNTER"), std::string("lqtest.counter"),
+                                       comtest::kClsidCounter.ToString()}) {
+            auto made = ole::CreateObject(name);
+            ASSERT_TRUE(made.Ok()) << name << ": " << made.GetError().Description();
+            ASSERT_FALSE((*made)->Let("Caption", name));
+            EXPECT_EQ(*(*made)->Get("Caption"), Variant(name));
+            EXPECT_EQ(ole::LiveObjectCount(), baseline + 2);  // the factory and the object
+        }
+        EXPECT_EQ(*ole::ClsidFromProgId("LqTest.Counter"), comtest::kClsidCounter);
+        EXPECT_EQ(*ole::ProgIdFromClsid(comtest::kClsidCounter), "LqTest.Counter");
+        auto unknown = ole::CreateInstance(comtest::kClsidCounter);
+        ASSERT_TRUE(unknown.Ok());
+        EXPECT_TRUE((*unknown)->QueryAs<ole::EventSource>());
+        EXPECT_EQ(ole::LoadedLibraryCount(), 0u);  // nothing was loaded for it
+    }
+    EXPECT_TRUE(ole::RevokeClass(cookie));
+    EXPECT_FALSE(ole::RevokeClass(cookie));
+    EXPECT_EQ(ole::LiveObjectCount(), baseline);
+
+    auto gone = ole::CreateObject("LqTest.Counter");
+    ASSERT_FALSE(gone.Ok());
+    EXPECT_EQ(gone.GetError().Number(), core::kErrCantCreateObject);
+    EXPECT_FALSE(ole::ClsidFromProgId("LqTest.Counter").Ok());
+}
+
+TEST(ClassRegistry, ClassesRegisteredInCodeComeBeforeTheRegistry) {
+    // The registry names a library that cannot be loaded; the program's own class wins.
+    comtest::WriteValue("LqTest.Counter\\CLSID", comtest::kClsidCounter.ToString());
+    comtest::WriteValue("CLSID\\" + comtest::kClsidCounter.ToString() + "\\InprocServer32",
+                        "/nonexistent/lib.so");
+    const std::uint32_t cookie = ole::RegisterClass<comtest::Counter>();
+    EXPECT_TRUE(ole::CreateObject("LqTest.Counter").Ok());
+    ole::RevokeClass(cookie);
+    auto r = ole::CreateObject("LqTest.Counter");
+    ASSERT_FALSE(r.Ok());
+    EXPECT_NE(r.GetError().Description().find("/nonexistent/lib.so"), std::string::npos);
+    comtest::DeleteKeyTree("LqTest.Counter");
+    comtest::DeleteKeyTree("CLSID\\" + comtest::kClsidCounter.ToString());
+}
+
+TEST(ClassRegistry, AClassThatIsNotAutomationIsRefusedByCreateObject) {
+    struct Plain : ole::Unknown {};
+    const core::Guid clsid = core::MakeGuid("{2F6A5BEB-2980-4E78-924C-2299498B5C86}");
+    const auto cookie = ole::RegisterClass(clsid, "LqTest.Plain",
+                                           ole::MakeClassFactory(&ole::CreateObjectOf<Plain>));
+    auto r = ole::CreateObject("LqTest.Plain");
+    ASSERT_FALSE(r.Ok());
+    EXPECT_EQ(r.GetError().Number(), core::kErrNoAutomation);
+    EXPECT_TRUE(ole::CreateInstance(clsid).Ok());
+    ole::RevokeClass(cookie);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// lqregsvr: registers or unregisters a component library, as its own entry points do it.
+//
+//   lqregsvr [-u] [-s] path/to/library.so
+//
+// Loads the library and calls DllRegisterServer (or, with -u, DllUnregisterServer). -s keeps
+// quiet on success. Exit status: 0 done, 1 the library could not be loaded or refused,
+// 2 bad usage.
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "ole/HResult.h"
+#include "ole/ServerExports.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: lqregsvr [-u] [-s] path/to/library.so\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool unregister = false, silent = false;
+    const char* path = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-u") == 0) {
+            unregister = true;
+        } else if (std::strcmp(argv[i], "-s") == 0) {
+            silent = true;
+        } else if (argv[i][0] == '-' || path) {
+            return Usage();
+        } else {
+            path = argv[i];
+        }
+    }
+    if (!path) return Usage();
+
+    // The library records the path it is loaded from, so load it by its absolute path.
+    char resolved[PATH_MAX];
+    if (!realpath(path, resolved)) {
+        std::fprintf(stderr, "lqregsvr: %s: %s\n", path, std::strerror(errno));
+        return 1;
+    }
+    void* lib = dlopen(resolved, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        std::fprintf(stderr, "lqregsvr: %s\n", dlerror());
+        return 1;
+    }
+    const char* entry = unregister ? ole::kDllUnregisterServer : ole::kDllRegisterServer;
+    auto fn = reinterpret_cast<LqDllRegisterServerFn>(dlsym(lib, entry));
+    if (!fn) {
+        std::fprintf(stderr, "lqregsvr: %s does not export %s\n", resolved, entry);
+        dlclose(lib);
+        return 1;
+    }
+    const std::int32_t hr = fn();
+    // The library stays loaded until exit: its static objects may still be in use.
+    if (ole::Failed(hr)) {
+        std::fprintf(stderr, "lqregsvr: %s in %s failed: 0x%08X\n", entry, resolved,
+                     static_cast<unsigned>(hr));
+        return 1;
+    }
+    if (!silent) std::printf("%s in %s succeeded.\n", entry, resolved);
+    return 0;
+}
