@@ -196,5 +196,47 @@ TEST_F(ConversionTest, TwoColourDibRoundTripOfTheDisabledPaint) {
     EXPECT_EQ(mask.Pixels(), (std::vector<COLORREF>{kWhite, kBlack, kBlack}));
 }
 
+TEST_F(ConversionTest, OnlyCopiesCarryTheHighByteOfThirtyTwoBitPixels) {
+    // The high byte is a 32-bit DIB's alpha: SRCCOPY keeps it, drawing never makes one up.
+    void* bits = nullptr;
+    MemDC dib(MakeDib(3, -1, 32, {}, &bits));
+    auto* px = static_cast<std::uint32_t*>(bits);
+    px[0] = 0x80112233u;
+    px[1] = 0xFF445566u;
+    px[2] = 0x01000000u;
+    MemDC dst(3, 1);
+    gdi::PixelView view;
+    ASSERT_TRUE(gdi::GetPixelView(dst.bitmap(), &view));
+    BitBlt(dst.dc(), 0, 0, 3, 1, dib.dc(), 0, 0, SRCCOPY);
+    EXPECT_EQ(view.pixels[0], 0x80112233u);
+    EXPECT_EQ(view.pixels[1], 0xFF445566u);
+    struct Case {
+        DWORD rop;
+        std::uint32_t expected0;
+    };
+    for (const Case& c :
+         {Case{SRCPAINT, 0x00112233u}, Case{NOTSRCCOPY, 0x00EEDDCCu}, Case{WHITENESS, 0x00FFFFFFu},
+          Case{DSTINVERT, 0x00EEDDCCu}, Case{SRCINVERT, 0x00000000u}}) {
+        BitBlt(dst.dc(), 0, 0, 3, 1, dib.dc(), 0, 0, SRCCOPY);
+        BitBlt(dst.dc(), 0, 0, 3, 1, dib.dc(), 0, 0, c.rop);
+        EXPECT_EQ(view.pixels[0], c.expected0) << std::hex << c.rop;
+        EXPECT_EQ(view.pixels[2] >> 24, 0u) << std::hex << c.rop;
+    }
+    // So a colour image cleared and drawn with GDI makes a masked icon, not an alpha one.
+    PatBlt(dst.dc(), 0, 0, 3, 1, WHITENESS);
+    SetPixelV(dst.dc(), 1, 0, RGB(255, 0, 0));
+    MemDC mask(MonoFromRows({"100"}));
+    ICONINFO ii;
+    ii.hbmMask = mask.bitmap();
+    ii.hbmColor = dst.bitmap();
+    const HICON icon = CreateIconIndirect(&ii);
+    MemDC out(3, 1, RGB(0, 0, 128));
+    DrawIconEx(out.dc(), 0, 0, icon, 0, 0, 0, 0, DI_NORMAL);
+    // Under a set mask bit the white image inverts the destination; an alpha icon would have
+    // painted it white.
+    EXPECT_EQ(out.Pixels(), (std::vector<COLORREF>{RGB(255, 255, 127), RGB(255, 0, 0), kWhite}));
+    DestroyIcon(icon);
+}
+
 }  // namespace
 }  // namespace gditest

@@ -39,6 +39,7 @@ void MixPixel(const DeviceContext& dc, int x, int y, std::uint8_t rop, std::uint
     const std::uint32_t zero = 0;
     gdi::detail::FetchRow(s, x, y, 1, &d);
     gdi::detail::EvalRopRow(rop, &ink, &zero, &d, &out, 1);
+    if (s.format == gdi::detail::PixelFormat::Rgb32) out &= 0xFFFFFFu;  // no alpha from drawing
     gdi::detail::StoreRow(s, x, y, 1, &out);
 }
 
