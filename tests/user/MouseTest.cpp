@@ -340,6 +340,18 @@ TEST_F(MouseTest, ClickActivatesTheTopLevelWindowAndSetCursorUsesTheClassCursor)
     EXPECT_EQ(GetActiveWindow(), top_);
 }
 
+TEST_F(MouseTest, WheelGoesToTheFocusAndUpToItsParents) {
+    SetFocus(child_);
+    screen_->MoveMouse(120, 110);  // the pointer need not be over the focus window
+    screen_->Wheel(-120);
+    const auto wheels = Recorder::Get().Of(WM_MOUSEWHEEL);
+    ASSERT_EQ(wheels.size(), 2u);
+    EXPECT_EQ(wheels[0].hwnd, child_);
+    EXPECT_EQ(wheels[1].hwnd, top_) << "unhandled, it goes to the parent";
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheels[0].wParam), -120);
+    EXPECT_EQ(GET_X_LPARAM(wheels[0].lParam), 120) << "screen coordinates";
+}
+
 TEST_F(MouseTest, TrackMouseEventReportsLeavingOnce) {
     screen_->MoveMouse(160, 160);
     TRACKMOUSEEVENT tme;

@@ -281,6 +281,41 @@ TEST_F(PaintTest, HiddenWindowsAreNotPaintedAndTheirDCsDrawNothing) {
     EXPECT_EQ(user::Live().windowDCs, 0u);
 }
 
+TEST_F(PaintTest, CaretBlinksAndSurvivesPainting) {
+    const HWND w = TopLevel(0, 0, 100, 100);
+    PaintWith(w, kWhite);
+    Pump();
+    ASSERT_TRUE(CreateCaret(w, 0, 2, 10));
+    SetCaretPos(5, 5);
+    EXPECT_EQ(screen_->ScreenPixel(5, 5), kWhite) << "a new caret is hidden";
+    ASSERT_TRUE(ShowCaret(w));
+    EXPECT_EQ(screen_->ScreenPixel(5, 5), RGB(0, 0, 0));
+    EXPECT_EQ(screen_->ScreenPixel(7, 5), kWhite) << "two pixels wide";
+    screen_->AdvanceClock(GetCaretBlinkTime());
+    EXPECT_EQ(screen_->ScreenPixel(5, 5), kWhite);
+    screen_->AdvanceClock(GetCaretBlinkTime());
+    EXPECT_EQ(screen_->ScreenPixel(5, 14), RGB(0, 0, 0));
+    InvalidateRect(w, nullptr, TRUE);
+    Pump();
+    EXPECT_EQ(screen_->ScreenPixel(5, 5), RGB(0, 0, 0)) << "put back after the paint";
+    SetCaretPos(20, 30);
+    EXPECT_EQ(screen_->ScreenPixel(5, 5), kWhite);
+    EXPECT_EQ(screen_->ScreenPixel(20, 30), RGB(0, 0, 0));
+    HideCaret(w);
+    HideCaret(w);
+    ShowCaret(w);
+    EXPECT_EQ(screen_->ScreenPixel(20, 30), kWhite) << "hides nest";
+    ShowCaret(w);
+    EXPECT_EQ(screen_->ScreenPixel(20, 30), RGB(0, 0, 0));
+    POINT p;
+    ASSERT_TRUE(GetCaretPos(&p));
+    EXPECT_EQ(p.x, 20);
+    EXPECT_TRUE(DestroyCaret());
+    EXPECT_EQ(screen_->ScreenPixel(20, 30), kWhite);
+    EXPECT_EQ(user::Live().timers, 0u);
+    EXPECT_FALSE(ShowCaret(w));
+}
+
 bool PngSize(const std::string& path, int* w, int* h) {
     std::ifstream f(path, std::ios::binary);
     unsigned char head[24];

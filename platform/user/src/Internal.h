@@ -57,6 +57,11 @@ NativeWindowDesc DescribeNative(const Window& w);
 // ToolTip.cpp
 void RegisterToolTipClass();
 
+// Caret.cpp
+void HideCaretForPaint(win::HWND hwnd);
+void ShowCaretAfterPaint(win::HWND hwnd);
+void ForgetCaretOf(win::HWND hwnd);
+
 // Cursors.cpp
 void ApplyCursor(win::HCURSOR cursor);
 

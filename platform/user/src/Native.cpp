@@ -29,9 +29,12 @@ NativeWindowDesc DescribeNative(const Window& w) {
 void CreateNative(Window& w) {
     if (w.native || !IsTopLevel(w)) return;
     w.native = St().driver->CreateNativeWindow(DescribeNative(w));
-    if (w.native && (w.iconBig || w.iconSmall)) {
-        St().driver->SetNativeIcon(w.hwnd, w.iconBig ? w.iconBig : w.iconSmall);
-    }
+    // The window's own icon, else its class's.
+    const win::HICON icon = w.iconBig     ? w.iconBig
+                            : w.iconSmall ? w.iconSmall
+                            : w.cls->icon ? w.cls->icon
+                                          : w.cls->iconSmall;
+    if (w.native && icon) St().driver->SetNativeIcon(w.hwnd, icon);
 }
 
 void DestroyNative(Window& w) {

@@ -446,6 +446,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     w->update = {};
     w->erase = false;
     w->internalPaint = false;
+    HideCaretForPaint(hwnd);
+    if (!(w = Win(hwnd))) return 0;
     RECT dirty;
     const HDC hdc = Track(MakeDC(*w, true, &update, &dirty), hwnd, dirty);
     *ps = {};
@@ -460,7 +462,9 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
 
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
     if (!ps || !ps->hdc) return FALSE;
-    return Untrack(hwnd, ps->hdc) ? TRUE : FALSE;
+    const bool ok = Untrack(hwnd, ps->hdc);
+    if (ok) ShowCaretAfterPaint(hwnd);
+    return ok ? TRUE : FALSE;
 }
 
 HDC GetWindowDC(HWND hwnd) {

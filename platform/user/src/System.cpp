@@ -72,6 +72,7 @@ void ResetForTests() {
             if (Window* w = Win(h)) Unlink(*w);
         }
     }
+    win::DestroyCaret();
     ReleaseAllDCs();
     s.timers.Clear();
     s.posted.Clear();

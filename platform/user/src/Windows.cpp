@@ -48,6 +48,7 @@ void FreeWindow(HWND hwnd) {
     w = Win(hwnd);
     if (!w) return;
     ForgetSubtree(hwnd);
+    ForgetCaretOf(hwnd);
     St().timers.KillAll(hwnd);
     ReleaseDCsOf(hwnd);
     if (IsTopLevel(*w)) {

@@ -172,6 +172,19 @@ HCURSOR CreateCursor(HINSTANCE instance, int xHotSpot, int yHotSpot, int width, 
 BOOL DestroyCursor(HCURSOR cursor);
 int ShowCursor(BOOL show);
 
+// ---- Caret -----------------------------------------------------------------------------------
+
+// One caret per UI thread, owned by a window: a blinking inverted block at a client position.
+// `bitmap` 0 is solid, 1 is grey. It starts hidden; BeginPaint hides it until EndPaint.
+BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height);
+BOOL DestroyCaret();
+BOOL ShowCaret(HWND hwnd);  // 0: the caret's own window
+BOOL HideCaret(HWND hwnd);
+BOOL SetCaretPos(int x, int y);
+BOOL GetCaretPos(POINT* pt);
+UINT GetCaretBlinkTime();
+BOOL SetCaretBlinkTime(UINT ms);
+
 // ---- Painting --------------------------------------------------------------------------------
 
 // rect 0: the whole client area. hwnd 0: every window.
