@@ -1,0 +1,301 @@
+// A form: a top-level window with an optional menu bar, its controls and its events.
+//
+// A form is described by a form file compiled into the program and found by name, or built
+// in code. A program's form is a class:
+//
+//   class frmOptions : public forms::Form {
+//   public:
+//       frmOptions() : Form("frmOptions") {
+//           optdesk->Click = [this] { optdesk_Click(); };
+//       }
+//       forms::OptionButton* optdesk = Get<forms::OptionButton>("optdesk");
+//   protected:
+//       void Form_Load() override { ... }
+//   };
+//
+// The base constructor builds every control and menu item of the file, so members can look
+// them up in their initialisers. Nothing is on the screen until Load or Show.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Error.h"
+#include "forms/Colors.h"
+#include "forms/Control.h"
+#include "forms/Font.h"
+#include "forms/FormFile.h"
+#include "forms/Menu.h"
+#include "forms/MenuTracker.h"
+#include "forms/PropertyObject.h"
+#include "ole/Picture.h"
+#include "user/User.h"
+
+namespace forms {
+
+class CommandButton;
+class MenuBarWindow;
+
+constexpr int vbModeless = 0;
+constexpr int vbModal = 1;
+
+// Why a form unloads (QueryUnload's unloadMode).
+constexpr int vbFormControlMenu = 0;  // the close box
+constexpr int vbFormCode = 1;         // Unload from code
+constexpr int vbAppWindows = 2;
+constexpr int vbAppTaskManager = 3;
+constexpr int vbFormOwner = 5;
+
+// BorderStyle values.
+constexpr int vbBSNone = 0;
+constexpr int vbFixedSingle = 1;
+constexpr int vbSizable = 2;
+constexpr int vbFixedDialog = 3;
+constexpr int vbFixedToolWindow = 4;
+constexpr int vbSizableToolWindow = 5;
+
+// StartUpPosition values.
+constexpr int vbStartUpManual = 0;
+constexpr int vbStartUpOwner = 1;
+constexpr int vbStartUpScreen = 2;
+constexpr int vbStartUpWindowsDefault = 3;
+
+class Form : public PropertyObject, public MenuHost {
+public:
+    // An empty form, to be built in code.
+    Form();
+    // The form whose text was compiled in under `formName` (see FormText.h).
+    explicit Form(std::string_view formName);
+    // A form from form-file text.
+    struct FromText {
+        std::string_view text;
+    };
+    explicit Form(FromText source);
+    ~Form() override;
+
+    const std::string& Name() const { return name_; }
+    // Anything wrong with the form file: a parse error, an unknown kind or property, a control
+    // a Get<T> asked for that the file lacks. Ok for a sound form.
+    const core::Error& LoadError() const { return loadError_; }
+
+    // ---- Life cycle ----
+    // Creates the windows (hidden) and raises Form_Load; nothing when already loaded.
+    void Load();
+    // Loads if needed and shows. Modal: returns when the form is hidden or unloaded, the
+    // other forms disabled meanwhile. `owner` stays below a modal form (default: the active one).
+    void Show(int modal = vbModeless, Form* owner = nullptr);
+    void Hide();
+    // QueryUnload and Unload may cancel; otherwise the windows go and every property returns
+    // to its form-file value. True when the form is unloaded afterwards.
+    bool Unload();
+    bool Loaded() const { return loaded_; }
+    bool Visible() const;
+
+    // ---- Properties (twips for positions and sizes) ----
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& caption);
+    const ole::PicturePtr& Icon() const { return icon_; }
+    void SetIcon(ole::PicturePtr icon);
+    int BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(int style) { borderStyle_ = style; }
+    bool MinButton() const { return minButton_; }
+    void SetMinButton(bool on) { minButton_ = on; }
+    bool MaxButton() const { return maxButton_; }
+    void SetMaxButton(bool on) { maxButton_ = on; }
+    bool ControlBox() const { return controlBox_; }
+    void SetControlBox(bool on) { controlBox_ = on; }
+    bool ShowInTaskbar() const { return showInTaskbar_; }
+    void SetShowInTaskbar(bool on) { showInTaskbar_ = on; }
+    int StartUpPosition() const { return startUpPosition_; }
+    void SetStartUpPosition(int pos) { startUpPosition_ = pos; }
+    int Left() const;
+    int Top() const;
+    int Width() const;   // outer
+    int Height() const;  // outer, caption and menu bar included
+    void SetLeft(int twips);
+    void SetTop(int twips);
+    void SetWidth(int twips);
+    void SetHeight(int twips);
+    void Move(int left, int top, int width = -1, int height = -1);
+    int ClientWidth() const { return clientWidth_; }  // ScaleWidth
+    int ClientHeight() const { return clientHeight_; }
+    void SetClientWidth(int twips);
+    void SetClientHeight(int twips);
+    OleColor BackColor() const { return backColor_; }
+    void SetBackColor(OleColor color);
+    OleColor ForeColor() const { return foreColor_; }
+    void SetForeColor(OleColor color) { foreColor_ = color; }
+    const forms::Font& GetFont() const { return font_; }
+    void SetFont(const forms::Font& font) { font_ = font; }
+    const ole::PicturePtr& Picture() const { return picture_; }
+    void SetPicture(ole::PicturePtr picture);
+    bool KeyPreview() const { return keyPreview_; }
+    void SetKeyPreview(bool on) { keyPreview_ = on; }
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    int WindowState() const { return windowState_; }
+    void SetWindowState(int state);
+    int MousePointer() const { return mousePointer_; }
+    void SetMousePointer(int pointer) { mousePointer_ = pointer; }
+    const std::string& Tag() const { return tag_; }
+    void SetTag(const std::string& tag) { tag_ = tag; }
+
+    // ---- Controls and menus ----
+    // The control of that name and kind. Never null: a missing one is made (hidden) and
+    // recorded in LoadError(), so a bad form file cannot crash the program.
+    template <class T>
+    T* Get(std::string_view name) {
+        if (Control* c = FindControl(name))
+            if (T* t = dynamic_cast<T*>(c)) return t;
+        return static_cast<T*>(AddMissing(name, std::make_unique<T>(std::string(name))));
+    }
+    Control* FindControl(std::string_view name) const;
+    const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
+    // Adds a control in code; `container` is a frame or picture box, or null for the form.
+    template <class T>
+    T* Add(std::string name, Control* container = nullptr) {
+        return static_cast<T*>(AddControl(std::make_unique<T>(std::move(name)), container));
+    }
+    // The menu item of that name; never null (see Get).
+    Menu* GetMenu(std::string_view name);
+    // The invisible root whose items are the menu bar's titles; add to it in code.
+    Menu& MenuRoot() { return menuRoot_; }
+    // The control with the focus, or null.
+    Control* ActiveControl() const;
+
+    win::HWND hWnd() const { return topHwnd_; }
+    win::HWND ClientHwnd() const { return canvasHwnd_; }  // the client area below the menu bar
+    win::HWND MenuBarHwnd() const;
+    // The screen position of a point in the client area given in twips (tests).
+    win::POINT ClientToScreenTwips(int x, int y) const;
+    // The screen rectangle of a menu-bar title or an item of an open drop-down (tests).
+    bool MenuItemScreenRect(const Menu& item, win::RECT* rect) const;
+    MenuTracker& Tracker() { return tracker_; }
+
+    // ---- Keyboard handling shared by the controls (not for programs) ----
+    bool PreviewKeyDown(Control* from, win::UINT vk, bool sys);
+    bool PreviewChar(Control* from, char32_t ch);
+    bool TryAccessKey(char32_t ch, bool fromMenuKey);
+    void ControlFocused(Control* control);
+    void NavigateTab(Control* from, bool forward);
+    std::vector<Control*> TabOrder() const;
+    void OptionClicked(Control* option);  // the others of its group go off
+    CommandButton* DefaultButton() const;
+    CommandButton* CancelButton() const;
+
+protected:
+    // ---- Events: override in a form class ----
+    virtual void Form_Load() {}
+    virtual void Form_QueryUnload(int& cancel, int unloadMode) {
+        (void)cancel;
+        (void)unloadMode;
+    }
+    virtual void Form_Unload(int& cancel) { (void)cancel; }
+    virtual void Form_Activate() {}
+    virtual void Form_Deactivate() {}
+    virtual void Form_Resize() {}
+    virtual void Form_Paint() {}
+    virtual void Form_Click() {}
+    virtual void Form_DblClick() {}
+    virtual void Form_MouseDown(int button, int shift, float x, float y) {
+        (void)button, (void)shift, (void)x, (void)y;
+    }
+    virtual void Form_MouseMove(int button, int shift, float x, float y) {
+        (void)button, (void)shift, (void)x, (void)y;
+    }
+    virtual void Form_MouseUp(int button, int shift, float x, float y) {
+        (void)button, (void)shift, (void)x, (void)y;
+    }
+    virtual void Form_KeyDown(int& keyCode, int shift) { (void)keyCode, (void)shift; }
+    virtual void Form_KeyPress(int& keyAscii) { (void)keyAscii; }
+    virtual void Form_KeyUp(int& keyCode, int shift) { (void)keyCode, (void)shift; }
+
+    // MenuHost
+    void MenuChanged(Menu& item) override;
+
+private:
+    friend class MenuBarWindow;
+    friend class Control;
+    friend win::LRESULT FormWindowProc(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
+    friend win::LRESULT CanvasWindowProc(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
+
+    void RegisterProperties();
+    void ResetState();
+    void Build(std::string_view text);
+    void ApplyNode(const FormNode& node);
+    void BuildChildren(const FormNode& node, Control* container);
+    void BuildMenus(const FormNode& node, Menu& parent);
+    void ApplyProperties(PropertyObject& target, const FormNode& node);
+    void NoteError(const std::string& what);
+    Control* AddControl(std::unique_ptr<Control> control, Control* container);
+    Control* AddMissing(std::string_view name, std::unique_ptr<Control> control);
+    void ResetAll();
+    bool UnloadWith(int unloadMode);
+
+    void CreateWindows();
+    void DestroyWindows();
+    void Layout();
+    int MenuBarHeightPx() const;
+    bool HasMenuBar() const;
+    win::DWORD Style() const;
+    win::DWORD ExStyle() const;
+    void RestoreFocus();
+    void RunMenuItem(Menu* item);
+    bool OwnsMenuItem(const Menu* item) const;
+    void UpdateWindowGeometry();
+    void ReadWindowGeometry();
+    void PaintClient(win::HDC hdc, const win::RECT& clip);
+
+    win::LRESULT TopProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+    win::LRESULT CanvasProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+
+    std::string name_;
+    FormNode design_;  // the form file's description, applied again after each unload
+    core::Error loadError_;
+    std::vector<std::unique_ptr<Control>> controls_;
+    std::vector<Control*> rootChildren_;
+    Menu menuRoot_{"(menu bar)"};
+    MenuTracker tracker_{menuRoot_};
+    std::unique_ptr<MenuBarWindow> menuBar_;
+
+    // Properties.
+    std::string caption_;
+    ole::PicturePtr icon_;
+    int borderStyle_ = vbSizable;
+    bool minButton_ = true;
+    bool maxButton_ = true;
+    bool controlBox_ = true;
+    bool showInTaskbar_ = true;
+    int startUpPosition_ = vbStartUpWindowsDefault;
+    int left_ = 0;
+    int top_ = 0;
+    int clientWidth_ = 4680;
+    int clientHeight_ = 3195;
+    OleColor backColor_ = vbButtonFace;
+    OleColor foreColor_ = vbButtonText;
+    forms::Font font_;
+    ole::PicturePtr picture_;
+    bool keyPreview_ = false;
+    bool enabled_ = true;
+    int windowState_ = 0;
+    int mousePointer_ = 0;
+    std::string tag_;
+
+    // While loaded.
+    bool loaded_ = false;
+    bool loading_ = false;
+    bool unloading_ = false;
+    int modalDepth_ = 0;
+    win::HWND topHwnd_ = 0;
+    win::HWND canvasHwnd_ = 0;
+    win::HICON hicon_ = 0;
+    Control* lastFocus_ = nullptr;
+    Control* canvasPressed_ = nullptr;
+    bool canvasSuppressClick_ = false;
+    char32_t swallowChar_ = 0;
+    int nextOrder_ = 0;
+};
+
+}  // namespace forms

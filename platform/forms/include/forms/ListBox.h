@@ -1,0 +1,88 @@
+// A list box: a sunken list of text items with one selected, a vertical scroll bar when they do
+// not fit, the keyboard (arrows, Page Up and Down, Home, End, first letters) and the mouse
+// (click, drag, double click, wheel). Click runs when the selection changes. Items may carry a
+// small icon and an indent (the file dialog's folder tree uses them).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "forms/Control.h"
+
+namespace forms {
+
+enum class ListIcon { None, FolderOpen, FolderClosed, Drive, File };
+
+class ListBox : public Control {
+public:
+    explicit ListBox(std::string name);
+    const char* Kind() const override { return "ListBox"; }
+
+    void AddItem(const std::string& item, int index = -1);
+    void RemoveItem(int index);
+    void Clear();
+    int ListCount() const { return static_cast<int>(items_.size()); }
+    std::string List(int index) const;
+    void SetList(int index, const std::string& text);
+    int ListIndex() const { return listIndex_; }
+    void SetListIndex(int index);  // -1 for none; Click runs when it changes
+    int TopIndex() const { return top_; }
+    void SetTopIndex(int index);
+    int ItemData(int index) const;
+    void SetItemData(int index, int data);
+    bool Sorted() const { return sorted_; }
+    void SetSorted(bool on) { sorted_ = on; }
+    std::string Text() const { return List(listIndex_); }
+    void SetItemLook(int index, ListIcon icon, int indent);
+    // Where an item is on the screen (tests aim the mouse with it).
+    win::RECT ItemScreenRect(int index) const;
+
+protected:
+    const char* WindowClass() const override { return "LqListBox"; }
+    win::DWORD WindowExStyle() const override { return win::WS_EX_CLIENTEDGE; }
+    void ResetState() override;
+    void Paint(win::HDC hdc) override;
+    void OnMouse(win::UINT msg, int x, int y, int keys) override;
+    void OnKeyDown(win::UINT vk, int shift) override;
+    void OnChar(char32_t ch) override;
+    void OnFocus(bool gained) override { (void)gained; Invalidate(); }
+    void OnFontChanged() override { Invalidate(); }
+    bool HandlesClickItself() const override { return true; }
+    win::LRESULT WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) override;
+
+private:
+    struct Item {
+        std::string text;
+        int data = 0;
+        ListIcon icon = ListIcon::None;
+        int indent = 0;
+    };
+    int ItemHeight();
+    int Rows();
+    bool Scrolls();
+    win::RECT Client() const;
+    void EnsureVisible(int index);
+    void Select(int index, bool raiseClick);
+    int ItemAt(int y);
+    void ScrollTo(int top);
+
+    std::vector<Item> items_;
+    int listIndex_ = -1;
+    int top_ = 0;
+    bool sorted_ = false;
+    bool selecting_ = false;
+    int thumbDrag_ = -1;  // offset of the pointer in the thumb while it is dragged
+    int itemHeight_ = 0;
+};
+
+// The scroll bar and the item glyphs, shared with the combo box's drop-down list.
+namespace listlook {
+struct ScrollBar {
+    win::RECT whole, up, down, track, thumb;
+};
+ScrollBar Layout(const win::RECT& bar, int count, int rows, int top);
+void PaintScrollBar(win::HDC hdc, const ScrollBar& sb);
+void PaintIcon(win::HDC hdc, ListIcon icon, int x, int y);
+}  // namespace listlook
+
+}  // namespace forms

@@ -1,0 +1,1080 @@
+#include "forms/Form.h"
+
+#include <algorithm>
+
+#include "ControlFactory.h"
+#include "Draw.h"
+#include "MenuBar.h"
+#include "PictureValue.h"
+#include "WindowClasses.h"
+#include "Windowless.h"
+#include "core/Ansi.h"
+#include "forms/App.h"
+#include "forms/CommandButton.h"
+#include "forms/Mnemonic.h"
+#include "forms/OptionButton.h"
+#include "forms/TabOrder.h"
+#include "forms/Units.h"
+#include "user/WindowSystem.h"
+
+namespace forms {
+
+namespace {
+
+Form* FormOf(win::HWND hwnd) {
+    return reinterpret_cast<Form*>(win::GetWindowLongPtrA(hwnd, win::GWLP_USERDATA));
+}
+
+}  // namespace
+
+win::LRESULT FormWindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
+                            win::LPARAM lParam) {
+    if (msg == win::WM_NCCREATE) {
+        const auto* cs = reinterpret_cast<const win::CREATESTRUCTA*>(lParam);
+        auto* form = static_cast<Form*>(cs->lpCreateParams);
+        win::SetWindowLongPtrA(hwnd, win::GWLP_USERDATA, reinterpret_cast<win::LONG_PTR>(form));
+        if (form) form->topHwnd_ = hwnd;
+    }
+    Form* form = FormOf(hwnd);
+    if (!form || form->topHwnd_ != hwnd) return win::DefWindowProcA(hwnd, msg, wParam, lParam);
+    const win::LRESULT r = form->TopProc(msg, wParam, lParam);
+    if (msg == win::WM_NCDESTROY) {
+        win::SetWindowLongPtrA(hwnd, win::GWLP_USERDATA, 0);
+        form->topHwnd_ = 0;
+    }
+    return r;
+}
+
+win::LRESULT CanvasWindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
+                              win::LPARAM lParam) {
+    if (msg == win::WM_NCCREATE) {
+        const auto* cs = reinterpret_cast<const win::CREATESTRUCTA*>(lParam);
+        auto* form = static_cast<Form*>(cs->lpCreateParams);
+        win::SetWindowLongPtrA(hwnd, win::GWLP_USERDATA, reinterpret_cast<win::LONG_PTR>(form));
+        if (form) form->canvasHwnd_ = hwnd;
+    }
+    Form* form = FormOf(hwnd);
+    if (!form || form->canvasHwnd_ != hwnd) return win::DefWindowProcA(hwnd, msg, wParam, lParam);
+    const win::LRESULT r = form->CanvasProc(msg, wParam, lParam);
+    if (msg == win::WM_NCDESTROY) {
+        win::SetWindowLongPtrA(hwnd, win::GWLP_USERDATA, 0);
+        form->canvasHwnd_ = 0;
+    }
+    return r;
+}
+
+// ---- Construction ----------------------------------------------------------------------------
+
+Form::Form() {
+    RegisterProperties();
+    menuRoot_.SetHost(this);
+}
+
+Form::Form(std::string_view formName) : Form() {
+    name_ = std::string(formName);
+    const auto text = FindFormText(formName);
+    if (!text) {
+        NoteError("no form text is compiled in under the name " + name_);
+        return;
+    }
+    Build(*text);
+}
+
+Form::Form(FromText source) : Form() { Build(source.text); }
+
+Form::~Form() {
+    if (loaded_) {
+        DestroyWindows();
+        loaded_ = false;
+        detail::FormUnloaded(this);
+    }
+    // Controls go before the menus and the rest; their windows are gone already.
+    controls_.clear();
+}
+
+void Form::RegisterProperties() {
+    AddProperty("Name", [this] { return Value(name_); }, nullptr);
+    Prop<Form>("Caption", &Form::Caption, &Form::SetCaption);
+    Prop<Form>("BorderStyle", &Form::BorderStyle, &Form::SetBorderStyle);
+    Prop<Form>("MinButton", &Form::MinButton, &Form::SetMinButton);
+    Prop<Form>("MaxButton", &Form::MaxButton, &Form::SetMaxButton);
+    Prop<Form>("ControlBox", &Form::ControlBox, &Form::SetControlBox);
+    Prop<Form>("ShowInTaskbar", &Form::ShowInTaskbar, &Form::SetShowInTaskbar);
+    Prop<Form>("StartUpPosition", &Form::StartUpPosition, &Form::SetStartUpPosition);
+    Prop<Form>("Left", &Form::Left, &Form::SetLeft);
+    Prop<Form>("Top", &Form::Top, &Form::SetTop);
+    Prop<Form>("Width", &Form::Width, &Form::SetWidth);
+    Prop<Form>("Height", &Form::Height, &Form::SetHeight);
+    Prop<Form>("ClientWidth", &Form::ClientWidth, &Form::SetClientWidth);
+    Prop<Form>("ClientHeight", &Form::ClientHeight, &Form::SetClientHeight);
+    Prop<Form>("ScaleWidth", &Form::ClientWidth, &Form::SetClientWidth);
+    Prop<Form>("ScaleHeight", &Form::ClientHeight, &Form::SetClientHeight);
+    Prop<Form>("BackColor", &Form::BackColor, &Form::SetBackColor);
+    Prop<Form>("ForeColor", &Form::ForeColor, &Form::SetForeColor);
+    Prop<Form>("KeyPreview", &Form::KeyPreview, &Form::SetKeyPreview);
+    Prop<Form>("Enabled", &Form::Enabled, &Form::SetEnabled);
+    Prop<Form>("WindowState", &Form::WindowState, &Form::SetWindowState);
+    Prop<Form>("MousePointer", &Form::MousePointer, &Form::SetMousePointer);
+    Prop<Form>("Tag", &Form::Tag, &Form::SetTag);
+    auto fontProp = [this](const char* name, auto get, auto set) {
+        using T = decltype(get(font_));
+        AddProperty(
+            name, [this, get] { return ToValue<T>(get(font_)); },
+            [this, set](const Value& v) -> core::Error {
+                T t{};
+                if (!FromValue<T>(v, &t)) return core::Error(core::kErrInvalidPropertyValue);
+                set(font_, t);
+                return {};
+            });
+    };
+    fontProp("FontName", [](const forms::Font& f) { return f.name; },
+             [](forms::Font& f, const std::string& v) { f.name = v; });
+    fontProp("FontSize", [](const forms::Font& f) { return f.size; },
+             [](forms::Font& f, double v) { f.size = v; });
+    fontProp("FontBold", [](const forms::Font& f) { return f.bold; },
+             [](forms::Font& f, bool v) { f.bold = v; });
+    fontProp("FontItalic", [](const forms::Font& f) { return f.italic; },
+             [](forms::Font& f, bool v) { f.italic = v; });
+    fontProp("FontUnderline", [](const forms::Font& f) { return f.underline; },
+             [](forms::Font& f, bool v) { f.underline = v; });
+    fontProp("FontStrikethru", [](const forms::Font& f) { return f.strikethrough; },
+             [](forms::Font& f, bool v) { f.strikethrough = v; });
+    auto pictureProp = [this](const char* name, ole::PicturePtr Form::*member, bool icon) {
+        AddProperty(
+            name, [this, member] { return PictureToValue(this->*member); },
+            [this, member, icon](const Value& v) {
+                ole::PicturePtr p;
+                core::Error e = PictureFromValue(v, &p);
+                if (e) return e;
+                if (icon) SetIcon(p);
+                else SetPicture(p);
+                (void)member;
+                return core::Error();
+            });
+    };
+    pictureProp("Icon", &Form::icon_, true);
+    pictureProp("Picture", &Form::picture_, false);
+}
+
+void Form::ResetState() {
+    caption_.clear();
+    icon_ = nullptr;
+    borderStyle_ = vbSizable;
+    minButton_ = maxButton_ = controlBox_ = showInTaskbar_ = true;
+    startUpPosition_ = vbStartUpWindowsDefault;
+    left_ = top_ = 0;
+    clientWidth_ = 4680;
+    clientHeight_ = 3195;
+    backColor_ = vbButtonFace;
+    foreColor_ = vbButtonText;
+    font_ = forms::Font{};
+    picture_ = nullptr;
+    keyPreview_ = false;
+    enabled_ = true;
+    windowState_ = 0;
+    mousePointer_ = 0;
+    tag_.clear();
+}
+
+void Form::NoteError(const std::string& what) {
+    const std::string where = name_.empty() ? std::string("form") : "form " + name_;
+    if (!loadError_) {
+        loadError_ = core::Error(kErrBadFileFormat, where + ": " + what);
+    }
+}
+
+void Form::Build(std::string_view text) {
+    auto parsed = ParseFormFile(text);
+    if (!parsed.Ok()) {
+        NoteError(parsed.GetError().Description());
+        return;
+    }
+    design_ = std::move(*parsed);
+    if (!EqualsNoCase(design_.kind, "Form")) NoteError("the file describes a " + design_.kind);
+    name_ = design_.name;
+    ApplyNode(design_);
+}
+
+void Form::ApplyProperties(PropertyObject& target, const FormNode& node) {
+    for (const auto& [key, value] : node.properties) {
+        const core::Error e = target.SetProperty(key, value);
+        if (e) NoteError(node.name + "." + key + " (line " + std::to_string(node.line) + "): " +
+                         e.Description());
+    }
+}
+
+void Form::ApplyNode(const FormNode& node) {
+    ApplyProperties(*this, node);
+    // A form given a position opens there unless it says otherwise.
+    if ((node.Find("Left") || node.Find("Top")) && !node.Find("StartUpPosition"))
+        startUpPosition_ = vbStartUpManual;
+    BuildChildren(node, nullptr);
+    BuildMenus(node, menuRoot_);
+}
+
+void Form::BuildChildren(const FormNode& node, Control* container) {
+    for (const FormNode& child : node.children) {
+        if (EqualsNoCase(child.kind, "Menu")) {
+            if (container) NoteError("menu " + child.name + " inside control " + container->Name());
+            continue;
+        }
+        if (FindControl(child.name)) {
+            NoteError("two controls are named " + child.name);
+            continue;
+        }
+        std::unique_ptr<Control> made = CreateControl(child);
+        if (!made) {
+            NoteError("unknown control kind " + child.kind + " for " + child.name + " (line " +
+                      std::to_string(child.line) + ")");
+            continue;
+        }
+        Control* c = AddControl(std::move(made), container);
+        ApplyProperties(*c, child);
+        if (!child.children.empty()) {
+            if (c->IsContainer()) BuildChildren(child, c);
+            else NoteError(child.name + " cannot hold controls");
+        }
+    }
+}
+
+void Form::BuildMenus(const FormNode& node, Menu& parent) {
+    for (const FormNode& child : node.children) {
+        if (!EqualsNoCase(child.kind, "Menu")) {
+            if (&parent != &menuRoot_) NoteError("control " + child.name + " inside a menu");
+            continue;
+        }
+        if (menuRoot_.Find(child.name)) {
+            NoteError("two menu items are named " + child.name);
+            continue;
+        }
+        Menu* item = parent.Add(child.name, "");
+        ApplyProperties(*item, child);
+        BuildMenus(child, *item);
+    }
+}
+
+Control* Form::AddControl(std::unique_ptr<Control> control, Control* container) {
+    Control* c = control.get();
+    c->form_ = this;
+    c->container_ = container && container->IsContainer() ? container : nullptr;
+    c->order_ = nextOrder_++;
+    // A new control takes its container's font, as one placed on a form does.
+    c->font_ = c->container_ ? c->container_->font_ : font_;
+    (c->container_ ? c->container_->children_ : rootChildren_).push_back(c);
+    controls_.push_back(std::move(control));
+    if (loaded_) {
+        const win::HWND parent = c->ContainerHwnd();
+        if (parent) c->CreateWindowTree(parent);
+    }
+    return c;
+}
+
+Control* Form::AddMissing(std::string_view name, std::unique_ptr<Control> control) {
+    NoteError("no control " + std::string(name) + " of the kind the program expects");
+    control->visible_ = false;
+    const std::string unique = "(missing) " + std::string(name) + " " + std::to_string(nextOrder_);
+    control->name_ = unique;
+    return AddControl(std::move(control), nullptr);
+}
+
+Control* Form::FindControl(std::string_view name) const {
+    for (const auto& c : controls_)
+        if (EqualsNoCase(c->Name(), name)) return c.get();
+    return nullptr;
+}
+
+Menu* Form::GetMenu(std::string_view name) {
+    if (Menu* m = menuRoot_.Find(name); m && m != &menuRoot_) return m;
+    NoteError("no menu item " + std::string(name));
+    Menu* m = menuRoot_.Add("(missing) " + std::string(name), "");
+    m->SetVisible(false);
+    return m;
+}
+
+void Form::ResetAll() {
+    const int savedStart = startUpPosition_;
+    (void)savedStart;
+    ResetState();
+    ApplyProperties(*this, design_);
+    if ((design_.Find("Left") || design_.Find("Top")) && !design_.Find("StartUpPosition"))
+        startUpPosition_ = vbStartUpManual;
+    // Every control back to its kind's defaults, then to the file's values.
+    std::vector<const FormNode*> stack{&design_};
+    for (const auto& c : controls_) {
+        c->ResetState();
+        c->font_ = c->container_ ? c->container_->font_ : font_;
+    }
+    while (!stack.empty()) {
+        const FormNode* node = stack.back();
+        stack.pop_back();
+        for (const FormNode& child : node->children) {
+            if (EqualsNoCase(child.kind, "Menu")) {
+                if (Menu* m = menuRoot_.Find(child.name)) {
+                    m->Reset();
+                    ApplyProperties(*m, child);
+                }
+            } else if (Control* c = FindControl(child.name)) {
+                // The font of a control follows its container's again unless the file sets it.
+                c->font_ = c->container_ ? c->container_->font_ : font_;
+                ApplyProperties(*c, child);
+            }
+            stack.push_back(&child);
+        }
+    }
+    // Menu items made in code, not in the file, come back as they were made: only shown.
+}
+
+// ---- Properties ------------------------------------------------------------------------------
+
+void Form::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    if (topHwnd_) user::SetWindowTextUtf8(topHwnd_, caption_);
+}
+
+void Form::SetIcon(ole::PicturePtr icon) {
+    icon_ = std::move(icon);
+    if (!topHwnd_) return;
+    const win::HICON old = hicon_;
+    hicon_ = 0;
+    if (icon_ && icon_->Type() == ole::PICTYPE_ICON)
+        hicon_ = win::CopyIcon(static_cast<win::HICON>(icon_->Handle()));
+    win::SendMessageA(topHwnd_, win::WM_SETICON, win::ICON_BIG, static_cast<win::LPARAM>(hicon_));
+    win::SendMessageA(topHwnd_, win::WM_SETICON, win::ICON_SMALL, static_cast<win::LPARAM>(hicon_));
+    if (old) win::DestroyIcon(old);
+}
+
+void Form::SetBackColor(OleColor color) {
+    backColor_ = color;
+    if (canvasHwnd_) win::InvalidateRect(canvasHwnd_, nullptr, win::FALSE);
+}
+
+void Form::SetPicture(ole::PicturePtr picture) {
+    picture_ = std::move(picture);
+    if (canvasHwnd_) win::InvalidateRect(canvasHwnd_, nullptr, win::FALSE);
+}
+
+void Form::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (topHwnd_) win::EnableWindow(topHwnd_, enabled ? win::TRUE : win::FALSE);
+}
+
+void Form::SetWindowState(int state) {
+    windowState_ = state;
+    if (topHwnd_ && win::IsWindowVisible(topHwnd_)) {
+        win::ShowWindow(topHwnd_, state == 1   ? win::SW_MINIMIZE
+                                  : state == 2 ? win::SW_SHOWMAXIMIZED
+                                               : win::SW_RESTORE);
+    }
+}
+
+bool Form::HasMenuBar() const {
+    for (const auto& title : menuRoot_.Items())
+        if (title->Visible() && title->Name().rfind("(missing)", 0) != 0) return true;
+    return false;
+}
+
+int Form::MenuBarHeightPx() const { return HasMenuBar() ? MenuBarWindow::Height() : 0; }
+
+win::DWORD Form::Style() const {
+    win::DWORD s = win::WS_CLIPCHILDREN;
+    const bool boxes = borderStyle_ == vbFixedSingle || borderStyle_ == vbSizable;
+    switch (borderStyle_) {
+        case vbBSNone: s |= win::WS_POPUP; break;
+        case vbSizable:
+        case vbSizableToolWindow: s |= win::WS_CAPTION | win::WS_THICKFRAME; break;
+        default: s |= win::WS_CAPTION; break;
+    }
+    if (borderStyle_ != vbBSNone && controlBox_) {
+        s |= win::WS_SYSMENU;
+        if (boxes && minButton_) s |= win::WS_MINIMIZEBOX;
+        if (boxes && maxButton_) s |= win::WS_MAXIMIZEBOX;
+    }
+    if (!enabled_) s |= win::WS_DISABLED;
+    return s;
+}
+
+win::DWORD Form::ExStyle() const {
+    win::DWORD s = 0;
+    if (borderStyle_ == vbFixedDialog) s |= win::WS_EX_DLGMODALFRAME;
+    if (borderStyle_ == vbFixedToolWindow || borderStyle_ == vbSizableToolWindow)
+        s |= win::WS_EX_TOOLWINDOW;
+    if (showInTaskbar_) s |= win::WS_EX_APPWINDOW;
+    return s;
+}
+
+void Form::ReadWindowGeometry() {
+    if (!topHwnd_) return;
+    win::RECT wr;
+    win::GetWindowRect(topHwnd_, &wr);
+    left_ = PixelsToTwips(wr.left);
+    top_ = PixelsToTwips(wr.top);
+}
+
+int Form::Left() const {
+    if (topHwnd_) {
+        win::RECT wr;
+        win::GetWindowRect(topHwnd_, &wr);
+        return PixelsToTwips(wr.left);
+    }
+    return left_;
+}
+
+int Form::Top() const {
+    if (topHwnd_) {
+        win::RECT wr;
+        win::GetWindowRect(topHwnd_, &wr);
+        return PixelsToTwips(wr.top);
+    }
+    return top_;
+}
+
+int Form::Width() const {
+    win::RECT r{0, 0, TwipsToPixels(clientWidth_), TwipsToPixels(clientHeight_) + MenuBarHeightPx()};
+    win::AdjustWindowRectEx(&r, Style(), win::FALSE, ExStyle());
+    return PixelsToTwips(r.right - r.left);
+}
+
+int Form::Height() const {
+    win::RECT r{0, 0, TwipsToPixels(clientWidth_), TwipsToPixels(clientHeight_) + MenuBarHeightPx()};
+    win::AdjustWindowRectEx(&r, Style(), win::FALSE, ExStyle());
+    return PixelsToTwips(r.bottom - r.top);
+}
+
+void Form::SetLeft(int twips) { Move(twips, Top()); }
+void Form::SetTop(int twips) { Move(Left(), twips); }
+
+void Form::SetWidth(int twips) {
+    SetClientWidth(std::max(0, clientWidth_ + twips - Width()));
+}
+
+void Form::SetHeight(int twips) {
+    SetClientHeight(std::max(0, clientHeight_ + twips - Height()));
+}
+
+void Form::SetClientWidth(int twips) {
+    clientWidth_ = std::max(0, twips);
+    UpdateWindowGeometry();
+}
+
+void Form::SetClientHeight(int twips) {
+    clientHeight_ = std::max(0, twips);
+    UpdateWindowGeometry();
+}
+
+void Form::Move(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    if (startUpPosition_ == vbStartUpWindowsDefault && !loaded_) startUpPosition_ = vbStartUpManual;
+    if (width >= 0) clientWidth_ = std::max(0, clientWidth_ + width - Width());
+    if (height >= 0) clientHeight_ = std::max(0, clientHeight_ + height - Height());
+    UpdateWindowGeometry();
+}
+
+void Form::UpdateWindowGeometry() {
+    if (!topHwnd_) return;
+    win::RECT r{0, 0, TwipsToPixels(clientWidth_), TwipsToPixels(clientHeight_) + MenuBarHeightPx()};
+    win::AdjustWindowRectEx(&r, Style(), win::FALSE, ExStyle());
+    win::MoveWindow(topHwnd_, TwipsToPixels(left_), TwipsToPixels(top_), r.right - r.left,
+                    r.bottom - r.top, win::TRUE);
+}
+
+bool Form::Visible() const { return topHwnd_ && win::IsWindowVisible(topHwnd_); }
+
+// ---- Life cycle ------------------------------------------------------------------------------
+
+void Form::CreateWindows() {
+    EnsureWindowClass("LqForm", FormWindowProc, win::IDC_ARROW);
+    EnsureWindowClass("LqFormClient", CanvasWindowProc, win::IDC_ARROW);
+
+    const win::DWORD style = Style();
+    const win::DWORD exStyle = ExStyle();
+    const int menuH = MenuBarHeightPx();
+    win::RECT r{0, 0, TwipsToPixels(clientWidth_), TwipsToPixels(clientHeight_) + menuH};
+    win::AdjustWindowRectEx(&r, style, win::FALSE, exStyle);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    int x = TwipsToPixels(left_), y = TwipsToPixels(top_);
+    const int sw = win::GetSystemMetrics(win::SM_CXSCREEN);
+    const int sh = win::GetSystemMetrics(win::SM_CYSCREEN);
+    win::HWND owner = showInTaskbar_ ? 0 : static_cast<win::HWND>(detail::HiddenOwner());
+    if (startUpPosition_ == vbStartUpScreen) {
+        x = (sw - w) / 2;
+        y = (sh - h) / 2;
+    } else if (startUpPosition_ == vbStartUpOwner) {
+        win::RECT ref{0, 0, sw, sh};
+        const win::HWND active = win::GetActiveWindow();
+        if (active && active != owner) win::GetWindowRect(active, &ref);
+        x = std::max(0, (ref.left + ref.right - w) / 2);
+        y = std::max(0, (ref.top + ref.bottom - h) / 2);
+    } else if (startUpPosition_ == vbStartUpWindowsDefault) {
+        x = win::CW_USEDEFAULT;
+        y = win::CW_USEDEFAULT;
+    }
+    const std::string title = core::Utf8ToAnsi(caption_);
+    win::CreateWindowExA(exStyle, "LqForm", title.c_str(), style, x, y, w, h, owner, 0, 0, this);
+    if (!topHwnd_) return;
+    if (HasMenuBar()) {
+        menuBar_ = std::make_unique<MenuBarWindow>(*this);
+        menuBar_->Create(topHwnd_);
+    }
+    win::CreateWindowExA(0, "LqFormClient", "",
+                         win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPCHILDREN, 0, menuH,
+                         TwipsToPixels(clientWidth_), TwipsToPixels(clientHeight_), topHwnd_, 0, 0,
+                         this);
+    Layout();
+    SetIcon(icon_);
+    for (Control* c : rootChildren_) c->CreateWindowTree(canvasHwnd_);
+    ReadWindowGeometry();
+}
+
+void Form::DestroyWindows() {
+    tracker_.Cancel();
+    if (menuBar_) menuBar_->Destroy();
+    menuBar_.reset();
+    canvasPressed_ = nullptr;
+    lastFocus_ = nullptr;
+    if (topHwnd_) {
+        const win::HWND h = topHwnd_;
+        win::DestroyWindow(h);
+    }
+    topHwnd_ = 0;
+    canvasHwnd_ = 0;
+    for (const auto& c : controls_) c->ReleaseResources();
+    if (hicon_) {
+        win::DestroyIcon(hicon_);
+        hicon_ = 0;
+    }
+}
+
+void Form::Layout() {
+    if (!topHwnd_) return;
+    win::RECT client;
+    win::GetClientRect(topHwnd_, &client);
+    const int menuH = MenuBarHeightPx();
+    if (menuBar_) menuBar_->Layout(client.right);
+    if (canvasHwnd_)
+        win::MoveWindow(canvasHwnd_, 0, menuH, client.right, std::max(0, client.bottom - menuH),
+                        win::TRUE);
+}
+
+void Form::Load() {
+    if (loaded_ || loading_ || Ended()) return;
+    loading_ = true;
+    CreateWindows();
+    loading_ = false;
+    if (!topHwnd_) return;
+    loaded_ = true;
+    detail::FormLoaded(this);
+    Form_Load();
+}
+
+void Form::Show(int modal, Form* owner) {
+    if (Ended()) return;
+    Load();
+    if (!loaded_ || !topHwnd_) return;
+    if (modal == vbModal && (Visible() || modalDepth_ > 0)) return;  // already showing
+    if (modal == vbModal) {
+        const win::HWND ownerHwnd = owner && owner->topHwnd_ ? owner->topHwnd_ : win::GetActiveWindow();
+        if (ownerHwnd && ownerHwnd != topHwnd_)
+            win::SetWindowLongPtrA(topHwnd_, win::GWLP_HWNDPARENT,
+                                   static_cast<win::LONG_PTR>(ownerHwnd));
+    }
+    win::ShowWindow(topHwnd_, windowState_ == 1   ? win::SW_SHOWMINIMIZED
+                              : windowState_ == 2 ? win::SW_SHOWMAXIMIZED
+                                                  : win::SW_SHOW);
+    if (!topHwnd_) return;
+    win::SetActiveWindow(topHwnd_);
+    RestoreFocus();
+    win::UpdateWindow(topHwnd_);
+    if (modal != vbModal) return;
+
+    ++modalDepth_;
+    const win::HWND me = topHwnd_;
+    detail::RunModal(*this, [this, me] {
+        return !loaded_ || topHwnd_ != me || !win::IsWindowVisible(me) || Ended();
+    });
+    --modalDepth_;
+}
+
+void Form::Hide() {
+    if (!loaded_) Load();
+    if (!topHwnd_) return;
+    tracker_.Cancel();
+    if (menuBar_) menuBar_->Sync();
+    win::ShowWindow(topHwnd_, win::SW_HIDE);
+}
+
+bool Form::Unload() { return UnloadWith(vbFormCode); }
+
+bool Form::UnloadWith(int unloadMode) {
+    if (!loaded_) return true;
+    if (unloading_ || Ended()) return false;
+    int cancel = 0;
+    Form_QueryUnload(cancel, unloadMode);
+    if (cancel || !loaded_) return !loaded_;
+    Form_Unload(cancel);
+    if (cancel || !loaded_) return !loaded_;
+    unloading_ = true;
+    DestroyWindows();
+    loaded_ = false;
+    unloading_ = false;
+    detail::FormUnloaded(this);
+    ResetAll();
+    return true;
+}
+
+// ---- Focus and keyboard ----------------------------------------------------------------------
+
+std::vector<Control*> Form::TabOrder() const {
+    std::vector<TabEntry> entries;
+    std::vector<Control*> all;
+    for (const auto& c : controls_) {
+        TabEntry e;
+        e.tabIndex = c->TabIndex();
+        e.focusable = c->Focusable() && c->TabStop() && c->Usable() && c->hWnd();
+        if (c->IsOptionButton()) {
+            e.optionGroup = c->Container() ? c->Container()->order_ + 1 : 0;
+            e.optionValue = c->OptionValue();
+        }
+        entries.push_back(e);
+        all.push_back(c.get());
+    }
+    std::vector<Control*> out;
+    for (int i : TabSequence(entries)) out.push_back(all[static_cast<std::size_t>(i)]);
+    return out;
+}
+
+void Form::NavigateTab(Control* from, bool forward) {
+    std::vector<TabEntry> entries;
+    int current = -1;
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        const Control* c = controls_[i].get();
+        TabEntry e;
+        e.tabIndex = c->TabIndex();
+        e.focusable = c->Focusable() && c->TabStop() && c->Usable() && c->hWnd() && c != from;
+        if (c == from) e.focusable = true;  // keeps its place in the order
+        if (c->IsOptionButton()) {
+            e.optionGroup = c->Container() ? c->Container()->order_ + 1 : 0;
+            e.optionValue = c->OptionValue();
+        }
+        entries.push_back(e);
+        if (c == from) current = static_cast<int>(i);
+    }
+    // A control leaving (hidden or disabled) is no stop of its own any more.
+    if (from && current >= 0 && !(from->Focusable() && from->Usable() && from->TabStop()))
+        entries[static_cast<std::size_t>(current)].focusable = false;
+    const int next = NextTabStop(entries, current, forward);
+    if (next >= 0 && next != current) {
+        controls_[static_cast<std::size_t>(next)]->SetFocus();
+    } else if (next < 0 && canvasHwnd_ && from && from->HasFocus()) {
+        win::SetFocus(canvasHwnd_);
+    }
+}
+
+void Form::ControlFocused(Control* control) {
+    lastFocus_ = control;
+    // The default button's frame follows the focus among command buttons.
+    for (const auto& c : controls_)
+        if (dynamic_cast<CommandButton*>(c.get())) c->Invalidate();
+}
+
+Control* Form::ActiveControl() const {
+    const win::HWND focus = win::GetFocus();
+    if (!focus) return nullptr;
+    for (const auto& c : controls_)
+        if (c->hWnd() == focus) return c.get();
+    return nullptr;
+}
+
+void Form::RestoreFocus() {
+    if (!topHwnd_) return;
+    Control* target = nullptr;
+    if (lastFocus_ && lastFocus_->hWnd() && lastFocus_->Focusable() && lastFocus_->Usable())
+        target = lastFocus_;
+    if (!target) {
+        const std::vector<Control*> order = TabOrder();
+        if (!order.empty()) target = order.front();
+    }
+    if (target) win::SetFocus(target->hWnd());
+    else if (canvasHwnd_) win::SetFocus(canvasHwnd_);
+}
+
+CommandButton* Form::DefaultButton() const {
+    for (const auto& c : controls_)
+        if (auto* b = dynamic_cast<CommandButton*>(c.get()); b && b->Default() && b->Usable())
+            return b;
+    return nullptr;
+}
+
+CommandButton* Form::CancelButton() const {
+    for (const auto& c : controls_)
+        if (auto* b = dynamic_cast<CommandButton*>(c.get()); b && b->Cancel() && b->Usable())
+            return b;
+    return nullptr;
+}
+
+void Form::OptionClicked(Control* option) {
+    for (const auto& c : controls_) {
+        if (c.get() == option || !c->IsOptionButton() || c->Container() != option->Container())
+            continue;
+        if (auto* o = dynamic_cast<OptionButton*>(c.get())) o->SetValue(false);
+    }
+}
+
+bool Form::PreviewKeyDown(Control* from, win::UINT vk, bool sys) {
+    if (tracker_.Active() && vk != win::VK_MENU && vk != win::VK_F10) {
+        if (vk == win::VK_SHIFT || vk == win::VK_CONTROL) return true;
+        Menu* run = tracker_.Key(vk);
+        if (menuBar_) menuBar_->Sync();
+        if (run && topHwnd_)
+            win::PostMessageA(topHwnd_, win::WM_COMMAND, kMenuRunCommand,
+                              reinterpret_cast<win::LPARAM>(run));
+        if (vk == win::VK_RETURN) swallowChar_ = '\r';
+        if (vk == win::VK_ESCAPE) swallowChar_ = 0x1B;
+        return true;
+    }
+    if (sys) return false;
+    if (from && from->WantsKey(vk)) return false;
+    if (keyPreview_) {
+        int code = static_cast<int>(vk);
+        Form_KeyDown(code, Control::ShiftState());
+        if (code == 0) return true;
+    }
+    const bool ctrl = win::GetKeyState(win::VK_CONTROL) < 0;
+    switch (vk) {
+        case win::VK_TAB:
+            if (ctrl) return false;
+            NavigateTab(from ? from : lastFocus_, win::GetKeyState(win::VK_SHIFT) >= 0);
+            swallowChar_ = '\t';
+            return true;
+        case win::VK_RETURN: {
+            if (dynamic_cast<CommandButton*>(from)) return false;  // the focused button answers
+            CommandButton* b = DefaultButton();
+            if (!b) return false;
+            swallowChar_ = '\r';
+            b->Press();
+            return true;
+        }
+        case win::VK_ESCAPE: {
+            CommandButton* b = CancelButton();
+            if (!b) return false;
+            swallowChar_ = 0x1B;
+            b->Press();
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool Form::PreviewChar(Control* from, char32_t ch) {
+    if (swallowChar_ && swallowChar_ == ch) {
+        swallowChar_ = 0;
+        return true;
+    }
+    swallowChar_ = 0;
+    if (tracker_.Active()) {
+        Menu* run = ch >= 0x20 ? tracker_.Char(ch) : nullptr;
+        if (menuBar_) menuBar_->Sync();
+        if (run && topHwnd_)
+            win::PostMessageA(topHwnd_, win::WM_COMMAND, kMenuRunCommand,
+                              reinterpret_cast<win::LPARAM>(run));
+        return true;
+    }
+    if (keyPreview_) {
+        std::string u;
+        core::AppendUtf8(u, ch);
+        const std::string ansi = core::Utf8ToAnsi(u);
+        int ascii = ansi.empty() ? 0 : static_cast<unsigned char>(ansi[0]);
+        Form_KeyPress(ascii);
+        if (ascii == 0) return true;
+    }
+    // Without Alt, letters are access keys on controls that do not type them.
+    if (ch > 0x20 && (!from || !from->WantsChars())) return TryAccessKey(ch, false);
+    return false;
+}
+
+bool Form::TryAccessKey(char32_t ch, bool fromMenuKey) {
+    const char32_t key = AccessKeyUpper(ch);
+    // The controls, in tab order, first; then the titles of the menu bar.
+    std::vector<Control*> order;
+    for (const auto& c : controls_) order.push_back(c.get());
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Control* a, const Control* b) { return a->TabIndex() < b->TabIndex(); });
+    for (Control* c : order) {
+        if (c->AccessKey() == 0 || c->AccessKey() != key || !c->Usable()) continue;
+        if (!c->IsWindowless() && !c->hWnd()) continue;
+        c->OnAccessKey();
+        return true;
+    }
+    if (fromMenuKey && menuBar_) {
+        Menu* run = nullptr;
+        if (tracker_.OpenByAccessKey(ch, &run)) {
+            menuBar_->Sync();
+            if (run && topHwnd_)
+                win::PostMessageA(topHwnd_, win::WM_COMMAND, kMenuRunCommand,
+                                  reinterpret_cast<win::LPARAM>(run));
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- Menus -----------------------------------------------------------------------------------
+
+void Form::MenuChanged(Menu& item) {
+    (void)item;
+    if (menuBar_) menuBar_->Refresh();
+    // A bar that gains or loses its last title changes the window's layout.
+    if (topHwnd_ && (HasMenuBar() != static_cast<bool>(menuBar_))) {
+        if (HasMenuBar()) {
+            menuBar_ = std::make_unique<MenuBarWindow>(*this);
+            menuBar_->Create(topHwnd_);
+        } else {
+            menuBar_.reset();
+        }
+        UpdateWindowGeometry();
+        Layout();
+    }
+}
+
+win::HWND Form::MenuBarHwnd() const { return menuBar_ ? menuBar_->Hwnd() : 0; }
+
+bool Form::MenuItemScreenRect(const Menu& item, win::RECT* rect) const {
+    return menuBar_ && menuBar_->ItemScreenRect(item, rect);
+}
+
+bool Form::OwnsMenuItem(const Menu* item) const {
+    std::vector<const Menu*> stack{&menuRoot_};
+    while (!stack.empty()) {
+        const Menu* m = stack.back();
+        stack.pop_back();
+        if (m == item) return m != &menuRoot_;
+        for (const auto& child : m->Items()) stack.push_back(child.get());
+    }
+    return false;
+}
+
+void Form::RunMenuItem(Menu* item) {
+    if (!OwnsMenuItem(item) || !item->Enabled() || Ended()) return;
+    item->Click();
+}
+
+win::POINT Form::ClientToScreenTwips(int x, int y) const {
+    win::POINT p{TwipsToPixels(x), TwipsToPixels(y)};
+    if (canvasHwnd_) win::ClientToScreen(canvasHwnd_, &p);
+    return p;
+}
+
+// ---- Window procedures -----------------------------------------------------------------------
+
+win::LRESULT Form::TopProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
+    switch (msg) {
+        case win::WM_ERASEBKGND:
+            return 1;
+        case win::WM_PAINT: {
+            win::PAINTSTRUCT ps;
+            const win::HDC hdc = win::BeginPaint(topHwnd_, &ps);
+            if (hdc) {
+                draw::Fill(hdc, ps.rcPaint, ToColorRef(backColor_));
+                win::EndPaint(topHwnd_, &ps);
+            }
+            return 0;
+        }
+        case win::WM_CLOSE:
+            UnloadWith(vbFormControlMenu);
+            return 0;
+        case win::WM_ACTIVATE:
+            if (win::LOWORD(wParam) != win::WA_INACTIVE) {
+                RestoreFocus();
+                Form_Activate();
+            } else {
+                if (tracker_.Active()) {
+                    tracker_.Cancel();
+                    if (menuBar_) menuBar_->Sync();
+                }
+                Form_Deactivate();
+            }
+            return 0;
+        case win::WM_SETFOCUS:
+            RestoreFocus();
+            return 0;
+        case win::WM_SIZE:
+            Layout();
+            if (wParam != win::SIZE_MINIMIZED) {
+                const int menuH = MenuBarHeightPx();
+                clientWidth_ = PixelsToTwips(win::LOWORD(static_cast<std::uintptr_t>(lParam)));
+                clientHeight_ = PixelsToTwips(
+                    std::max(0, static_cast<int>(win::HIWORD(static_cast<std::uintptr_t>(lParam))) - menuH));
+            }
+            if (loaded_) Form_Resize();
+            return 0;
+        case win::WM_MOVE:
+            ReadWindowGeometry();
+            return 0;
+        case win::WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == win::SC_KEYMENU) {
+                const char32_t ch = core::ByteToCodePoint(static_cast<unsigned char>(lParam & 0xFF));
+                if (lParam == 0) {
+                    // Alt alone or F10: the bar's first title lights up, or goes out again.
+                    if (tracker_.Active()) tracker_.Cancel();
+                    else if (menuBar_) tracker_.StartKeyboard();
+                    if (menuBar_) menuBar_->Sync();
+                } else if (tracker_.Active()) {
+                    Menu* run = tracker_.Char(ch);
+                    if (menuBar_) menuBar_->Sync();
+                    if (run) RunMenuItem(run);
+                } else {
+                    TryAccessKey(ch, true);
+                }
+                return 0;
+            }
+            return win::DefWindowProcA(topHwnd_, msg, wParam, lParam);
+        case win::WM_COMMAND:
+            if (wParam == kMenuRunCommand || wParam == kMenuOpenedCommand) {
+                RunMenuItem(reinterpret_cast<Menu*>(lParam));
+                return 0;
+            }
+            return 0;
+        case win::WM_KEYDOWN:
+        case win::WM_SYSKEYDOWN:
+        case win::WM_KEYUP:
+        case win::WM_SYSKEYUP:
+        case win::WM_CHAR:
+            if (canvasHwnd_) return CanvasProc(msg, wParam, lParam);
+            return win::DefWindowProcA(topHwnd_, msg, wParam, lParam);
+        default:
+            return win::DefWindowProcA(topHwnd_, msg, wParam, lParam);
+    }
+}
+
+void Form::PaintClient(win::HDC hdc, const win::RECT& clip) {
+    draw::Fill(hdc, clip, ToColorRef(backColor_));
+    if (picture_ && picture_->Handle()) {
+        if (picture_->Type() == ole::PICTYPE_BITMAP) {
+            const win::HDC mem = win::CreateCompatibleDC(hdc);
+            const win::HGDIOBJ old = win::SelectObject(mem, picture_->Handle());
+            win::BitBlt(hdc, 0, 0, picture_->PixelWidth(), picture_->PixelHeight(), mem, 0, 0,
+                        win::SRCCOPY);
+            win::SelectObject(mem, old);
+            win::DeleteDC(mem);
+        } else if (picture_->Type() == ole::PICTYPE_ICON) {
+            win::DrawIconEx(hdc, 0, 0, static_cast<win::HICON>(picture_->Handle()), 0, 0, 0, 0,
+                            win::DI_NORMAL);
+        }
+    }
+    Form_Paint();
+    WindowlessHost::Paint(rootChildren_, hdc, clip);
+}
+
+win::LRESULT Form::CanvasProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
+    const win::HWND self = canvasHwnd_;
+    switch (msg) {
+        case win::WM_ERASEBKGND:
+            return 1;
+        case win::WM_PAINT: {
+            win::PAINTSTRUCT ps;
+            const win::HDC hdc = win::BeginPaint(self, &ps);
+            if (hdc) {
+                PaintClient(hdc, ps.rcPaint);
+                win::EndPaint(self, &ps);
+            }
+            return 0;
+        }
+        case win::WM_SETCURSOR:
+            if (static_cast<win::HWND>(wParam) == self &&
+                win::LOWORD(static_cast<std::uintptr_t>(lParam)) == win::HTCLIENT) {
+                win::POINT pt;
+                win::GetCursorPos(&pt);
+                win::ScreenToClient(self, &pt);
+                win::HCURSOR cursor = 0;
+                if (Control* c = WindowlessHost::At(rootChildren_, pt.x, pt.y)) cursor = c->Cursor();
+                if (!cursor) cursor = PointerCursor(mousePointer_);
+                if (cursor) {
+                    win::SetCursor(cursor);
+                    return win::TRUE;
+                }
+            }
+            return win::DefWindowProcA(self, msg, wParam, lParam);
+        case win::WM_MOUSEMOVE:
+        case win::WM_LBUTTONDOWN:
+        case win::WM_LBUTTONUP:
+        case win::WM_LBUTTONDBLCLK:
+        case win::WM_RBUTTONDOWN:
+        case win::WM_RBUTTONUP:
+        case win::WM_RBUTTONDBLCLK:
+        case win::WM_MBUTTONDOWN:
+        case win::WM_MBUTTONUP: {
+            const int x = win::GET_X_LPARAM(lParam), y = win::GET_Y_LPARAM(lParam);
+            const int keys = static_cast<int>(wParam);
+            WindowlessMouse state{canvasPressed_, nullptr};
+            const bool taken = WindowlessHost::Route(rootChildren_, state, msg, x, y, keys);
+            canvasPressed_ = state.pressed;
+            if (taken) return 0;
+            const int shift = ((keys & win::MK_SHIFT) ? vbShiftMask : 0) |
+                              ((keys & win::MK_CONTROL) ? vbCtrlMask : 0) |
+                              (win::GetKeyState(win::VK_MENU) < 0 ? vbAltMask : 0);
+            const float tx = static_cast<float>(PixelsToTwips(x));
+            const float ty = static_cast<float>(PixelsToTwips(y));
+            switch (msg) {
+                case win::WM_MOUSEMOVE: {
+                    const int buttons = ((keys & win::MK_LBUTTON) ? vbLeftButton : 0) |
+                                        ((keys & win::MK_RBUTTON) ? vbRightButton : 0) |
+                                        ((keys & win::MK_MBUTTON) ? vbMiddleButton : 0);
+                    Form_MouseMove(buttons, shift, tx, ty);
+                    break;
+                }
+                case win::WM_LBUTTONDOWN: Form_MouseDown(vbLeftButton, shift, tx, ty); break;
+                case win::WM_RBUTTONDOWN:
+                case win::WM_RBUTTONDBLCLK: Form_MouseDown(vbRightButton, shift, tx, ty); break;
+                case win::WM_MBUTTONDOWN: Form_MouseDown(vbMiddleButton, shift, tx, ty); break;
+                case win::WM_LBUTTONUP: {
+                    Form_MouseUp(vbLeftButton, shift, tx, ty);
+                    win::RECT client;
+                    if (canvasHwnd_ && win::GetClientRect(canvasHwnd_, &client) && x >= 0 &&
+                        y >= 0 && x < client.right && y < client.bottom) {
+                        if (canvasSuppressClick_) canvasSuppressClick_ = false;
+                        else Form_Click();
+                    }
+                    break;
+                }
+                case win::WM_LBUTTONDBLCLK:
+                    canvasSuppressClick_ = true;  // no second Click after the double click
+                    Form_DblClick();
+                    break;
+                case win::WM_RBUTTONUP: Form_MouseUp(vbRightButton, shift, tx, ty); break;
+                case win::WM_MBUTTONUP: Form_MouseUp(vbMiddleButton, shift, tx, ty); break;
+                default: break;
+            }
+            return 0;
+        }
+        case win::WM_KEYDOWN:
+        case win::WM_SYSKEYDOWN: {
+            const bool sys = msg == win::WM_SYSKEYDOWN;
+            if (PreviewKeyDown(nullptr, static_cast<win::UINT>(wParam), sys)) return 0;
+            if (sys) return win::DefWindowProcA(self, msg, wParam, lParam);
+            if (!keyPreview_) {
+                int code = static_cast<int>(wParam);
+                Form_KeyDown(code, Control::ShiftState());
+            }
+            return 0;
+        }
+        case win::WM_KEYUP: {
+            int code = static_cast<int>(wParam);
+            Form_KeyUp(code, Control::ShiftState());
+            return 0;
+        }
+        case win::WM_CHAR: {
+            const char32_t ch = core::ByteToCodePoint(static_cast<unsigned char>(wParam & 0xFF));
+            if (PreviewChar(nullptr, ch)) return 0;
+            if (!keyPreview_) {
+                int ascii = static_cast<int>(wParam & 0xFF);
+                Form_KeyPress(ascii);
+            }
+            return 0;
+        }
+        default:
+            return win::DefWindowProcA(self, msg, wParam, lParam);
+    }
+}
+
+}  // namespace forms
