@@ -41,6 +41,13 @@ bool Decode(png_structp png, png_infop info, PngState* st, DecodedImage* out) {
     png_set_read_fn(png, st, ReadData);
     png_set_user_limits(png, kMaxDimension, kMaxDimension);
     png_set_chunk_malloc_max(png, 8u << 20);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // Let mutated data past the checksums, so the fuzzer reaches the decoder behind them.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+#endif
     png_read_info(png, info);
 
     png_uint_32 width = 0, height = 0;
