@@ -82,15 +82,18 @@ core::Error PropertyBag::WriteProperty(std::string_view key, const core::Variant
 
 core::Error PropertyBag::WritePictureData(std::string_view key, core::ByteArray bytes) {
     if (!IsValidKey(key)) return core::Error(core::kErrInvalidProcedureCall, "Invalid property name");
-    Entry entry{std::string(key), core::Variant(std::move(bytes)), true};
+    Put({std::string(key), core::Variant(std::move(bytes)), true});
+    return {};
+}
+
+void PropertyBag::Put(Entry entry) {
     for (Entry& e : entries_) {
-        if (NamesEqual(e.key, key)) {
+        if (NamesEqual(e.key, entry.key)) {
             e = std::move(entry);
-            return {};
+            return;
         }
     }
     entries_.push_back(std::move(entry));
-    return {};
 }
 
 core::Error PropertyBag::Store(std::string_view key, const core::Variant& value) {
@@ -104,13 +107,7 @@ core::Error PropertyBag::Store(std::string_view key, const core::Variant& value)
             return core::Error(core::kErrTypeMismatch, "Only pictures can be stored as objects");
         }
     }
-    for (Entry& e : entries_) {
-        if (NamesEqual(e.key, key)) {
-            e = std::move(entry);
-            return {};
-        }
-    }
-    entries_.push_back(std::move(entry));
+    Put(std::move(entry));
     return {};
 }
 

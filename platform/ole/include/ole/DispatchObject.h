@@ -27,7 +27,8 @@ namespace ole {
 
 class DispatchObject : public Dispatch, public EventSource, public PersistPropertyBag {
 public:
-    const ClassDef& Class() const { return *def_; }
+    // The definition this object was made with (a derived class names its own Class()).
+    const ClassDef& Definition() const { return *def_; }
 
     // Unknown: IUnknown, IDispatch and the class's default interface, the event source and
     // property-bag persistence.

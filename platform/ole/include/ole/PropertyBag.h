@@ -89,6 +89,7 @@ public:
 private:
     const Entry* Find(std::string_view key) const;
     core::Error Store(std::string_view key, const core::Variant& value);
+    void Put(Entry entry);  // replaces the entry with the same key, or appends
 
     std::vector<Entry> entries_;
 };
