@@ -56,6 +56,13 @@ void FormsTest::Screenshot(const forms::Form& form, const std::string& name) {
     screen->SaveWindowPng(form.hWnd(), ("screenshots/" + name + ".png").c_str());
 }
 
+void FormsTest::ScreenShot(const std::string& name) {
+    user::PumpPending();
+    std::filesystem::create_directories("screenshots");
+    screen->ComposeScreen();
+    screen->SaveScreenshot(("screenshots/" + name + ".png").c_str());
+}
+
 win::COLORREF FormsTest::PixelIn(const forms::Control* control, int x, int y) {
     user::PumpPending();
     screen->ComposeScreen();

@@ -31,6 +31,8 @@ protected:
     void Chord(win::UINT modifier, win::UINT vk);
     // The form's client area as a PNG beside the test binary, for a look by eye.
     void Screenshot(const forms::Form& form, const std::string& name);
+    // The whole screen, popups and all.
+    void ScreenShot(const std::string& name);
     // The colour of the screen pixel at a control's client point.
     win::COLORREF PixelIn(const forms::Control* control, int x, int y);
 

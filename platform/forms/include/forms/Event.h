@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace forms {
@@ -25,6 +26,7 @@ public:
     Event& operator=(const Event&) = delete;
 
     template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, Event>)
     Event& operator=(F&& handler) {
         handler_ = Handler(std::forward<F>(handler));
         return *this;
