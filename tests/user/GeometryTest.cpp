@@ -151,6 +151,47 @@ TEST_F(GeometryTest, ShowAndHideSendShowWindowAndReachTheDisplay) {
     EXPECT_TRUE(GetWindowLongPtrA(kid, GWL_STYLE) & WS_VISIBLE);
 }
 
+TEST_F(GeometryTest, MinimizeMaximizeAndRestore) {
+    const HWND other = TopLevel(600, 500, 50, 50, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    const HWND w = TopLevel(10, 20, 200, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    Pump();
+    Recorder::Get().Clear();
+    ShowWindow(w, SW_SHOWMAXIMIZED);
+    EXPECT_TRUE(IsZoomed(w));
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_TRUE(Same(r, {0, 0, 800, 600}));
+    auto sizes = Recorder::Get().Of(WM_SIZE);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back().wParam, SIZE_MAXIMIZED);
+    EXPECT_EQ(screen_->Native(w)->state, user::NativeState::Maximized);
+
+    Recorder::Get().Clear();
+    ShowWindow(w, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(w));
+    EXPECT_FALSE(IsZoomed(w));
+    sizes = Recorder::Get().Of(WM_SIZE);
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0].wParam, SIZE_MINIMIZED);
+    EXPECT_EQ(GetActiveWindow(), other) << "a minimized window gives up the activation";
+    EXPECT_EQ(screen_->ScreenPixel(100, 50), GetSysColor(COLOR_BACKGROUND)) << "not on screen";
+
+    Recorder::Get().Clear();
+    ShowWindow(w, SW_RESTORE);
+    EXPECT_FALSE(IsIconic(w));
+    GetWindowRect(w, &r);
+    EXPECT_TRUE(Same(r, {10, 20, 210, 120})) << "back where it was before maximizing";
+    sizes = Recorder::Get().Of(WM_SIZE);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back().wParam, SIZE_RESTORED);
+
+    // The display reports the user's own minimizing.
+    Recorder::Get().Clear();
+    user::NativeStateChanged(w, user::NativeState::Minimized);
+    EXPECT_TRUE(IsIconic(w));
+    EXPECT_EQ(Recorder::Get().Of(WM_SIZE).size(), 1u);
+}
+
 TEST_F(GeometryTest, ToolWindowsAndPopupsStayOffTheTaskbar) {
     const HWND app = TopLevel(0, 0, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     const HWND tool = TopLevel(0, 0, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE, WS_EX_TOOLWINDOW);

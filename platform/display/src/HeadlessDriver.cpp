@@ -118,7 +118,10 @@ void HeadlessDriver::Compose(const win::RECT& area) {
     }
     for (win::HWND h : user::VisibleTopLevelsBottomToTop()) {
         auto it = natives_.find(h);
-        if (it == natives_.end() || !it->second.visible) continue;
+        if (it == natives_.end() || !it->second.visible ||
+            it->second.state == user::NativeState::Minimized) {
+            continue;
+        }
         user::Surface s;
         gdi::PixelView v;
         if (!user::GetSurface(h, &s) || !gdi::GetPixelView(s.bitmap, &v)) continue;
@@ -240,6 +243,13 @@ void HeadlessDriver::SetNativeVisible(win::HWND hwnd, bool visible, bool) {
 
 void HeadlessDriver::SetNativeTopmost(win::HWND hwnd, bool topmost) {
     if (auto it = natives_.find(hwnd); it != natives_.end()) it->second.desc.topmost = topmost;
+}
+
+void HeadlessDriver::SetNativeState(win::HWND hwnd, user::NativeState state) {
+    auto it = natives_.find(hwnd);
+    if (it == natives_.end()) return;
+    it->second.state = state;
+    Compose(it->second.desc.windowRect);
 }
 
 void HeadlessDriver::RaiseNativeWindow(win::HWND hwnd, bool) {

@@ -185,6 +185,16 @@ void SdlDriver::SetNativeTopmost(win::HWND hwnd, bool topmost) {
     }
 }
 
+void SdlDriver::SetNativeState(win::HWND hwnd, user::NativeState state) {
+    auto it = natives_.find(hwnd);
+    if (it == natives_.end()) return;
+    switch (state) {
+        case user::NativeState::Minimized: SDL_MinimizeWindow(it->second.window); break;
+        case user::NativeState::Maximized: SDL_MaximizeWindow(it->second.window); break;
+        case user::NativeState::Normal: SDL_RestoreWindow(it->second.window); break;
+    }
+}
+
 void SdlDriver::RaiseNativeWindow(win::HWND hwnd, bool activate) {
     auto it = natives_.find(hwnd);
     if (it != natives_.end() && activate) SDL_RaiseWindow(it->second.window);
@@ -362,8 +372,13 @@ void SdlDriver::HandleWindowEvent(const SDL_WindowEvent& e) {
             break;
         }
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED: user::NativeExposed(hwnd); break;
+        case SDL_WINDOWEVENT_SHOWN: user::NativeExposed(hwnd); break;
+        case SDL_WINDOWEVENT_MINIMIZED: user::NativeStateChanged(hwnd, user::NativeState::Minimized); break;
+        case SDL_WINDOWEVENT_MAXIMIZED: user::NativeStateChanged(hwnd, user::NativeState::Maximized); break;
+        case SDL_WINDOWEVENT_RESTORED:
+            user::NativeStateChanged(hwnd, user::NativeState::Normal);
+            user::NativeExposed(hwnd);
+            break;
         case SDL_WINDOWEVENT_CLOSE: user::NativeCloseRequested(hwnd); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: user::NativeFocusChanged(hwnd, true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: user::NativeFocusChanged(hwnd, false); break;

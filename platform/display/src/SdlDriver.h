@@ -29,6 +29,7 @@ public:
                          const win::RECT& clientRect) override;
     void SetNativeVisible(win::HWND hwnd, bool visible, bool activate) override;
     void SetNativeTopmost(win::HWND hwnd, bool topmost) override;
+    void SetNativeState(win::HWND hwnd, user::NativeState state) override;
     void RaiseNativeWindow(win::HWND hwnd, bool activate) override;
     void Present(win::HWND hwnd, const win::RECT& dirty) override;
     void SetCursor(win::HCURSOR cursor) override;

@@ -19,8 +19,11 @@ void SetVisible(Window& w, bool visible, bool activate);
 void SetBounds(win::HWND hwnd, const win::RECT& rect, bool repaint);
 win::HWND HitTestWindow(win::POINT screen, win::HWND within, win::LRESULT* hitCode);
 win::RECT DefaultTopLevelRect(int x, int y, int width, int height);
-// Sends WM_SIZE and WM_MOVE for whatever changed since they were last sent.
-void ReportGeometry(win::HWND hwnd);
+// Sends WM_SIZE and WM_MOVE for whatever changed since they were last sent; WM_SIZE always
+// when `sizeKindChanged` (minimized, maximized, restored).
+void ReportGeometry(win::HWND hwnd, bool sizeKindChanged = false);
+// Minimizes, maximizes or restores a window; `fromNative` when the display already did it.
+void SetWindowState(win::HWND hwnd, NativeState state, bool fromNative);
 
 // Input.cpp
 // Clears every input reference (capture, focus, hover, press, activation) into a dying subtree.

@@ -86,6 +86,12 @@ void NativeCloseRequested(win::HWND hwnd) {
     Send(hwnd, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
 }
 
+void NativeStateChanged(win::HWND hwnd, NativeState state) {
+    Window* w = Win(hwnd);
+    if (!w || !IsTopLevel(*w)) return;
+    SetWindowState(hwnd, state, true);
+}
+
 void NativeFocusChanged(win::HWND hwnd, bool focused) {
     Window* w = Win(hwnd);
     if (!w || !IsTopLevel(*w) || !focused || St().active == hwnd) return;

@@ -22,6 +22,7 @@ public:
     void SetNativeBounds(win::HWND, const win::RECT&, const win::RECT&) override {}
     void SetNativeVisible(win::HWND, bool, bool) override {}
     void SetNativeTopmost(win::HWND, bool) override {}
+    void SetNativeState(win::HWND, NativeState) override {}
     void RaiseNativeWindow(win::HWND, bool) override {}
     void Present(win::HWND, const win::RECT&) override {}
     void SetCursor(win::HCURSOR) override {}

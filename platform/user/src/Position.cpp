@@ -6,13 +6,13 @@
 
 namespace user::detail {
 
-void ReportGeometry(win::HWND hwnd) {
+void ReportGeometry(win::HWND hwnd, bool sizeKindChanged) {
     Window* w = Win(hwnd);
     if (!w) return;
     const win::SIZE size = ClientSize(*w);
     const win::RECT in = NcInsets(*w);
     const win::POINT pos{w->rect.left + in.left, w->rect.top + in.top};
-    const bool sized = size.cx != w->sentSize.cx || size.cy != w->sentSize.cy;
+    const bool sized = sizeKindChanged || size.cx != w->sentSize.cx || size.cy != w->sentSize.cy;
     const bool moved = pos.x != w->sentPos.x || pos.y != w->sentPos.y;
     w->sentSize = size;
     w->sentPos = pos;
@@ -20,7 +20,8 @@ void ReportGeometry(win::HWND hwnd) {
         const win::WPARAM kind = (w->style & win::WS_MINIMIZE)   ? win::SIZE_MINIMIZED
                                  : (w->style & win::WS_MAXIMIZE) ? win::SIZE_MAXIMIZED
                                                                  : win::SIZE_RESTORED;
-        Send(hwnd, win::WM_SIZE, kind, win::MAKELPARAM(size.cx, size.cy));
+        const win::LPARAM lp = kind == win::SIZE_MINIMIZED ? 0 : win::MAKELPARAM(size.cx, size.cy);
+        Send(hwnd, win::WM_SIZE, kind, lp);
     }
     if (moved && Win(hwnd)) Send(hwnd, win::WM_MOVE, 0, win::MAKELPARAM(pos.x, pos.y));
 }
@@ -89,6 +90,45 @@ void SetVisible(Window& target, bool visible, bool activate) {
         w->style &= ~win::WS_VISIBLE;
         if (parentShown) ExposeArea(RootOf(hwnd), area, hwnd);
     }
+}
+
+void SetWindowState(win::HWND hwnd, NativeState state, bool fromNative) {
+    Window* w = Win(hwnd);
+    if (!w) return;
+    const NativeState old = (w->style & win::WS_MINIMIZE)   ? NativeState::Minimized
+                            : (w->style & win::WS_MAXIMIZE) ? NativeState::Maximized
+                                                             : NativeState::Normal;
+    if (old == state) return;
+    const bool top = IsTopLevel(*w);
+    if (old == NativeState::Normal && state == NativeState::Maximized) {
+        w->restoreRect = w->rect;
+        w->hasRestoreRect = true;
+    }
+    w->style &= ~(win::WS_MINIMIZE | win::WS_MAXIMIZE);
+    if (state == NativeState::Minimized) w->style |= win::WS_MINIMIZE;
+    if (state == NativeState::Maximized) w->style |= win::WS_MAXIMIZE;
+    if (top && w->native && !fromNative) St().driver->SetNativeState(hwnd, state);
+    win::RECT target = w->rect;
+    if (state == NativeState::Maximized && !fromNative) {
+        if (top) {
+            const win::SIZE screen = St().driver->ScreenSize();
+            target = {0, 0, screen.cx, screen.cy};
+        } else if (Window* p = Win(w->parent)) {
+            const win::SIZE ps = ClientSize(*p);
+            target = {0, 0, ps.cx, ps.cy};
+        }
+    } else if (state == NativeState::Normal && w->hasRestoreRect) {
+        w->hasRestoreRect = false;
+        if (!fromNative) target = w->restoreRect;
+    }
+    if (!RectEmpty(target) && (target.left != w->rect.left || target.top != w->rect.top ||
+                               target.right != w->rect.right || target.bottom != w->rect.bottom)) {
+        SetBounds(hwnd, target, true);
+        if (!(w = Win(hwnd))) return;
+    }
+    if (state == NativeState::Minimized && St().active == hwnd) ActivateAnotherThan(hwnd);
+    w->ncDirty = true;
+    ReportGeometry(hwnd, true);
 }
 
 win::RECT DefaultTopLevelRect(int x, int y, int width, int height) {
@@ -251,24 +291,22 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         case SW_HIDE: SetVisible(*w, false, false); break;
         case SW_SHOWNOACTIVATE:
         case SW_SHOWNA:
-            w->style &= ~WS_MINIMIZE;
-            SetVisible(*w, true, false);
+        case SW_SHOW:
+            SetVisible(*w, true, cmd == SW_SHOW);
             break;
         case SW_MINIMIZE:
         case SW_SHOWMINIMIZED:
         case SW_SHOWMINNOACTIVE:
-            w->style |= WS_MINIMIZE;
             SetVisible(*w, true, false);
+            SetWindowState(hwnd, user::NativeState::Minimized, false);
             break;
         case SW_SHOWMAXIMIZED:
-            w->style |= WS_MAXIMIZE;
-            w->style &= ~WS_MINIMIZE;
             SetVisible(*w, true, true);
+            SetWindowState(hwnd, user::NativeState::Maximized, false);
             break;
-        default:
-            w->style &= ~WS_MINIMIZE;
-            if (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) w->style &= ~WS_MAXIMIZE;
+        default:  // SW_SHOWNORMAL, SW_RESTORE, SW_SHOWDEFAULT
             SetVisible(*w, true, true);
+            SetWindowState(hwnd, user::NativeState::Normal, false);
             break;
     }
     return was;

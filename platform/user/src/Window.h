@@ -39,6 +39,8 @@ struct Window {
 
     // Top-level windows only.
     win::HBITMAP surface = 0;  // the whole window area
+    win::RECT restoreRect;     // where a maximized window goes back to
+    bool hasRestoreRect = false;
     win::RECT dirty;           // window coordinates, not yet presented
     bool native = false;       // the driver has a native window for it
 

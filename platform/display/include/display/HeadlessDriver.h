@@ -51,6 +51,7 @@ public:
     struct NativeWindow {
         user::NativeWindowDesc desc;
         bool visible = false;
+        user::NativeState state = user::NativeState::Normal;
         win::HICON icon = 0;
         int presents = 0;
         win::RECT lastPresent;
@@ -71,6 +72,7 @@ public:
                          const win::RECT& clientRect) override;
     void SetNativeVisible(win::HWND hwnd, bool visible, bool activate) override;
     void SetNativeTopmost(win::HWND hwnd, bool topmost) override;
+    void SetNativeState(win::HWND hwnd, user::NativeState state) override;
     void RaiseNativeWindow(win::HWND hwnd, bool activate) override;
     void Present(win::HWND hwnd, const win::RECT& dirty) override;
     void SetCursor(win::HCURSOR cursor) override { cursor_ = cursor; }

@@ -19,6 +19,8 @@ enum class NativeKind {
     Tooltip,  // a tooltip
 };
 
+enum class NativeState { Normal, Minimized, Maximized };
+
 struct NativeWindowDesc {
     win::HWND hwnd = 0;
     NativeKind kind = NativeKind::Normal;
@@ -48,6 +50,7 @@ public:
                                  const win::RECT& clientRect) = 0;
     virtual void SetNativeVisible(win::HWND hwnd, bool visible, bool activate) = 0;
     virtual void SetNativeTopmost(win::HWND hwnd, bool topmost) = 0;
+    virtual void SetNativeState(win::HWND hwnd, NativeState state) = 0;
     // The top-level z-order changed; `hwnd` went to the top of its band.
     virtual void RaiseNativeWindow(win::HWND hwnd, bool activate) = 0;
     // Part of a top-level surface changed (`dirty` in window coordinates); show it.

@@ -45,6 +45,8 @@ long long MsUntilNextTimer();
 void NativeMoved(win::HWND hwnd, win::POINT clientOrigin);
 void NativeResized(win::HWND hwnd, int clientWidth, int clientHeight);
 void NativeCloseRequested(win::HWND hwnd);
+// The user minimized, maximized or restored the window through the display.
+void NativeStateChanged(win::HWND hwnd, NativeState state);
 void NativeFocusChanged(win::HWND hwnd, bool focused);
 void NativeExposed(win::HWND hwnd);
 
