@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "display/Display.h"
 #include "user/WindowSystem.h"
@@ -155,6 +156,20 @@ TEST_F(SdlSmokeTest, PopupsAndTooltipsGetWindowsOfTheirOwn) {
     EXPECT_EQ(w, 80) << "a popup shows its whole window, border included";
     DestroyWindow(popup);
     DestroyWindow(main);
+}
+
+TEST_F(SdlSmokeTest, APostFromAnotherThreadWakesTheWait) {
+    const HWND w = CreateWindowExA(0, "Smoke", "wake", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    std::thread worker([w] {
+        SDL_Delay(50);
+        PostMessageA(w, WM_APP, 5, 0);
+    });
+    MSG m;
+    const std::uint64_t start = user::NowMs();
+    ASSERT_EQ(GetMessageA(&m, w, WM_APP, WM_APP), TRUE);
+    worker.join();
+    EXPECT_EQ(m.wParam, 5u);
+    EXPECT_LT(user::NowMs() - start, 2000u);
 }
 
 }  // namespace
