@@ -20,6 +20,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+public:
     // Input as a user gives it.
     void Click(const win::RECT& screenRect);
     void Click(const forms::Control* control) { Click(control->ScreenRect()); }
@@ -36,6 +37,7 @@ protected:
     // The colour of the screen pixel at a control's client point.
     win::COLORREF PixelIn(const forms::Control* control, int x, int y);
 
+protected:
     // Everything a test's forms made is gone once they are unloaded.
     void ExpectNothingLeft();
 
