@@ -7,7 +7,7 @@ using namespace usertest;
 namespace {
 
 class KeyboardFocusTest : public UserTest {
-protected:
+  protected:
     void SetUp() override {
         UserTest::SetUp();
         top_ = TopLevel(0, 0, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
@@ -58,12 +58,13 @@ TEST_F(KeyboardFocusTest, KeysGoToTheFocusWindowAndAltMakesSystemKeys) {
     screen_->KeyPress(VK_F10);
     std::vector<std::pair<UINT, WPARAM>> got;
     for (const Logged& l : Recorder::Get().log) {
-        if (l.hwnd == a_ && l.msg >= WM_KEYFIRST && l.msg <= WM_KEYLAST) got.emplace_back(l.msg, l.wParam);
+        if (l.hwnd == a_ && l.msg >= WM_KEYFIRST && l.msg <= WM_KEYLAST)
+            got.emplace_back(l.msg, l.wParam);
     }
     const std::vector<std::pair<UINT, WPARAM>> expected = {
-        {WM_KEYDOWN, 'Q'},        {WM_CHAR, 'q'},          {WM_KEYUP, 'Q'},
-        {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'F'},    {WM_SYSCHAR, 'f'},
-        {WM_SYSKEYUP, 'F'},       {WM_SYSKEYUP, VK_MENU},  {WM_SYSKEYDOWN, VK_F10},
+        {WM_KEYDOWN, 'Q'},        {WM_CHAR, 'q'},         {WM_KEYUP, 'Q'},
+        {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'F'},   {WM_SYSCHAR, 'f'},
+        {WM_SYSKEYUP, 'F'},       {WM_SYSKEYUP, VK_MENU}, {WM_SYSKEYDOWN, VK_F10},
         {WM_SYSKEYUP, VK_F10},
     };
     EXPECT_EQ(got, expected);

@@ -139,7 +139,8 @@ TEST_F(MessageQueueTest, NestedModalLoopReturnsAndOuterLoopResumes) {
         TranslateMessage(&m);
         DispatchMessageA(&m);
     }
-    EXPECT_EQ(trace, (std::vector<std::string>{"modal start", "dialog closing", "modal end", "outer"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"modal start", "dialog closing", "modal end", "outer"}));
 }
 
 TEST_F(MessageQueueTest, QuitInsideModalLoopEndsItAndReachesTheOuterLoop) {

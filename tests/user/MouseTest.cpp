@@ -6,12 +6,14 @@ using namespace usertest;
 
 namespace {
 
-POINT Pt(LPARAM lp) { return {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}; }
+POINT Pt(LPARAM lp) {
+    return {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+}
 
 // A popup at (100, 100) sized 300 x 200 with one child at (50, 50) sized 100 x 80, so the
 // child's client origin is (150, 150) on the screen.
 class MouseTest : public UserTest {
-protected:
+  protected:
     void SetUp() override {
         UserTest::SetUp();
         top_ = TopLevel(100, 100, 300, 200);
@@ -21,8 +23,8 @@ protected:
     std::vector<Logged> MouseTo(HWND h) const {
         std::vector<Logged> out;
         for (const Logged& l : Recorder::Get().log) {
-            if (l.hwnd == h && ((l.msg >= WM_MOUSEFIRST && l.msg <= WM_MOUSELAST) ||
-                                l.msg == WM_CAPTURECHANGED)) {
+            if (l.hwnd == h &&
+                ((l.msg >= WM_MOUSEFIRST && l.msg <= WM_MOUSELAST) || l.msg == WM_CAPTURECHANGED)) {
                 out.push_back(l);
             }
         }
@@ -120,9 +122,9 @@ TEST_F(MouseTest, CapturedWindowReceivesMovesAnywhereUntilReleased) {
         POINT client;
     };
     const Case cases[] = {
-        {{10, 10}, {-140, -140}},   // over the desktop
-        {{550, 450}, {400, 300}},   // over another top-level window
-        {{250, 230}, {100, 80}},    // one past the bottom-right corner
+        {{10, 10}, {-140, -140}},  // over the desktop
+        {{550, 450}, {400, 300}},  // over another top-level window
+        {{250, 230}, {100, 80}},   // one past the bottom-right corner
         {{149, 149}, {-1, -1}},
     };
     for (const Case& c : cases) {
@@ -190,14 +192,14 @@ TEST_F(MouseTest, WindowFromPointHonoursZOrderVisibilityDisabledAndTransparency)
             EXPECT_EQ(WindowFromPoint(c.pt), c.expected);
         }
     };
-    check({{{260, 130}, a},                  // a only
-           {{290, 160}, a},                  // overlap
-           {{330, 200}, b},                  // b only
-           {{105, 105}, top_},               // parent client
-           {{160, 160}, child_},             //
-           {{115, 265}, under},              // through the transparent child
-           {{105, 255}, top_},               // transparent child over the parent only
-           {{50, 50}, GetDesktopWindow()}}); // nothing
+    check({{{260, 130}, a},                   // a only
+           {{290, 160}, a},                   // overlap
+           {{330, 200}, b},                   // b only
+           {{105, 105}, top_},                // parent client
+           {{160, 160}, child_},              //
+           {{115, 265}, under},               // through the transparent child
+           {{105, 255}, top_},                // transparent child over the parent only
+           {{50, 50}, GetDesktopWindow()}});  // nothing
     EnableWindow(a, FALSE);
     check({{{290, 160}, top_}, {{330, 200}, b}});  // a disabled child keeps the point
     EnableWindow(a, TRUE);
@@ -247,8 +249,8 @@ TEST_F(MouseTest, DoubleClicksNeedTheClassStyleTimeAndDistance) {
         bool expectDouble;
     };
     const Case cases[] = {
-        {dbl, 0, 0, true},     {dbl, 500, 0, true}, {dbl, 501, 0, false},
-        {dbl, 100, 2, true},   {dbl, 100, 3, false}, {child_, 0, 0, false},
+        {dbl, 0, 0, true},   {dbl, 500, 0, true},  {dbl, 501, 0, false},
+        {dbl, 100, 2, true}, {dbl, 100, 3, false}, {child_, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gap << " ms, " << c.dx << " px");

@@ -17,7 +17,7 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 class PaintTest : public UserTest {
-protected:
+  protected:
     // The window paints its whole update area in one colour and records what BeginPaint said.
     void PaintWith(HWND hwnd, COLORREF color) {
         On(hwnd, [this, color](HWND h, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
@@ -63,7 +63,8 @@ TEST_F(PaintTest, InvalidationsMergeIntoOnePaintAfterPostedMessages) {
     EXPECT_TRUE(Same(update, {10, 10, 60, 90}));
     Pump();
     EXPECT_EQ(Recorder::Get().Messages(w, {WM_USER, WM_PAINT, WM_ERASEBKGND}),
-              (std::vector<UINT>{WM_USER, WM_PAINT})) << "no erase was asked for";
+              (std::vector<UINT>{WM_USER, WM_PAINT}))
+        << "no erase was asked for";
     ASSERT_EQ(painted_.size(), 1u);
     EXPECT_TRUE(Same(painted_[0].rc, {10, 10, 60, 90}));
     EXPECT_FALSE(GetUpdateRect(w, &update, FALSE));
@@ -214,8 +215,8 @@ TEST_F(PaintTest, ClassBackgroundMaySayASystemColour) {
     wc.hbrBackground = static_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = "Face";
     ASSERT_NE(RegisterClassA(&wc), 0);
-    const HWND w = CreateWindowExA(0, "Face", "", WS_POPUP | WS_VISIBLE, 300, 300, 30, 30, 0, 0, 0,
-                                   nullptr);
+    const HWND w =
+        CreateWindowExA(0, "Face", "", WS_POPUP | WS_VISIBLE, 300, 300, 30, 30, 0, 0, 0, nullptr);
     Pump();
     EXPECT_EQ(screen_->ScreenPixel(310, 310), GetSysColor(COLOR_BTNFACE));
     DestroyWindow(w);

@@ -40,7 +40,7 @@ SDL_Window* FindSdlWindow(const char* title) {
 }
 
 class SdlSmokeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* d = std::getenv("DISPLAY");
         const char* wl = std::getenv("WAYLAND_DISPLAY");
@@ -86,7 +86,8 @@ TEST_F(SdlSmokeTest, AWindowOpensPaintsAndReceivesInput) {
     ASSERT_NE(s, nullptr);
     Uint8 r = 0, g = 0, b = 0;
     SDL_LockSurface(s);
-    const Uint32 p = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + 5 * s->pitch + 5 * 4);
+    const Uint32 p =
+        *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + 5 * s->pitch + 5 * 4);
     SDL_GetRGB(p, s->format, &r, &g, &b);
     SDL_UnlockSurface(s);
     EXPECT_EQ(r, 255);
@@ -143,9 +144,9 @@ TEST_F(SdlSmokeTest, ClipboardAndCursorsWork) {
 TEST_F(SdlSmokeTest, PopupsAndTooltipsGetWindowsOfTheirOwn) {
     const HWND main = CreateWindowExA(0, "Smoke", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
                                       200, 200, 0, 0, 0, nullptr);
-    const HWND popup = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "Smoke", "popup",
-                                       WS_POPUP | WS_BORDER | WS_VISIBLE, 30, 30, 80, 20, main, 0,
-                                       0, nullptr);
+    const HWND popup =
+        CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "Smoke", "popup",
+                        WS_POPUP | WS_BORDER | WS_VISIBLE, 30, 30, 80, 20, main, 0, 0, nullptr);
     PumpFor(100);
     SDL_Window* sp = FindSdlWindow("popup");
     ASSERT_NE(sp, nullptr);

@@ -33,7 +33,7 @@ LRESULT ObjectProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
 }
 
 class SubclassTest : public UserTest {
-protected:
+  protected:
     void SetUp() override {
         UserTest::SetUp();
         gTrace.clear();

@@ -42,13 +42,14 @@ LRESULT ControlProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return CallWindowProcA(gOldProc, hwnd, msg, w, l);
 }
 
 class ToolTipTest : public UserTest {
-protected:
+  protected:
     void SetUp() override {
         UserTest::SetUp();
         gText = "Save the shortcut";

@@ -9,7 +9,8 @@ Recorder& Recorder::Get() {
     return r;
 }
 
-std::vector<win::UINT> Recorder::Messages(win::HWND hwnd, const std::vector<win::UINT>& only) const {
+std::vector<win::UINT> Recorder::Messages(win::HWND hwnd,
+                                          const std::vector<win::UINT>& only) const {
     std::vector<win::UINT> out;
     for (const Logged& l : log) {
         if (l.hwnd != hwnd) continue;
@@ -28,9 +29,8 @@ std::vector<Logged> Recorder::Of(win::UINT msg) const {
 }
 
 int Recorder::Count(win::HWND hwnd, win::UINT msg) const {
-    return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const Logged& l) {
-        return l.hwnd == hwnd && l.msg == msg;
-    }));
+    return static_cast<int>(std::count_if(
+        log.begin(), log.end(), [&](const Logged& l) { return l.hwnd == hwnd && l.msg == msg; }));
 }
 
 win::LRESULT RecordingProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {

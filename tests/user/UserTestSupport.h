@@ -24,11 +24,11 @@ struct Logged {
     win::LPARAM lParam;
 };
 
-using Handler = std::function<std::optional<win::LRESULT>(win::HWND, win::UINT, win::WPARAM,
-                                                          win::LPARAM)>;
+using Handler =
+    std::function<std::optional<win::LRESULT>(win::HWND, win::UINT, win::WPARAM, win::LPARAM)>;
 
 class Recorder {
-public:
+  public:
     static Recorder& Get();
     std::vector<Logged> log;
     std::map<win::HWND, Handler> handlers;
@@ -45,18 +45,21 @@ public:
 win::LRESULT RecordingProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 
 class UserTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
     // Registers "TestWindow" (CS_DBLCLKS off) and "TestDbl" (CS_DBLCLKS on), white backgrounds.
     void RegisterClasses();
-    win::HWND TopLevel(int x, int y, int w, int h, win::DWORD style = win::WS_POPUP | win::WS_VISIBLE,
-                       win::DWORD exStyle = 0, const char* cls = "TestWindow");
+    win::HWND TopLevel(int x, int y, int w, int h,
+                       win::DWORD style = win::WS_POPUP | win::WS_VISIBLE, win::DWORD exStyle = 0,
+                       const char* cls = "TestWindow");
     win::HWND Child(win::HWND parent, int x, int y, int w, int h, int id = 0,
                     win::DWORD style = win::WS_CHILD | win::WS_VISIBLE,
                     const char* cls = "TestWindow");
-    void On(win::HWND hwnd, Handler handler) { Recorder::Get().handlers[hwnd] = std::move(handler); }
+    void On(win::HWND hwnd, Handler handler) {
+        Recorder::Get().handlers[hwnd] = std::move(handler);
+    }
     void Pump() { user::PumpPending(); }
 
     display::HeadlessDriver* screen_ = nullptr;

@@ -53,7 +53,7 @@ TEST_F(WindowLifecycleTest, DestroyGoesDownWithDestroyAndUpWithNcDestroy) {
         if (l.msg == WM_DESTROY || l.msg == WM_NCDESTROY) seen.emplace_back(l.hwnd, l.msg);
     }
     const std::vector<std::pair<HWND, UINT>> expected = {
-        {top, WM_DESTROY}, {a, WM_DESTROY},    {a1, WM_DESTROY},    {b, WM_DESTROY},
+        {top, WM_DESTROY},  {a, WM_DESTROY},   {a1, WM_DESTROY},  {b, WM_DESTROY},
         {a1, WM_NCDESTROY}, {a, WM_NCDESTROY}, {b, WM_NCDESTROY}, {top, WM_NCDESTROY}};
     EXPECT_EQ(seen, expected);
     for (HWND h : {top, a, a1, b}) EXPECT_FALSE(IsWindow(h));
@@ -197,7 +197,8 @@ TEST_F(WindowLifecycleTest, SlotsHoldValuesAndStyles) {
     Recorder::Get().Clear();
     const LONG_PTR style = GetWindowLongPtrA(kid, GWL_STYLE);
     SetWindowLongPtrA(kid, GWL_STYLE, style | WS_BORDER);
-    EXPECT_EQ(Recorder::Get().Messages(kid), (std::vector<UINT>{WM_STYLECHANGING, WM_STYLECHANGED}));
+    EXPECT_EQ(Recorder::Get().Messages(kid),
+              (std::vector<UINT>{WM_STYLECHANGING, WM_STYLECHANGED}));
     EXPECT_TRUE(GetWindowLongPtrA(kid, GWL_STYLE) & WS_BORDER);
 
     // Extra window bytes.

@@ -17,7 +17,9 @@ win::RECT Clip(const win::RECT& a, const win::RECT& b) {
     return r;
 }
 
-bool Empty(const win::RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool Empty(const win::RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
 }  // namespace
 
@@ -30,7 +32,9 @@ void HeadlessDriver::AfterInput() {
     if (autoPump_) Pump();
 }
 
-void HeadlessDriver::Pump() { user::PumpPending(); }
+void HeadlessDriver::Pump() {
+    user::PumpPending();
+}
 
 void HeadlessDriver::MoveMouse(int x, int y) {
     mouse_ = {x, y};

@@ -13,23 +13,39 @@ namespace detail {
 
 namespace {
 
-int Width(const win::RECT& r) { return std::max<int>(1, r.right - r.left); }
-int Height(const win::RECT& r) { return std::max<int>(1, r.bottom - r.top); }
+int Width(const win::RECT& r) {
+    return std::max<int>(1, r.right - r.left);
+}
+int Height(const win::RECT& r) {
+    return std::max<int>(1, r.bottom - r.top);
+}
 
 SDL_SystemCursor SystemShape(int idc) {
     switch (idc) {
-        case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
-        case 32514: return SDL_SYSTEM_CURSOR_WAIT;
-        case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-        case 32642: return SDL_SYSTEM_CURSOR_SIZENWSE;
-        case 32643: return SDL_SYSTEM_CURSOR_SIZENESW;
-        case 32644: return SDL_SYSTEM_CURSOR_SIZEWE;
-        case 32645: return SDL_SYSTEM_CURSOR_SIZENS;
-        case 32646: return SDL_SYSTEM_CURSOR_SIZEALL;
-        case 32648: return SDL_SYSTEM_CURSOR_NO;
-        case 32649: return SDL_SYSTEM_CURSOR_HAND;
-        case 32650: return SDL_SYSTEM_CURSOR_WAITARROW;
-        default: return SDL_SYSTEM_CURSOR_ARROW;
+        case 32513:
+            return SDL_SYSTEM_CURSOR_IBEAM;
+        case 32514:
+            return SDL_SYSTEM_CURSOR_WAIT;
+        case 32515:
+            return SDL_SYSTEM_CURSOR_CROSSHAIR;
+        case 32642:
+            return SDL_SYSTEM_CURSOR_SIZENWSE;
+        case 32643:
+            return SDL_SYSTEM_CURSOR_SIZENESW;
+        case 32644:
+            return SDL_SYSTEM_CURSOR_SIZEWE;
+        case 32645:
+            return SDL_SYSTEM_CURSOR_SIZENS;
+        case 32646:
+            return SDL_SYSTEM_CURSOR_SIZEALL;
+        case 32648:
+            return SDL_SYSTEM_CURSOR_NO;
+        case 32649:
+            return SDL_SYSTEM_CURSOR_HAND;
+        case 32650:
+            return SDL_SYSTEM_CURSOR_WAITARROW;
+        default:
+            return SDL_SYSTEM_CURSOR_ARROW;
     }
 }
 
@@ -83,7 +99,9 @@ win::SIZE SdlDriver::ScreenSize() const {
     return {b.x + b.w, b.y + b.h};
 }
 
-win::RECT SdlDriver::ShownRect(const Native& n) { return n.clientOnly ? n.clientRect : n.windowRect; }
+win::RECT SdlDriver::ShownRect(const Native& n) {
+    return n.clientOnly ? n.clientRect : n.windowRect;
+}
 
 win::HWND SdlDriver::FromId(Uint32 id) const {
     auto it = byId_.find(id);
@@ -111,9 +129,15 @@ bool SdlDriver::CreateNativeWindow(const user::NativeWindowDesc& desc) {
             if (!desc.caption) flags |= SDL_WINDOW_BORDERLESS;
             if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
             break;
-        case user::NativeKind::Popup: flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_UTILITY; break;
-        case user::NativeKind::Menu: flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU; break;
-        case user::NativeKind::Tooltip: flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_TOOLTIP; break;
+        case user::NativeKind::Popup:
+            flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_UTILITY;
+            break;
+        case user::NativeKind::Menu:
+            flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU;
+            break;
+        case user::NativeKind::Tooltip:
+            flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_TOOLTIP;
+            break;
     }
     if (desc.skipTaskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
     if (desc.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
@@ -189,9 +213,15 @@ void SdlDriver::SetNativeState(win::HWND hwnd, user::NativeState state) {
     auto it = natives_.find(hwnd);
     if (it == natives_.end()) return;
     switch (state) {
-        case user::NativeState::Minimized: SDL_MinimizeWindow(it->second.window); break;
-        case user::NativeState::Maximized: SDL_MaximizeWindow(it->second.window); break;
-        case user::NativeState::Normal: SDL_RestoreWindow(it->second.window); break;
+        case user::NativeState::Minimized:
+            SDL_MinimizeWindow(it->second.window);
+            break;
+        case user::NativeState::Maximized:
+            SDL_MaximizeWindow(it->second.window);
+            break;
+        case user::NativeState::Normal:
+            SDL_RestoreWindow(it->second.window);
+            break;
     }
 }
 
@@ -224,7 +254,8 @@ void SdlDriver::Present(win::HWND hwnd, const win::RECT& dirty) {
     for (int y = top; y < bottom; ++y) {
         const std::uint32_t* from =
             src.pixels + static_cast<std::ptrdiff_t>(y + oy) * src.stride + (left + ox);
-        auto* rowBytes = static_cast<std::uint8_t*>(dst->pixels) + static_cast<std::ptrdiff_t>(y) * dst->pitch;
+        auto* rowBytes =
+            static_cast<std::uint8_t*>(dst->pixels) + static_cast<std::ptrdiff_t>(y) * dst->pitch;
         if (direct) {
             auto* to = reinterpret_cast<std::uint32_t*>(rowBytes) + left;
             for (int x = 0; x < w; ++x) to[x] = from[x] | 0xFF000000u;
@@ -275,7 +306,9 @@ void SdlDriver::CaptureMouse(win::HWND topLevel) {
     }
 }
 
-void SdlDriver::WarpMouse(win::POINT screen) { SDL_WarpMouseGlobal(screen.x, screen.y); }
+void SdlDriver::WarpMouse(win::POINT screen) {
+    SDL_WarpMouseGlobal(screen.x, screen.y);
+}
 
 bool SdlDriver::GetClipboardText(std::string* utf8) {
     char* text = SDL_GetClipboardText();
@@ -330,10 +363,14 @@ void SdlDriver::ReportLeave(win::HWND hwnd) {
         const int dt = gy - y;
         const int db = y + h - 1 - gy;
         const int m = std::min({dl, dr, dt, db});
-        if (m == dl) gx = x - 1;
-        else if (m == dr) gx = x + w;
-        else if (m == dt) gy = y - 1;
-        else gy = y + h;
+        if (m == dl)
+            gx = x - 1;
+        else if (m == dr)
+            gx = x + w;
+        else if (m == dt)
+            gy = y - 1;
+        else
+            gy = y + h;
     }
     user::InputMouseMove({gx, gy}, 0);
 }
@@ -357,8 +394,10 @@ void SdlDriver::HandleWindowEvent(const SDL_WindowEvent& e) {
             break;
         }
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
-            const int frameW = (n.windowRect.right - n.windowRect.left) - (n.clientRect.right - n.clientRect.left);
-            const int frameH = (n.windowRect.bottom - n.windowRect.top) - (n.clientRect.bottom - n.clientRect.top);
+            const int frameW =
+                (n.windowRect.right - n.windowRect.left) - (n.clientRect.right - n.clientRect.left);
+            const int frameH =
+                (n.windowRect.bottom - n.windowRect.top) - (n.clientRect.bottom - n.clientRect.top);
             const int cw = n.clientOnly ? e.data1 : e.data1 - frameW;
             const int ch = n.clientOnly ? e.data2 : e.data2 - frameH;
             const int rightFrame = n.windowRect.right - n.clientRect.right;
@@ -372,18 +411,33 @@ void SdlDriver::HandleWindowEvent(const SDL_WindowEvent& e) {
             break;
         }
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN: user::NativeExposed(hwnd); break;
-        case SDL_WINDOWEVENT_MINIMIZED: user::NativeStateChanged(hwnd, user::NativeState::Minimized); break;
-        case SDL_WINDOWEVENT_MAXIMIZED: user::NativeStateChanged(hwnd, user::NativeState::Maximized); break;
+        case SDL_WINDOWEVENT_SHOWN:
+            user::NativeExposed(hwnd);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            user::NativeStateChanged(hwnd, user::NativeState::Minimized);
+            break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            user::NativeStateChanged(hwnd, user::NativeState::Maximized);
+            break;
         case SDL_WINDOWEVENT_RESTORED:
             user::NativeStateChanged(hwnd, user::NativeState::Normal);
             user::NativeExposed(hwnd);
             break;
-        case SDL_WINDOWEVENT_CLOSE: user::NativeCloseRequested(hwnd); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: user::NativeFocusChanged(hwnd, true); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: user::NativeFocusChanged(hwnd, false); break;
-        case SDL_WINDOWEVENT_LEAVE: ReportLeave(hwnd); break;
-        default: break;
+        case SDL_WINDOWEVENT_CLOSE:
+            user::NativeCloseRequested(hwnd);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            user::NativeFocusChanged(hwnd, true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            user::NativeFocusChanged(hwnd, false);
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            ReportLeave(hwnd);
+            break;
+        default:
+            break;
     }
 }
 
@@ -393,7 +447,9 @@ void SdlDriver::Handle(const SDL_Event& e) {
         return;
     }
     switch (e.type) {
-        case SDL_WINDOWEVENT: HandleWindowEvent(e.window); break;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(e.window);
+            break;
         case SDL_MOUSEMOTION: {
             const win::HWND hwnd = FromId(e.motion.windowID);
             if (hwnd) {
@@ -410,10 +466,17 @@ void SdlDriver::Handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP: {
             user::MouseButton b;
             switch (e.button.button) {
-                case SDL_BUTTON_LEFT: b = user::MouseButton::Left; break;
-                case SDL_BUTTON_RIGHT: b = user::MouseButton::Right; break;
-                case SDL_BUTTON_MIDDLE: b = user::MouseButton::Middle; break;
-                default: return;
+                case SDL_BUTTON_LEFT:
+                    b = user::MouseButton::Left;
+                    break;
+                case SDL_BUTTON_RIGHT:
+                    b = user::MouseButton::Right;
+                    break;
+                case SDL_BUTTON_MIDDLE:
+                    b = user::MouseButton::Middle;
+                    break;
+                default:
+                    return;
             }
             const win::HWND hwnd = FromId(e.button.windowID);
             user::InputMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN,
@@ -439,7 +502,8 @@ void SdlDriver::Handle(const SDL_Event& e) {
             // Alt combinations are menu keys, not text (AltGr, on the right, still types).
             if (!(SDL_GetModState() & KMOD_LALT)) user::InputText(e.text.text);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -12,7 +12,7 @@
 namespace display::detail {
 
 class SdlDriver final : public user::DisplayDriver {
-public:
+  public:
     // Starts SDL video; false when there is no usable display.
     static bool Start();
     SdlDriver();
@@ -41,7 +41,7 @@ public:
     void WaitEvents(int timeoutMs) override;
     void Wake() override;
 
-private:
+  private:
     struct Native {
         SDL_Window* window = nullptr;
         // The window manager draws the frame of captioned windows, so only their client area

@@ -142,7 +142,9 @@ BOOL GetCaretPos(POINT* pt) {
     return TRUE;
 }
 
-UINT GetCaretBlinkTime() { return TheCaret().blinkMs; }
+UINT GetCaretBlinkTime() {
+    return TheCaret().blinkMs;
+}
 
 BOOL SetCaretBlinkTime(UINT ms) {
     if (ms == 0) return FALSE;

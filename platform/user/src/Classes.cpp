@@ -69,16 +69,26 @@ LONG_PTR GetClassLongPtrA(HWND hwnd, int index) {
     if (!w) return 0;
     WindowClass& c = *w->cls;
     switch (index) {
-        case GCLP_HBRBACKGROUND: return c.background;
-        case GCLP_HCURSOR: return c.cursor;
-        case GCLP_HICON: return c.icon;
-        case GCLP_HICONSM: return c.iconSmall;
-        case GCLP_HMODULE: return c.instance;
-        case GCL_CBWNDEXTRA: return c.wndExtra;
-        case GCL_CBCLSEXTRA: return c.clsExtra;
-        case GCLP_WNDPROC: return reinterpret_cast<LONG_PTR>(c.proc);
-        case GCL_STYLE: return c.style;
-        default: break;
+        case GCLP_HBRBACKGROUND:
+            return c.background;
+        case GCLP_HCURSOR:
+            return c.cursor;
+        case GCLP_HICON:
+            return c.icon;
+        case GCLP_HICONSM:
+            return c.iconSmall;
+        case GCLP_HMODULE:
+            return c.instance;
+        case GCL_CBWNDEXTRA:
+            return c.wndExtra;
+        case GCL_CBCLSEXTRA:
+            return c.clsExtra;
+        case GCLP_WNDPROC:
+            return reinterpret_cast<LONG_PTR>(c.proc);
+        case GCL_STYLE:
+            return c.style;
+        default:
+            break;
     }
     if (index >= 0 && static_cast<std::size_t>(index) + sizeof(LONG_PTR) <= c.extra.size()) {
         LONG_PTR v;
@@ -94,16 +104,27 @@ LONG_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value) {
     WindowClass& c = *w->cls;
     const LONG_PTR old = GetClassLongPtrA(hwnd, index);
     switch (index) {
-        case GCLP_HBRBACKGROUND: c.background = static_cast<HBRUSH>(value); return old;
-        case GCLP_HCURSOR: c.cursor = static_cast<HCURSOR>(value); return old;
-        case GCLP_HICON: c.icon = static_cast<HICON>(value); return old;
-        case GCLP_HICONSM: c.iconSmall = static_cast<HICON>(value); return old;
+        case GCLP_HBRBACKGROUND:
+            c.background = static_cast<HBRUSH>(value);
+            return old;
+        case GCLP_HCURSOR:
+            c.cursor = static_cast<HCURSOR>(value);
+            return old;
+        case GCLP_HICON:
+            c.icon = static_cast<HICON>(value);
+            return old;
+        case GCLP_HICONSM:
+            c.iconSmall = static_cast<HICON>(value);
+            return old;
         case GCLP_WNDPROC:
             if (!value) return 0;
             c.proc = reinterpret_cast<WNDPROC>(value);
             return old;
-        case GCL_STYLE: c.style = static_cast<UINT>(value); return old;
-        default: break;
+        case GCL_STYLE:
+            c.style = static_cast<UINT>(value);
+            return old;
+        default:
+            break;
     }
     if (index >= 0 && static_cast<std::size_t>(index) + sizeof(LONG_PTR) <= c.extra.size()) {
         std::memcpy(c.extra.data() + index, &value, sizeof value);

@@ -64,7 +64,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
     return old;
 }
 
-HCURSOR GetCursor() { return St().cursor; }
+HCURSOR GetCursor() {
+    return St().cursor;
+}
 
 HCURSOR CreateCursor(HINSTANCE, int xHotSpot, int yHotSpot, int width, int height,
                      const void* andPlane, const void* xorPlane) {

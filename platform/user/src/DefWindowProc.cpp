@@ -10,7 +10,8 @@ namespace {
 
 // A class background is a brush handle or a system colour index + 1.
 win::HBRUSH ResolveBrush(win::HBRUSH b) {
-    if (b > 0 && b <= static_cast<win::HBRUSH>(win::COLOR_COUNT)) return win::GetSysColorBrush(static_cast<int>(b) - 1);
+    if (b > 0 && b <= static_cast<win::HBRUSH>(win::COLOR_COUNT))
+        return win::GetSysColorBrush(static_cast<int>(b) - 1);
     return b;
 }
 
@@ -38,14 +39,23 @@ win::LRESULT SetCursorFor(Window& w, win::WPARAM wParam, win::LPARAM lParam) {
             win::SetCursor(self->cls->cursor);
             return win::TRUE;
         case win::HTLEFT:
-        case win::HTRIGHT: shape = win::IDC_SIZEWE; break;
+        case win::HTRIGHT:
+            shape = win::IDC_SIZEWE;
+            break;
         case win::HTTOP:
-        case win::HTBOTTOM: shape = win::IDC_SIZENS; break;
+        case win::HTBOTTOM:
+            shape = win::IDC_SIZENS;
+            break;
         case win::HTTOPLEFT:
-        case win::HTBOTTOMRIGHT: shape = win::IDC_SIZENWSE; break;
+        case win::HTBOTTOMRIGHT:
+            shape = win::IDC_SIZENWSE;
+            break;
         case win::HTTOPRIGHT:
-        case win::HTBOTTOMLEFT: shape = win::IDC_SIZENESW; break;
-        default: break;
+        case win::HTBOTTOMLEFT:
+            shape = win::IDC_SIZENESW;
+            break;
+        default:
+            break;
     }
     win::SetCursor(win::LoadCursorA(0, shape));
     return win::TRUE;
@@ -133,11 +143,20 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0) {
-                case SC_CLOSE: Send(hwnd, WM_CLOSE, 0, 0); break;
-                case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
-                case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
-                case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-                default: break;
+                case SC_CLOSE:
+                    Send(hwnd, WM_CLOSE, 0, 0);
+                    break;
+                case SC_MINIMIZE:
+                    ShowWindow(hwnd, SW_MINIMIZE);
+                    break;
+                case SC_MAXIMIZE:
+                    ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+                    break;
+                case SC_RESTORE:
+                    ShowWindow(hwnd, SW_RESTORE);
+                    break;
+                default:
+                    break;
             }
             return 0;
         case WM_SYSKEYDOWN:

@@ -11,9 +11,12 @@ namespace {
 
 win::UINT ButtonVk(MouseButton b) {
     switch (b) {
-        case MouseButton::Left: return win::VK_LBUTTON;
-        case MouseButton::Right: return win::VK_RBUTTON;
-        case MouseButton::Middle: return win::VK_MBUTTON;
+        case MouseButton::Left:
+            return win::VK_LBUTTON;
+        case MouseButton::Right:
+            return win::VK_RBUTTON;
+        case MouseButton::Middle:
+            return win::VK_MBUTTON;
     }
     return win::VK_LBUTTON;
 }
@@ -26,18 +29,21 @@ struct ButtonMessages {
 ButtonMessages MessagesFor(MouseButton b) {
     switch (b) {
         case MouseButton::Right:
-            return {win::WM_RBUTTONDOWN, win::WM_RBUTTONUP, win::WM_RBUTTONDBLCLK,
+            return {win::WM_RBUTTONDOWN,   win::WM_RBUTTONUP,   win::WM_RBUTTONDBLCLK,
                     win::WM_NCRBUTTONDOWN, win::WM_NCRBUTTONUP, win::WM_NCRBUTTONDBLCLK};
         case MouseButton::Middle:
-            return {win::WM_MBUTTONDOWN, win::WM_MBUTTONUP, win::WM_MBUTTONDBLCLK,
+            return {win::WM_MBUTTONDOWN,   win::WM_MBUTTONUP,   win::WM_MBUTTONDBLCLK,
                     win::WM_NCMBUTTONDOWN, win::WM_NCMBUTTONUP, win::WM_NCMBUTTONDBLCLK};
-        case MouseButton::Left: break;
+        case MouseButton::Left:
+            break;
     }
-    return {win::WM_LBUTTONDOWN, win::WM_LBUTTONUP, win::WM_LBUTTONDBLCLK,
+    return {win::WM_LBUTTONDOWN,   win::WM_LBUTTONUP,   win::WM_LBUTTONDBLCLK,
             win::WM_NCLBUTTONDOWN, win::WM_NCLBUTTONUP, win::WM_NCLBUTTONDBLCLK};
 }
 
-bool Down(const std::uint8_t* keys, win::UINT vk) { return (keys[vk & 0xFF] & 0x80) != 0; }
+bool Down(const std::uint8_t* keys, win::UINT vk) {
+    return (keys[vk & 0xFF] & 0x80) != 0;
+}
 
 void SetKey(std::uint8_t* keys, win::UINT vk, bool down) {
     std::uint8_t& k = keys[vk & 0xFF];
@@ -111,7 +117,8 @@ bool CookMove(const RawInput& e, win::MSG* out) {
     Window* w = Win(target);
     if (!w || !EnabledChain(*w)) return false;
     if (!captured) {
-        Send(target, win::WM_SETCURSOR, target, win::MAKELPARAM(static_cast<int>(hit), win::WM_MOUSEMOVE));
+        Send(target, win::WM_SETCURSOR, target,
+             win::MAKELPARAM(static_cast<int>(hit), win::WM_MOUSEMOVE));
         if (!Win(target)) return false;
     }
     out->hwnd = target;
@@ -215,8 +222,10 @@ bool CookButton(const RawInput& e, win::MSG* out) {
     const std::uint64_t dt = e.time - s.lastClickTime;
     if (dblClass && s.lastClickWindow == target && s.lastClickMessage == downMsg &&
         dt <= s.doubleClickTime &&
-        std::abs(e.pt.x - s.lastClickPt.x) <= std::max(1, win::GetSystemMetrics(win::SM_CXDOUBLECLK)) / 2 &&
-        std::abs(e.pt.y - s.lastClickPt.y) <= std::max(1, win::GetSystemMetrics(win::SM_CYDOUBLECLK)) / 2) {
+        std::abs(e.pt.x - s.lastClickPt.x) <=
+            std::max(1, win::GetSystemMetrics(win::SM_CXDOUBLECLK)) / 2 &&
+        std::abs(e.pt.y - s.lastClickPt.y) <=
+            std::max(1, win::GetSystemMetrics(win::SM_CYDOUBLECLK)) / 2) {
         msg = hit == win::HTCLIENT ? bm.dbl : bm.ncDbl;
         s.lastClickWindow = 0;  // a third click starts over
     } else {
@@ -284,8 +293,8 @@ bool CookKey(const RawInput& e, win::MSG* out) {
     if (!target) return false;
     const bool alt = Down(s.syncKeys, win::VK_MENU);
     const bool ctrl = Down(s.syncKeys, win::VK_CONTROL);
-    const bool sys = noFocus || (alt && !ctrl) || e.vk == win::VK_F10 ||
-                     (e.vk == win::VK_MENU && !ctrl);
+    const bool sys =
+        noFocus || (alt && !ctrl) || e.vk == win::VK_F10 || (e.vk == win::VK_MENU && !ctrl);
     win::LPARAM lp = 1;
     if (alt) lp |= win::KF_ALTDOWN_BIT;
     if (e.down && wasDown) lp |= win::KF_REPEAT_BIT;
@@ -327,11 +336,18 @@ bool CookInput(win::MSG* out) {
     out->time = static_cast<win::DWORD>(e.time);
     out->pt = e.pt;
     switch (e.kind) {
-        case RawInput::Kind::Move: return CookMove(e, out);
-        case RawInput::Kind::Button: return CookButton(e, out);
-        case RawInput::Kind::Wheel: return CookWheel(e, out);
-        case RawInput::Kind::Key: out->pt = s.cursorPos; return CookKey(e, out);
-        case RawInput::Kind::Char: out->pt = s.cursorPos; return CookChar(e, out);
+        case RawInput::Kind::Move:
+            return CookMove(e, out);
+        case RawInput::Kind::Button:
+            return CookButton(e, out);
+        case RawInput::Kind::Wheel:
+            return CookWheel(e, out);
+        case RawInput::Kind::Key:
+            out->pt = s.cursorPos;
+            return CookKey(e, out);
+        case RawInput::Kind::Char:
+            out->pt = s.cursorPos;
+            return CookChar(e, out);
     }
     return false;
 }
@@ -472,7 +488,9 @@ void InputText(std::string_view utf8) {
     }
 }
 
-bool HasPendingInput() { return !St().input.empty() || !St().cooked.empty(); }
+bool HasPendingInput() {
+    return !St().input.empty() || !St().cooked.empty();
+}
 
 }  // namespace user
 
@@ -568,8 +586,12 @@ HWND GetActiveWindow() {
     return Win(s.active) ? s.active : 0;
 }
 
-BOOL SetForegroundWindow(HWND hwnd) { return SetActiveWindow(hwnd) || GetActiveWindow() == RootOf(hwnd); }
-HWND GetForegroundWindow() { return GetActiveWindow(); }
+BOOL SetForegroundWindow(HWND hwnd) {
+    return SetActiveWindow(hwnd) || GetActiveWindow() == RootOf(hwnd);
+}
+HWND GetForegroundWindow() {
+    return GetActiveWindow();
+}
 
 SHORT GetKeyState(int vk) {
     const std::uint8_t k = St().syncKeys[vk & 0xFF];
@@ -595,7 +617,9 @@ BOOL SetCursorPos(int x, int y) {
     return TRUE;
 }
 
-UINT GetDoubleClickTime() { return St().doubleClickTime; }
+UINT GetDoubleClickTime() {
+    return St().doubleClickTime;
+}
 
 BOOL SetDoubleClickTime(UINT ms) {
     St().doubleClickTime = ms ? ms : 500;

@@ -165,7 +165,9 @@ BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
-void PostQuitMessage(int exitCode) { St().posted.PostQuit(exitCode); }
+void PostQuitMessage(int exitCode) {
+    St().posted.PostQuit(exitCode);
+}
 
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
     if (!msg || !OnUiThread()) return FALSE;
@@ -242,14 +244,18 @@ LRESULT DispatchMessageA(const MSG* msg) {
     return r;
 }
 
-LONG GetMessageTime() { return static_cast<LONG>(St().messageTime); }
+LONG GetMessageTime() {
+    return static_cast<LONG>(St().messageTime);
+}
 
 DWORD GetMessagePos() {
     const POINT p = St().messagePt;
     return static_cast<DWORD>(MAKELPARAM(p.x, p.y));
 }
 
-BOOL MessageBeep(UINT) { return TRUE; }
+BOOL MessageBeep(UINT) {
+    return TRUE;
+}
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
     if (!OnUiThread()) return 0;

@@ -13,7 +13,9 @@ int FrameThickness(const Window& w) {
     return in.left;
 }
 
-bool HasCaption(const Window& w) { return (w.style & win::WS_CAPTION) == win::WS_CAPTION; }
+bool HasCaption(const Window& w) {
+    return (w.style & win::WS_CAPTION) == win::WS_CAPTION;
+}
 
 // The caption bar and the close box, in window coordinates.
 win::RECT CaptionRect(const Window& w) {
@@ -108,7 +110,8 @@ void DrawNonClient(win::HWND hwnd) {
     const bool framed = (w->style & (win::WS_THICKFRAME | win::WS_DLGFRAME)) ||
                         (w->exStyle & win::WS_EX_DLGMODALFRAME);
     if (framed) {
-        Fill(hdc, r, (w->style & win::WS_THICKFRAME) ? win::COLOR_ACTIVEBORDER : win::COLOR_BTNFACE);
+        Fill(hdc, r,
+             (w->style & win::WS_THICKFRAME) ? win::COLOR_ACTIVEBORDER : win::COLOR_BTNFACE);
         Edge(hdc, r, true);
         const int f = FrameThickness(*w) - ((w->exStyle & win::WS_EX_CLIENTEDGE) ? 2 : 0) -
                       ((w->exStyle & win::WS_EX_STATICEDGE) ? 1 : 0);
@@ -143,15 +146,16 @@ void DrawNonClient(win::HWND hwnd) {
         }
         const std::string title = core::Utf8ToAnsi(w->text);
         if (!title.empty()) {
-            const win::HFONT font = win::CreateFontA(-11, 0, 0, 0, win::FW_BOLD, 0, 0, 0,
-                                                     win::ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+            const win::HFONT font =
+                win::CreateFontA(-11, 0, 0, 0, win::FW_BOLD, 0, 0, 0, win::ANSI_CHARSET, 0, 0, 0, 0,
+                                 "MS Sans Serif");
             const win::HGDIOBJ oldFont = font ? win::SelectObject(hdc, font) : 0;
             win::SetBkMode(hdc, win::TRANSPARENT);
             win::SetTextColor(hdc, win::GetSysColor(active ? win::COLOR_CAPTIONTEXT
                                                            : win::COLOR_INACTIVECAPTIONTEXT));
-            win::DrawTextA(hdc, title.c_str(), static_cast<int>(title.size()), &text,
-                           win::DT_SINGLELINE | win::DT_VCENTER | win::DT_END_ELLIPSIS |
-                               win::DT_NOPREFIX);
+            win::DrawTextA(
+                hdc, title.c_str(), static_cast<int>(title.size()), &text,
+                win::DT_SINGLELINE | win::DT_VCENTER | win::DT_END_ELLIPSIS | win::DT_NOPREFIX);
             if (oldFont) win::SelectObject(hdc, oldFont);
             if (font) win::DeleteObject(font);
         }

@@ -11,7 +11,7 @@
 namespace user::detail {
 
 class NullDriver final : public DisplayDriver {
-public:
+  public:
     const char* Name() const override { return "null"; }
     win::SIZE ScreenSize() const override { return {1024, 768}; }
     std::uint64_t NowMs() override;
@@ -34,7 +34,7 @@ public:
     void WaitEvents(int timeoutMs) override;
     void Wake() override;
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable cv_;
     bool woken_ = false;

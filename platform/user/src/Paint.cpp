@@ -70,15 +70,15 @@ win::HDC MakeDC(Window& w, bool client, const win::RECT* limitClient, win::RECT*
     const win::POINT ro = RootOrigin(rootHwnd);
     const win::POINT co = ClientOriginScreen(w);
     const win::RECT wr = WindowRectScreen(w);
-    const win::POINT origin = client ? win::POINT{co.x - ro.x, co.y - ro.y}
-                                     : win::POINT{wr.left - ro.x, wr.top - ro.y};
+    const win::POINT origin =
+        client ? win::POINT{co.x - ro.x, co.y - ro.y} : win::POINT{wr.left - ro.x, wr.top - ro.y};
     Region rg = VisibleRegion(w, client);
     if (limitClient) rg.Intersect(Offset(*limitClient, origin.x, origin.y));
     std::vector<win::RECT> clip = rg.Rects();
     // An empty clip list is one empty rectangle, so "nothing" can never read as "no clipping".
     if (clip.empty()) clip.push_back({0, 0, 0, 0});
-    const win::HDC hdc = gdi::CreateSurfaceDC(root->surface, origin, clip.data(),
-                                              static_cast<int>(clip.size()));
+    const win::HDC hdc =
+        gdi::CreateSurfaceDC(root->surface, origin, clip.data(), static_cast<int>(clip.size()));
     if (dirtyOut) *dirtyOut = rg.Bounds();
     return hdc;
 }
@@ -115,7 +115,9 @@ win::HDC ProvideDC(win::HWND hwnd) {
     return Track(hdc, hwnd, dirty);
 }
 
-int ReleaseProvidedDC(win::HWND hwnd, win::HDC hdc) { return Untrack(hwnd, hdc) ? 1 : 0; }
+int ReleaseProvidedDC(win::HWND hwnd, win::HDC hdc) {
+    return Untrack(hwnd, hdc) ? 1 : 0;
+}
 
 void InvalidateClient(Window& w, const win::RECT* rect, bool erase) {
     const win::SIZE cs = ClientSize(w);
@@ -159,9 +161,13 @@ void PaintNow(win::HWND hwnd) {
 
 }  // namespace
 
-void InstallDCProvider() { gdi::SetWindowDCProvider(ProvideDC, ReleaseProvidedDC); }
+void InstallDCProvider() {
+    gdi::SetWindowDCProvider(ProvideDC, ReleaseProvidedDC);
+}
 
-bool NeedsPaint(const Window& w) { return !RectEmpty(w.update) || w.internalPaint; }
+bool NeedsPaint(const Window& w) {
+    return !RectEmpty(w.update) || w.internalPaint;
+}
 
 void InvalidateWindowArea(Window& w, bool includeChildren, bool erase) {
     InvalidateClient(w, nullptr, erase);
@@ -399,9 +405,8 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HANDLE region, UINT flags) {
     }
     // A rectangle is given in the first window's client coordinates; children get their share.
     const Window* first = Win(all.front());
-    const RECT screenRect = rect ? Offset(*rect, ClientOriginScreen(*first).x,
-                                          ClientOriginScreen(*first).y)
-                                 : RECT{};
+    const RECT screenRect =
+        rect ? Offset(*rect, ClientOriginScreen(*first).x, ClientOriginScreen(*first).y) : RECT{};
     for (HWND h : all) {
         Window* w = Win(h);
         if (!w) continue;
@@ -480,7 +485,9 @@ HDC GetWindowDC(HWND hwnd) {
 
 namespace user::detail {
 
-std::size_t LiveWindowDCs() { return DCs().size(); }
+std::size_t LiveWindowDCs() {
+    return DCs().size();
+}
 
 void ReleaseAllDCs() {
     for (const auto& d : DCs()) {

@@ -36,8 +36,8 @@ void SetBounds(win::HWND hwnd, const win::RECT& rect, bool repaint) {
     if (old.left == r.left && old.top == r.top && old.right == r.right && old.bottom == r.bottom) {
         return;
     }
-    const bool resized =
-        (old.right - old.left) != (r.right - r.left) || (old.bottom - old.top) != (r.bottom - r.top);
+    const bool resized = (old.right - old.left) != (r.right - r.left) ||
+                         (old.bottom - old.top) != (r.bottom - r.top);
     if (IsTopLevel(*w)) {
         w->rect = r;
         if (resized) {
@@ -97,7 +97,7 @@ void SetWindowState(win::HWND hwnd, NativeState state, bool fromNative) {
     if (!w) return;
     const NativeState old = (w->style & win::WS_MINIMIZE)   ? NativeState::Minimized
                             : (w->style & win::WS_MAXIMIZE) ? NativeState::Maximized
-                                                             : NativeState::Normal;
+                                                            : NativeState::Normal;
     if (old == state) return;
     const bool top = IsTopLevel(*w);
     if (old == NativeState::Normal && state == NativeState::Maximized) {
@@ -280,7 +280,9 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
                         SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
-BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+BOOL BringWindowToTop(HWND hwnd) {
+    return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
     if (!OnUiThread()) return FALSE;
@@ -288,7 +290,9 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     if (!w || hwnd == St().desktop) return FALSE;
     const BOOL was = w->Visible() ? TRUE : FALSE;
     switch (cmd) {
-        case SW_HIDE: SetVisible(*w, false, false); break;
+        case SW_HIDE:
+            SetVisible(*w, false, false);
+            break;
         case SW_SHOWNOACTIVATE:
         case SW_SHOWNA:
         case SW_SHOW:

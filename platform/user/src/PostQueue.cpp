@@ -21,8 +21,12 @@ bool PostQueue::Take(win::MSG* out, const std::function<Verdict(const win::MSG&)
     std::lock_guard lock(mutex_);
     for (auto it = messages_.begin(); it != messages_.end();) {
         switch (judge(*it)) {
-            case Verdict::Skip: ++it; break;
-            case Verdict::Discard: it = messages_.erase(it); break;
+            case Verdict::Skip:
+                ++it;
+                break;
+            case Verdict::Discard:
+                it = messages_.erase(it);
+                break;
             case Verdict::Take:
                 *out = *it;
                 if (remove) messages_.erase(it);

@@ -12,7 +12,7 @@
 namespace user::detail {
 
 class PostQueue {
-public:
+  public:
     void Post(const win::MSG& msg);  // any thread
     void PostQuit(int exitCode);     // any thread
     enum class Verdict { Skip, Take, Discard };
@@ -26,7 +26,7 @@ public:
     // a driver that is going away.
     void SetWaker(DisplayDriver* driver);
 
-private:
+  private:
     std::mutex mutex_;
     std::deque<win::MSG> messages_;
     bool quit_ = false;

@@ -24,7 +24,9 @@ BOOL CopyRect(RECT* dest, const RECT* src) {
     return TRUE;
 }
 
-BOOL IsRectEmpty(const RECT* rect) { return !rect || RectEmpty(*rect) ? TRUE : FALSE; }
+BOOL IsRectEmpty(const RECT* rect) {
+    return !rect || RectEmpty(*rect) ? TRUE : FALSE;
+}
 
 BOOL PtInRect(const RECT* rect, POINT pt) {
     return rect && user::detail::Contains(*rect, pt) ? TRUE : FALSE;
@@ -64,11 +66,15 @@ BOOL SubtractRect(RECT* dest, const RECT* a, const RECT* b) {
     if (!RectEmpty(i)) {
         // Only a cut through a whole side leaves a rectangle.
         if (i.top == r.top && i.bottom == r.bottom) {
-            if (i.left == r.left) r.left = i.right;
-            else if (i.right == r.right) r.right = i.left;
+            if (i.left == r.left)
+                r.left = i.right;
+            else if (i.right == r.right)
+                r.right = i.left;
         } else if (i.left == r.left && i.right == r.right) {
-            if (i.top == r.top) r.top = i.bottom;
-            else if (i.bottom == r.bottom) r.bottom = i.top;
+            if (i.top == r.top)
+                r.top = i.bottom;
+            else if (i.bottom == r.bottom)
+                r.bottom = i.top;
         }
     }
     *dest = RectEmpty(r) ? RECT{} : r;
@@ -77,8 +83,7 @@ BOOL SubtractRect(RECT* dest, const RECT* a, const RECT* b) {
 
 BOOL EqualRect(const RECT* a, const RECT* b) {
     if (!a || !b) return FALSE;
-    return a->left == b->left && a->top == b->top && a->right == b->right &&
-                   a->bottom == b->bottom
+    return a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom
                ? TRUE
                : FALSE;
 }

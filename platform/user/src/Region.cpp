@@ -4,7 +4,9 @@
 
 namespace user::detail {
 
-bool RectEmpty(const win::RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool RectEmpty(const win::RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
 win::RECT Intersect(const win::RECT& a, const win::RECT& b) {
     win::RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),

@@ -14,7 +14,7 @@ win::RECT Offset(win::RECT r, int dx, int dy);
 bool Contains(const win::RECT& r, win::POINT p);
 
 class Region {
-public:
+  public:
     Region() = default;
     explicit Region(const win::RECT& r);
 
@@ -25,7 +25,7 @@ public:
     win::RECT Bounds() const;
     const std::vector<win::RECT>& Rects() const { return rects_; }
 
-private:
+  private:
     std::vector<win::RECT> rects_;
 };
 

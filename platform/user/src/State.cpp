@@ -16,7 +16,9 @@ bool OnUiThread() {
     return ui == std::thread::id() || ui == std::this_thread::get_id();
 }
 
-Window* Win(win::HWND hwnd) { return hwnd ? St().windows.Get(hwnd) : nullptr; }
+Window* Win(win::HWND hwnd) {
+    return hwnd ? St().windows.Get(hwnd) : nullptr;
+}
 
 void EnsureInit() {
     State& s = St();

@@ -36,9 +36,13 @@ DisplayDriver& Driver() {
     return *St().driver;
 }
 
-std::uint64_t NowMs() { return Driver().NowMs(); }
+std::uint64_t NowMs() {
+    return Driver().NowMs();
+}
 
-long long MsUntilNextTimer() { return St().timers.MsUntilNext(Driver().NowMs()); }
+long long MsUntilNextTimer() {
+    return St().timers.MsUntilNext(Driver().NowMs());
+}
 
 bool GetClipboardText(std::string* utf8) {
     if (!utf8 || !OnUiThread()) return false;

@@ -35,7 +35,8 @@ win::UINT_PTR TimerList::Set(win::HWND hwnd, win::UINT_PTR id, win::UINT interva
 }
 
 bool TimerList::Kill(win::HWND hwnd, win::UINT_PTR id) {
-    const auto n = std::erase_if(timers_, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    const auto n =
+        std::erase_if(timers_, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
     return n > 0;
 }
 

@@ -18,7 +18,7 @@ struct Timer {
 };
 
 class TimerList {
-public:
+  public:
     win::UINT_PTR Set(win::HWND hwnd, win::UINT_PTR id, win::UINT interval, win::TIMERPROC proc,
                       std::uint64_t now);
     bool Kill(win::HWND hwnd, win::UINT_PTR id);
@@ -33,7 +33,7 @@ public:
     long long MsUntilNext(std::uint64_t now) const;
     std::size_t Count() const { return timers_.size(); }
 
-private:
+  private:
     std::vector<Timer> timers_;
     std::uint64_t nextSeq_ = 1;
     win::UINT_PTR nextThreadId_ = 1;

@@ -32,7 +32,7 @@ struct Tool {
 struct Tip {
     std::vector<Tool> tools;
     bool active = true;
-    int current = -1;        // index of the tool under the pointer
+    int current = -1;  // index of the tool under the pointer
     bool shown = false;
     bool suppressed = false;  // popped or clicked: no tip until the pointer leaves the tool
     int initial = 500;
@@ -112,8 +112,10 @@ std::string TextOf(win::HWND tipHwnd, const Tool& t) {
     di.uFlags = t.flags;
     di.lParam = t.lParam;
     Send(t.hwnd, win::WM_NOTIFY, t.id, reinterpret_cast<win::LPARAM>(&di));
-    if (di.lpszText == di.szText) return std::string(di.szText, strnlen(di.szText, sizeof di.szText));
-    if (!di.lpszText || di.lpszText == win::LPSTR_TEXTCALLBACKA || win::IS_INTRESOURCE(di.lpszText)) {
+    if (di.lpszText == di.szText)
+        return std::string(di.szText, strnlen(di.szText, sizeof di.szText));
+    if (!di.lpszText || di.lpszText == win::LPSTR_TEXTCALLBACKA ||
+        win::IS_INTRESOURCE(di.lpszText)) {
         return {};
     }
     return di.lpszText;
@@ -178,7 +180,8 @@ void Show(win::HWND hwnd) {
     if (x + w > scr.cx) x = std::max(0, scr.cx - w);
     if (y + h > scr.cy) y = std::max(0, cursor.y - h - 2);
     again.shown = true;
-    win::SetWindowPos(hwnd, win::HWND_TOPMOST, x, y, w, h, win::SWP_NOACTIVATE | win::SWP_SHOWWINDOW);
+    win::SetWindowPos(hwnd, win::HWND_TOPMOST, x, y, w, h,
+                      win::SWP_NOACTIVATE | win::SWP_SHOWWINDOW);
     win::InvalidateRect(hwnd, nullptr, win::TRUE);
     Notify(hwnd, tool, win::TTN_SHOW);
     if (Win(hwnd) && again.autopop > 0) {
@@ -189,7 +192,8 @@ void Show(win::HWND hwnd) {
 void Relay(win::HWND hwnd, Tip& tip, const win::MSG& m) {
     switch (m.message) {
         case win::WM_MOUSEMOVE: {
-            const int at = ToolAt(tip, m.hwnd, {win::GET_X_LPARAM(m.lParam), win::GET_Y_LPARAM(m.lParam)});
+            const int at =
+                ToolAt(tip, m.hwnd, {win::GET_X_LPARAM(m.lParam), win::GET_Y_LPARAM(m.lParam)});
             if (at < 0) {
                 Leave(hwnd, tip);
                 return;
@@ -217,7 +221,8 @@ void Relay(win::HWND hwnd, Tip& tip, const win::MSG& m) {
             Hide(hwnd, tip);
             tip.suppressed = tip.current >= 0;
             return;
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -252,9 +257,9 @@ void Paint(win::HWND hwnd) {
         win::SetBkMode(hdc, win::TRANSPARENT);
         win::SetTextColor(hdc, win::GetSysColor(win::COLOR_INFOTEXT));
         win::RECT tr{r.left + 4, r.top + 2, r.right - 4, r.bottom - 2};
-        win::DrawTextA(hdc, text.c_str(), static_cast<int>(text.size()), &tr,
-                       win::DT_NOPREFIX |
-                           (it->second.maxWidth > 0 ? win::DT_WORDBREAK : win::DT_SINGLELINE));
+        win::DrawTextA(
+            hdc, text.c_str(), static_cast<int>(text.size()), &tr,
+            win::DT_NOPREFIX | (it->second.maxWidth > 0 ? win::DT_WORDBREAK : win::DT_SINGLELINE));
         win::SelectObject(hdc, old);
     }
     win::EndPaint(hwnd, &ps);
@@ -277,10 +282,15 @@ win::LRESULT ToolTipProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win:
         case win::WM_NCDESTROY:
             Tips().erase(hwnd);
             return 0;
-        case win::WM_NCHITTEST: return win::HTTRANSPARENT;
-        case win::WM_MOUSEACTIVATE: return win::MA_NOACTIVATE;
-        case win::WM_PAINT: Paint(hwnd); return 0;
-        default: break;
+        case win::WM_NCHITTEST:
+            return win::HTTRANSPARENT;
+        case win::WM_MOUSEACTIVATE:
+            return win::MA_NOACTIVATE;
+        case win::WM_PAINT:
+            Paint(hwnd);
+            return 0;
+        default:
+            break;
     }
     auto it = Tips().find(hwnd);
     if (it == Tips().end()) return win::DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -339,19 +349,28 @@ win::LRESULT ToolTipProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win:
             }
             return 0;
         }
-        case win::TTM_GETTOOLCOUNT: return static_cast<win::LRESULT>(tip.tools.size());
+        case win::TTM_GETTOOLCOUNT:
+            return static_cast<win::LRESULT>(tip.tools.size());
         case win::TTM_SETDELAYTIME: {
-            const int ms = static_cast<win::SHORT>(win::LOWORD(static_cast<std::uintptr_t>(lParam)));
+            const int ms =
+                static_cast<win::SHORT>(win::LOWORD(static_cast<std::uintptr_t>(lParam)));
             switch (wParam) {
                 case win::TTDT_AUTOMATIC:
                     tip.initial = ms < 0 ? 500 : ms;
                     tip.autopop = tip.initial * 10;
                     tip.reshow = tip.initial / 5;
                     break;
-                case win::TTDT_INITIAL: tip.initial = ms < 0 ? 500 : ms; break;
-                case win::TTDT_AUTOPOP: tip.autopop = ms < 0 ? 5000 : ms; break;
-                case win::TTDT_RESHOW: tip.reshow = ms < 0 ? 100 : ms; break;
-                default: break;
+                case win::TTDT_INITIAL:
+                    tip.initial = ms < 0 ? 500 : ms;
+                    break;
+                case win::TTDT_AUTOPOP:
+                    tip.autopop = ms < 0 ? 5000 : ms;
+                    break;
+                case win::TTDT_RESHOW:
+                    tip.reshow = ms < 0 ? 100 : ms;
+                    break;
+                default:
+                    break;
             }
             return 0;
         }
@@ -377,7 +396,8 @@ win::LRESULT ToolTipProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win:
                 Watch(hwnd, tip);
             }
             return 0;
-        default: return win::DefWindowProcA(hwnd, msg, wParam, lParam);
+        default:
+            return win::DefWindowProcA(hwnd, msg, wParam, lParam);
     }
 }
 
@@ -396,6 +416,8 @@ void RegisterToolTipClass() {
 
 namespace win {
 
-void InitCommonControls() { user::detail::EnsureInit(); }
+void InitCommonControls() {
+    user::detail::EnsureInit();
+}
 
 }  // namespace win

@@ -41,8 +41,8 @@ struct Window {
     win::HBITMAP surface = 0;  // the whole window area
     win::RECT restoreRect;     // where a maximized window goes back to
     bool hasRestoreRect = false;
-    win::RECT dirty;           // window coordinates, not yet presented
-    bool native = false;       // the driver has a native window for it
+    win::RECT dirty;      // window coordinates, not yet presented
+    bool native = false;  // the driver has a native window for it
 
     // The client geometry last reported with WM_SIZE / WM_MOVE.
     win::SIZE sentSize{-1, -1};

@@ -1,8 +1,9 @@
 #include "WindowClass.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdint>
-#include <strings.h>
 
 namespace user::detail {
 

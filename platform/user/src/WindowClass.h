@@ -28,13 +28,13 @@ struct WindowClass {
 };
 
 class ClassRegistry {
-public:
+  public:
     WindowClass* Find(const char* nameOrAtom) const;
     WindowClass* Add(const win::WNDCLASSEXA& wc, bool system);
     bool Remove(const char* nameOrAtom);
     void RemoveProgramClasses();
 
-private:
+  private:
     std::vector<std::unique_ptr<WindowClass>> classes_;
     win::ATOM nextAtom_ = 0xC000;
 };

@@ -6,7 +6,9 @@
 
 namespace user::detail {
 
-bool IsTopLevel(const Window& w) { return w.parent != 0 && w.parent == St().desktop; }
+bool IsTopLevel(const Window& w) {
+    return w.parent != 0 && w.parent == St().desktop;
+}
 
 win::HWND RootOf(win::HWND hwnd) {
     Window* w = Win(hwnd);
@@ -30,7 +32,9 @@ int Metric(int index, int fallback) {
 }
 }  // namespace
 
-int CaptionHeight() { return Metric(win::SM_CYCAPTION, 19); }
+int CaptionHeight() {
+    return Metric(win::SM_CYCAPTION, 19);
+}
 
 win::RECT NcInsets(win::DWORD style, win::DWORD exStyle) {
     int frame = 0;
@@ -124,7 +128,8 @@ void LinkAt(Window& parent, Window& child, win::HWND insertAfter) {
     if (insertAfter == win::HWND_TOP || insertAfter == win::HWND_TOPMOST) {
         if (topBand && !(child.exStyle & win::WS_EX_TOPMOST)) {
             // Below every topmost window.
-            auto it = std::find_if(list.begin(), list.end(), [](win::HWND h) { return !Topmost(h); });
+            auto it =
+                std::find_if(list.begin(), list.end(), [](win::HWND h) { return !Topmost(h); });
             list.insert(it, child.hwnd);
         } else {
             list.insert(list.begin(), child.hwnd);
@@ -134,7 +139,8 @@ void LinkAt(Window& parent, Window& child, win::HWND insertAfter) {
     if (insertAfter == win::HWND_BOTTOM || insertAfter == win::HWND_NOTOPMOST) {
         if (topBand && (child.exStyle & win::WS_EX_TOPMOST)) {
             // Above every non-topmost window.
-            auto it = std::find_if(list.begin(), list.end(), [](win::HWND h) { return !Topmost(h); });
+            auto it =
+                std::find_if(list.begin(), list.end(), [](win::HWND h) { return !Topmost(h); });
             list.insert(it, child.hwnd);
         } else {
             list.push_back(child.hwnd);

@@ -60,7 +60,9 @@ void FreeWindow(HWND hwnd) {
     St().windows.Remove(hwnd);
 }
 
-int DefaultCoord(int v) { return v == CW_USEDEFAULT ? 0 : v; }
+int DefaultCoord(int v) {
+    return v == CW_USEDEFAULT ? 0 : v;
+}
 
 }  // namespace
 
@@ -201,7 +203,9 @@ BOOL DestroyWindow(HWND hwnd) {
     return TRUE;
 }
 
-BOOL IsWindow(HWND hwnd) { return Win(hwnd) ? TRUE : FALSE; }
+BOOL IsWindow(HWND hwnd) {
+    return Win(hwnd) ? TRUE : FALSE;
+}
 
 // ---- Slots -----------------------------------------------------------------------------------
 
@@ -209,14 +213,22 @@ LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
     Window* w = Win(hwnd);
     if (!w) return 0;
     switch (index) {
-        case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-        case GWLP_HINSTANCE: return w->instance;
-        case GWLP_HWNDPARENT: return w->IsChild() ? w->parent : w->owner;
-        case GWLP_ID: return w->id;
-        case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
-        case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);
-        case GWLP_USERDATA: return w->userData;
-        default: break;
+        case GWLP_WNDPROC:
+            return reinterpret_cast<LONG_PTR>(w->proc);
+        case GWLP_HINSTANCE:
+            return w->instance;
+        case GWLP_HWNDPARENT:
+            return w->IsChild() ? w->parent : w->owner;
+        case GWLP_ID:
+            return w->id;
+        case GWL_STYLE:
+            return static_cast<LONG_PTR>(w->style);
+        case GWL_EXSTYLE:
+            return static_cast<LONG_PTR>(w->exStyle);
+        case GWLP_USERDATA:
+            return w->userData;
+        default:
+            break;
     }
     if (index < 0) return 0;
     const auto i = static_cast<std::size_t>(index);
@@ -242,13 +254,19 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
             if (!value) return 0;
             w->proc = reinterpret_cast<WNDPROC>(value);
             return old;
-        case GWLP_HINSTANCE: w->instance = static_cast<HINSTANCE>(value); return old;
+        case GWLP_HINSTANCE:
+            w->instance = static_cast<HINSTANCE>(value);
+            return old;
         case GWLP_HWNDPARENT:
             if (w->IsChild()) return 0;
             w->owner = value ? RootOf(static_cast<HWND>(value)) : 0;
             return old;
-        case GWLP_ID: w->id = value; return old;
-        case GWLP_USERDATA: w->userData = value; return old;
+        case GWLP_ID:
+            w->id = value;
+            return old;
+        case GWLP_USERDATA:
+            w->userData = value;
+            return old;
         case GWL_STYLE:
         case GWL_EXSTYLE: {
             STYLESTRUCT ss;
@@ -265,7 +283,8 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
             Send(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
             return old;
         }
-        default: break;
+        default:
+            break;
     }
     if (index < 0) return 0;
     const auto i = static_cast<std::size_t>(index);
@@ -329,8 +348,10 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
     Window* w = Win(hwnd);
     if (!w || hwnd == St().desktop) return 0;
     switch (flags) {
-        case GA_PARENT: return w->parent;
-        case GA_ROOT: return RootOf(hwnd);
+        case GA_PARENT:
+            return w->parent;
+        case GA_ROOT:
+            return RootOf(hwnd);
         case GA_ROOTOWNER: {
             HWND r = RootOf(hwnd);
             for (int guard = 0; guard < 64; ++guard) {
@@ -340,7 +361,8 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
             }
             return r;
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -356,11 +378,16 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
     auto it = std::find(sib.begin(), sib.end(), hwnd);
     if (it == sib.end()) return 0;
     switch (cmd) {
-        case GW_HWNDFIRST: return sib.front();
-        case GW_HWNDLAST: return sib.back();
-        case GW_HWNDNEXT: return it + 1 == sib.end() ? 0 : *(it + 1);
-        case GW_HWNDPREV: return it == sib.begin() ? 0 : *(it - 1);
-        default: return 0;
+        case GW_HWNDFIRST:
+            return sib.front();
+        case GW_HWNDLAST:
+            return sib.back();
+        case GW_HWNDNEXT:
+            return it + 1 == sib.end() ? 0 : *(it + 1);
+        case GW_HWNDPREV:
+            return it == sib.begin() ? 0 : *(it - 1);
+        default:
+            return 0;
     }
 }
 

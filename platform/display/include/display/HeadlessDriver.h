@@ -17,7 +17,7 @@
 namespace display {
 
 class HeadlessDriver final : public user::DisplayDriver {
-public:
+  public:
     explicit HeadlessDriver(int width = 1024, int height = 768);
 
     // ---- Scripted input. Each call queues native input and then, while auto-pumping is on
@@ -86,7 +86,7 @@ public:
     void WaitEvents(int timeoutMs) override;
     void Wake() override;
 
-private:
+  private:
     void AfterInput();
     void Compose(const win::RECT& screenArea);
 

@@ -50,9 +50,9 @@ inline char* const LPSTR_TEXTCALLBACKA = reinterpret_cast<char*>(static_cast<std
 struct TOOLINFOA {
     UINT cbSize = sizeof(TOOLINFOA);
     UINT uFlags = 0;
-    HWND hwnd = 0;      // the window that gets the notifications
-    UINT_PTR uId = 0;   // the tool's id, or its window with TTF_IDISHWND
-    RECT rect;          // the tool's area in hwnd's client coordinates (without TTF_IDISHWND)
+    HWND hwnd = 0;     // the window that gets the notifications
+    UINT_PTR uId = 0;  // the tool's id, or its window with TTF_IDISHWND
+    RECT rect;         // the tool's area in hwnd's client coordinates (without TTF_IDISHWND)
     HINSTANCE hinst = 0;
     char* lpszText = nullptr;  // ANSI text, or LPSTR_TEXTCALLBACKA
     LPARAM lParam = 0;

@@ -24,9 +24,9 @@ enum class NativeState { Normal, Minimized, Maximized };
 struct NativeWindowDesc {
     win::HWND hwnd = 0;
     NativeKind kind = NativeKind::Normal;
-    win::RECT windowRect;  // screen coordinates, the non-client frame included
-    win::RECT clientRect;  // screen coordinates
-    std::string title;     // UTF-8
+    win::RECT windowRect;      // screen coordinates, the non-client frame included
+    win::RECT clientRect;      // screen coordinates
+    std::string title;         // UTF-8
     bool caption = false;      // has a title bar of its own
     bool resizable = false;    // a sizing frame
     bool skipTaskbar = false;  // tool windows and owned popups
@@ -34,7 +34,7 @@ struct NativeWindowDesc {
 };
 
 class DisplayDriver {
-public:
+  public:
     virtual ~DisplayDriver() = default;
 
     virtual const char* Name() const = 0;

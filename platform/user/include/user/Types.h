@@ -23,18 +23,34 @@ using HMENU = HANDLE;
 using WNDPROC = LRESULT (*)(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 using TIMERPROC = void (*)(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
 
-constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
-constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+constexpr WORD LOWORD(std::uintptr_t v) {
+    return static_cast<WORD>(v & 0xFFFF);
+}
+constexpr WORD HIWORD(std::uintptr_t v) {
+    return static_cast<WORD>((v >> 16) & 0xFFFF);
+}
 constexpr LPARAM MAKELPARAM(int lo, int hi) {
     return static_cast<LPARAM>(static_cast<DWORD>((lo & 0xFFFF) | ((hi & 0xFFFF) << 16)));
 }
-constexpr WPARAM MAKEWPARAM(int lo, int hi) { return static_cast<WPARAM>(MAKELPARAM(lo, hi)); }
-constexpr LRESULT MAKELRESULT(int lo, int hi) { return MAKELPARAM(lo, hi); }
+constexpr WPARAM MAKEWPARAM(int lo, int hi) {
+    return static_cast<WPARAM>(MAKELPARAM(lo, hi));
+}
+constexpr LRESULT MAKELRESULT(int lo, int hi) {
+    return MAKELPARAM(lo, hi);
+}
 // Mouse coordinates in lParam are signed 16-bit: a captured window sees negative ones.
-constexpr int GET_X_LPARAM(LPARAM lp) { return static_cast<SHORT>(lp & 0xFFFF); }
-constexpr int GET_Y_LPARAM(LPARAM lp) { return static_cast<SHORT>((lp >> 16) & 0xFFFF); }
-constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM wp) { return static_cast<SHORT>(HIWORD(wp)); }
-constexpr int GET_KEYSTATE_WPARAM(WPARAM wp) { return LOWORD(wp); }
+constexpr int GET_X_LPARAM(LPARAM lp) {
+    return static_cast<SHORT>(lp & 0xFFFF);
+}
+constexpr int GET_Y_LPARAM(LPARAM lp) {
+    return static_cast<SHORT>((lp >> 16) & 0xFFFF);
+}
+constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM wp) {
+    return static_cast<SHORT>(HIWORD(wp));
+}
+constexpr int GET_KEYSTATE_WPARAM(WPARAM wp) {
+    return LOWORD(wp);
+}
 
 // A class name given as an atom instead of a string.
 inline const char* MAKEINTATOM(ATOM atom) {
@@ -43,7 +59,9 @@ inline const char* MAKEINTATOM(ATOM atom) {
 inline const char* MAKEINTRESOURCEA(WORD id) {
     return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(id));
 }
-inline bool IS_INTRESOURCE(const char* p) { return reinterpret_cast<std::uintptr_t>(p) <= 0xFFFF; }
+inline bool IS_INTRESOURCE(const char* p) {
+    return reinterpret_cast<std::uintptr_t>(p) <= 0xFFFF;
+}
 
 struct MSG {
     HWND hwnd = 0;

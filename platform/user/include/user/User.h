@@ -46,7 +46,9 @@ BOOL IsWindow(HWND hwnd);
 // a window procedure or an object's address fits in GWL_WNDPROC and GWL_USERDATA.
 LONG_PTR GetWindowLongPtrA(HWND hwnd, int index);
 LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value);  // the previous value, or 0
-inline LONG_PTR GetWindowLongA(HWND hwnd, int index) { return GetWindowLongPtrA(hwnd, index); }
+inline LONG_PTR GetWindowLongA(HWND hwnd, int index) {
+    return GetWindowLongPtrA(hwnd, index);
+}
 inline LONG_PTR SetWindowLongA(HWND hwnd, int index, LONG_PTR value) {
     return SetWindowLongPtrA(hwnd, index, value);
 }
@@ -62,7 +64,7 @@ int GetWindowTextA(HWND hwnd, char* buffer, int size);
 int GetWindowTextLengthA(HWND hwnd);
 
 HWND GetDesktopWindow();
-HWND GetParent(HWND hwnd);  // the parent of a child, the owner of a popup, else 0
+HWND GetParent(HWND hwnd);                  // the parent of a child, the owner of a popup, else 0
 HWND SetParent(HWND hwnd, HWND newParent);  // the previous parent
 HWND GetAncestor(HWND hwnd, UINT flags);
 HWND GetWindow(HWND hwnd, UINT cmd);
@@ -81,8 +83,8 @@ BOOL GetClientRect(HWND hwnd, RECT* rect);  // (0, 0, width, height)
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL BringWindowToTop(HWND hwnd);
-BOOL ShowWindow(HWND hwnd, int cmd);  // whether it was visible before
-BOOL IsWindowVisible(HWND hwnd);      // itself and all its ancestors
+BOOL ShowWindow(HWND hwnd, int cmd);        // whether it was visible before
+BOOL IsWindowVisible(HWND hwnd);            // itself and all its ancestors
 BOOL EnableWindow(HWND hwnd, BOOL enable);  // whether it was disabled before
 BOOL IsWindowEnabled(HWND hwnd);
 BOOL IsIconic(HWND hwnd);

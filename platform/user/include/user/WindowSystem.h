@@ -31,8 +31,7 @@ enum class MouseButton { Left, Right, Middle };
 // `nativeWindow` is the top-level window the native event arrived at, or 0 to find the window
 // from the point and the z-order. Points are in screen coordinates.
 void InputMouseMove(win::POINT screen, win::HWND nativeWindow = 0);
-void InputMouseButton(MouseButton button, bool down, win::POINT screen,
-                      win::HWND nativeWindow = 0);
+void InputMouseButton(MouseButton button, bool down, win::POINT screen, win::HWND nativeWindow = 0);
 void InputMouseWheel(int delta, win::POINT screen, win::HWND nativeWindow = 0);
 // textSeparate: the display sends typed text as its own events (InputText), so TranslateMessage
 // makes characters only for control keys.
