@@ -151,7 +151,7 @@ TEST(PropertyBag, GenericPersistenceSavesAndLoadsDeclaredProperties) {
         // A fresh object saved at once writes only what differs from the declared defaults.
         auto fresh = core::MakeRef<comtest::Counter>();
         PropertyBag bag;
-        ASSERT_FALSE(fresh->Save(bag));
+        ASSERT_FALSE(fresh->SaveProperties(bag));
         EXPECT_TRUE(bag.Entries().empty());
 
         auto counter = core::MakeRef<comtest::Counter>();
@@ -159,7 +159,7 @@ TEST(PropertyBag, GenericPersistenceSavesAndLoadsDeclaredProperties) {
         counter->SetCount(3);
         counter->SetEnabled(false);
         counter->SetPicture(LoadBmp(2, 2));
-        ASSERT_FALSE(counter->Save(bag));
+        ASSERT_FALSE(counter->SaveProperties(bag));
         EXPECT_EQ(Keys(bag), (std::vector<std::string>{"Count", "Caption", "Enabled", "Picture"}));
 
         // Loading a bag whose keys are spelt otherwise and one of whose values is of the wrong
@@ -172,7 +172,7 @@ TEST(PropertyBag, GenericPersistenceSavesAndLoadsDeclaredProperties) {
         auto loaded = core::MakeRef<comtest::Counter>();
         loaded->SetCount(9);
         loaded->SetEnabled(false);
-        ASSERT_FALSE(loaded->Load(stored));
+        ASSERT_FALSE(loaded->LoadProperties(stored));
         EXPECT_EQ(loaded->Caption(), "Loaded");
         EXPECT_EQ(loaded->Count(), 9);  // a value of the wrong kind is skipped
         EXPECT_TRUE(loaded->Enabled());  // an absent key applies its default
@@ -180,7 +180,7 @@ TEST(PropertyBag, GenericPersistenceSavesAndLoadsDeclaredProperties) {
         EXPECT_EQ(loaded->Style(), comtest::Shape::Round);
 
         auto copy = core::MakeRef<comtest::Counter>();
-        ASSERT_FALSE(copy->Load(bag));
+        ASSERT_FALSE(copy->LoadProperties(bag));
         EXPECT_EQ(copy->Caption(), "Go");
         EXPECT_EQ(copy->Count(), 3);
         EXPECT_FALSE(copy->Enabled());

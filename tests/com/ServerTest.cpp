@@ -175,7 +175,7 @@ TEST_F(ServerTest, CreatesByProgIdThroughTheLoadedLibraryAndCallsByDispatch) {
         auto persist = counter->QueryAs<ole::PersistPropertyBag>();
         ASSERT_TRUE(persist);
         ole::PropertyBag bag;
-        ASSERT_FALSE(persist->Save(bag));
+        ASSERT_FALSE(persist->SaveProperties(bag));
         ASSERT_EQ(bag.Size(), 1u);
         EXPECT_EQ(*bag.ReadProperty("count"), Variant(11));
 

@@ -129,7 +129,7 @@ core::Error DispatchObject::InitNew() {
     return {};
 }
 
-core::Error DispatchObject::Load(const PropertyBag& bag) {
+core::Error DispatchObject::LoadProperties(const PropertyBag& bag) {
     try {
         ReadProperties(bag);
     } catch (const std::bad_alloc&) {
@@ -140,7 +140,7 @@ core::Error DispatchObject::Load(const PropertyBag& bag) {
     return {};
 }
 
-core::Error DispatchObject::Save(PropertyBag& bag) {
+core::Error DispatchObject::SaveProperties(PropertyBag& bag) {
     try {
         WriteProperties(bag);
     } catch (const std::bad_alloc&) {

@@ -48,8 +48,8 @@ public:
 
     // PersistPropertyBag: run InitProperties, ReadProperties and WriteProperties below.
     core::Error InitNew() override;
-    core::Error Load(const PropertyBag& bag) override;
-    core::Error Save(PropertyBag& bag) override;
+    core::Error LoadProperties(const PropertyBag& bag) override;
+    core::Error SaveProperties(PropertyBag& bag) override;
 
 protected:
     explicit DispatchObject(const ClassDef& def) : def_(&def) {}

@@ -1,6 +1,8 @@
 // The standard picture object: a GDI bitmap or icon (or a recognised metafile) with its type
 // and its size in HIMETRIC units. Pictures are reference-counted; the picture owns its handle
 // and frees it with the last reference unless it was made from a handle it does not own.
+// Late-bound callers reach it by dispatch as the host's StdPicture: Handle (the default member),
+// hPal, Type, Width and Height (see PictureDispatch.cpp).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include "core/Error.h"
 #include "core/RefPtr.h"
 #include "core/WinTypes.h"
+#include "ole/DispatchObject.h"
 
 namespace ole {
 
@@ -31,8 +34,10 @@ constexpr std::int32_t HimetricToPixels(std::int32_t hm) {
     return static_cast<std::int32_t>((std::int64_t{hm} * 96 + 1270) / 2540);
 }
 
-class Picture : public core::RefCounted {
+class Picture : public DispatchObject {
 public:
+    static const ClassDef& Class();
+
     // An empty picture (type 0), as a control holds when it has no picture.
     static core::RefPtr<Picture> Empty();
     // Wraps an existing bitmap or icon; with `own` the picture deletes it at the end. Null when
@@ -66,7 +71,7 @@ protected:
     ~Picture() override;
 
 private:
-    Picture() = default;
+    Picture();
     friend class PictureBuilder;
 
     win::HANDLE handle_ = 0;

@@ -95,15 +95,16 @@ private:
 };
 
 // An object that saves and restores itself through property bags: the host calls InitNew for
-// a new instance, Load for one created from stored data and Save to store it.
+// a new instance, LoadProperties for one created from stored data and SaveProperties to store
+// it.
 class PersistPropertyBag : public virtual Unknown {
 public:
     // The identifier of the property-bag persistence role.
     static constexpr Guid kIid = core::MakeGuid("{37D84F60-42CB-11CE-8135-00AA004BB851}");
 
     virtual core::Error InitNew() = 0;
-    virtual core::Error Load(const PropertyBag& bag) = 0;
-    virtual core::Error Save(PropertyBag& bag) = 0;
+    virtual core::Error LoadProperties(const PropertyBag& bag) = 0;
+    virtual core::Error SaveProperties(PropertyBag& bag) = 0;
 };
 
 }  // namespace ole
