@@ -240,6 +240,26 @@ TEST_F(MouseTest, ClickOnAnOwnerDisabledByAModalPopupBringsThePopupForward) {
     EXPECT_EQ(GetActiveWindow(), dialog);
 }
 
+TEST_F(MouseTest, AModalWindowOpenedOnButtonDownGetsTheMouse) {
+    HWND dialog = 0;
+    On(child_, [&](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (msg == WM_LBUTTONDOWN && !dialog) {
+            dialog = CreateWindowExA(0, "TestWindow", "", WS_POPUP | WS_VISIBLE, 500, 300, 100, 100,
+                                     top_, 0, 0, nullptr);
+            EnableWindow(top_, FALSE);
+        }
+        return std::nullopt;
+    });
+    screen_->MoveMouse(160, 160);
+    screen_->PressButton();
+    EXPECT_EQ(GetCapture(), 0u) << "disabling the owner let go of the press";
+    screen_->ReleaseButton();
+    Recorder::Get().Clear();
+    screen_->ClickAt(550, 350);
+    EXPECT_EQ(Recorder::Get().Count(dialog, WM_LBUTTONDOWN), 1);
+    EXPECT_TRUE(MouseTo(child_).empty());
+}
+
 TEST_F(MouseTest, DoubleClicksNeedTheClassStyleTimeAndDistance) {
     const HWND dbl = Child(top_, 200, 10, 80, 80, 9, WS_CHILD | WS_VISIBLE, "TestDbl");
     struct Case {

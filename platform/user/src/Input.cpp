@@ -358,6 +358,12 @@ void ActivateTopLevel(win::HWND hwnd, win::WORD how) {
     if (s.active == hwnd) return;
     const win::HWND old = Win(s.active) ? s.active : 0;
     s.active = hwnd;
+    // A press in one window does not hold the mouse once another window is activated.
+    if (s.captureImplicit && hwnd && RootOf(s.capture) != hwnd) {
+        s.capture = 0;
+        s.captureImplicit = false;
+        s.driver->CaptureMouse(0);
+    }
     if (old) {
         Send(old, win::WM_NCACTIVATE, win::FALSE, 0);
         Send(old, win::WM_ACTIVATE, win::MAKEWPARAM(win::WA_INACTIVE, 0),

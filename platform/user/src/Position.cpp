@@ -340,6 +340,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     if (!enable) {
         Send(hwnd, WM_CANCELMODE, 0, 0);
         if (!(w = Win(hwnd))) return wasDisabled;
+        // A capture held inside a window that is being disabled (a modal window is starting)
+        // would keep the mouse away from the modal window.
+        if (IsSelfOrDescendant(hwnd, St().capture)) ReleaseCapture();
+        if (!(w = Win(hwnd))) return wasDisabled;
         if (IsSelfOrDescendant(hwnd, St().focus)) SetFocus(0);
         if (!(w = Win(hwnd))) return wasDisabled;
         w->style |= WS_DISABLED;
