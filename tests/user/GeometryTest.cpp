@@ -205,6 +205,27 @@ TEST_F(GeometryTest, ToolWindowsAndPopupsStayOffTheTaskbar) {
     EXPECT_EQ(screen_->Native(popup)->desc.kind, user::NativeKind::Popup);
 }
 
+TEST_F(GeometryTest, SetParentMovesAWindowBetweenTrees) {
+    const HWND a = TopLevel(0, 0, 200, 200);
+    const HWND b = TopLevel(300, 0, 200, 200);
+    const HWND kid = Child(a, 10, 10, 50, 50, 4);
+    EXPECT_EQ(SetParent(kid, b), a);
+    EXPECT_EQ(GetParent(kid), b);
+    EXPECT_EQ(GetDlgItem(b, 4), kid);
+    EXPECT_EQ(GetDlgItem(a, 4), 0u);
+    RECT r;
+    GetWindowRect(kid, &r);
+    EXPECT_EQ(r.left, 310) << "the same position, now in the new parent";
+    EXPECT_EQ(WindowFromPoint({320, 20}), kid);
+    EXPECT_EQ(SetParent(b, kid), 0u) << "a window cannot go inside its own child";
+    EXPECT_EQ(SetParent(kid, 0), b);
+    EXPECT_EQ(GetAncestor(kid, GA_PARENT), GetDesktopWindow());
+    EXPECT_FALSE(GetWindowLongPtrA(kid, GWL_STYLE) & WS_CHILD);
+    EXPECT_TRUE(IsWindowVisible(kid));
+    DestroyWindow(b);
+    EXPECT_TRUE(IsWindow(kid)) << "no longer b's child";
+}
+
 TEST_F(GeometryTest, RectangleHelpers) {
     RECT a{0, 0, 10, 10}, b{5, 5, 15, 15}, r;
     EXPECT_TRUE(IntersectRect(&r, &a, &b));
