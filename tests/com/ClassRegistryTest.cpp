@@ -13,8 +13,9 @@ TEST(ClassRegistry, ClassesRegisteredInCodeAreCreatedByProgIdAndClsid) {
     const std::uint32_t cookie = ole::RegisterClass<comtest::Counter>();
     ASSERT_NE(cookie, 0u);
     {
-        for (const std::string& name : {std::string("LQTEST.COUNTER"), std::string("lqtest.counter"),
-                                       comtest::kClsidCounter.ToString()}) {
+        for (const std::string& name :
+             {std::string("LQTEST.COUNTER"), std::string("lqtest.counter"),
+              comtest::kClsidCounter.ToString()}) {
             auto made = ole::CreateObject(name);
             ASSERT_TRUE(made.Ok()) << name << ": " << made.GetError().Description();
             ASSERT_FALSE((*made)->Let("Caption", name));

@@ -13,7 +13,7 @@ using core::Variant;
 using ole::InvokeKind;
 
 class DispatchTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         counter_.Reset();
         disp_.Reset();

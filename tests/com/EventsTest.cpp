@@ -17,7 +17,7 @@ struct Received {
 };
 
 class EventsTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         counter_.Reset();
         EXPECT_EQ(ole::LiveObjectCount(), baseline_) << "an object leaked";
@@ -109,8 +109,9 @@ TEST_F(EventsTest, SinksMayDisconnectThrowOrDropTheObjectWhileTheEventRuns) {
 
 TEST_F(EventsTest, ContainersHearOfPropertyChangesUnderTheMembersOwnName) {
     std::vector<std::pair<ole::DispId, std::string>> changes;
-    const auto cookie = counter_->AdvisePropertyChanged(
-        [&](ole::DispId id, std::string_view name) { changes.emplace_back(id, std::string(name)); });
+    const auto cookie = counter_->AdvisePropertyChanged([&](ole::DispId id, std::string_view name) {
+        changes.emplace_back(id, std::string(name));
+    });
     counter_->SetCaption("x");
     counter_->SetCount(4);
     ASSERT_EQ(changes.size(), 2u);

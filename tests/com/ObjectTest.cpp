@@ -15,7 +15,7 @@ using core::Guid;
 constexpr Guid kStranger = core::MakeGuid("{2F6A5BEB-2980-4E78-924C-2299498B5C86}");
 
 class ObjectTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { EXPECT_EQ(ole::LiveObjectCount(), baseline_) << "an object leaked"; }
     std::size_t baseline_ = ole::LiveObjectCount();
 };
@@ -36,11 +36,14 @@ TEST_F(ObjectTest, QueryInterfaceHandsOutEveryRoleOfOneObject) {
         EXPECT_EQ(counter->RefCount(), 2u);
         // Whatever we got, asking it for IUnknown gives the one identity.
         auto* asUnknown = static_cast<ole::Unknown*>(nullptr);
-        if (iid == ole::Unknown::kIid) asUnknown = static_cast<ole::Unknown*>(p);
-        else if (iid == ole::EventSource::kIid) asUnknown = static_cast<ole::EventSource*>(p);
+        if (iid == ole::Unknown::kIid)
+            asUnknown = static_cast<ole::Unknown*>(p);
+        else if (iid == ole::EventSource::kIid)
+            asUnknown = static_cast<ole::EventSource*>(p);
         else if (iid == ole::PersistPropertyBag::kIid)
             asUnknown = static_cast<ole::PersistPropertyBag*>(p);
-        else asUnknown = static_cast<ole::Dispatch*>(p);
+        else
+            asUnknown = static_cast<ole::Dispatch*>(p);
         void* identity = nullptr;
         ASSERT_EQ(asUnknown->QueryInterface(ole::Unknown::kIid, &identity), ole::S_OK);
         EXPECT_EQ(identity, static_cast<void*>(self));

@@ -43,7 +43,7 @@ TEST(PropertyBag, WritesOnlyValuesThatDifferFromTheirDefault) {
         {"BackColor", OleColor(0x8000000Fu), OleColor(0x8000000Fu), false},
         {"Caption", "", "", false},
         {"ToolTip", "tip", "", true},
-        {"Upper", "A", "a", true},         // text compares exactly
+        {"Upper", "A", "a", true},               // text compares exactly
         {"Digits", "0", std::int16_t{0}, true},  // text never equals a number
         {"NoPicture", Variant(emptyPicture), Variant::Nothing(), false},
         {"NullPicture", Variant(ole::PicturePtr()), Variant::Nothing(), false},
@@ -86,7 +86,8 @@ TEST(PropertyBag, ReadsKeysWithoutRegardToCaseAndFallsBackToTheDefault) {
 
 TEST(PropertyBag, RefusesBadKeysAndObjectsItCannotSave) {
     PropertyBag bag;
-    for (const char* key : {"", "1abc", ".x", "a b", "a=b", "a\\b", "Caption\n", "\xC3\xA9t\xC3\xA9"}) {
+    for (const char* key :
+         {"", "1abc", ".x", "a b", "a=b", "a\\b", "Caption\n", "\xC3\xA9t\xC3\xA9"}) {
         EXPECT_EQ(bag.WriteProperty(key, 1).Number(), core::kErrInvalidProcedureCall) << key;
     }
     EXPECT_EQ(bag.WriteProperty(std::string(256, 'k'), 1).Number(), core::kErrInvalidProcedureCall);
@@ -126,7 +127,8 @@ TEST(PropertyBag, StoresPicturesAsTheirBytesAndReadsBackNewPictures) {
         EXPECT_NE(a->Handle(), b->Handle());
 
         // A picture held as a plain object is still a picture to the bag.
-        ASSERT_FALSE(bag.WriteProperty("Icon", Variant(a).ConvertTo(core::VarType::Object).Value()));
+        ASSERT_FALSE(
+            bag.WriteProperty("Icon", Variant(a).ConvertTo(core::VarType::Object).Value()));
         EXPECT_TRUE(bag.Entries().back().picture);
 
         // Damaged bytes are found when the picture is read, not before.
@@ -174,7 +176,7 @@ TEST(PropertyBag, GenericPersistenceSavesAndLoadsDeclaredProperties) {
         loaded->SetEnabled(false);
         ASSERT_FALSE(loaded->LoadProperties(stored));
         EXPECT_EQ(loaded->Caption(), "Loaded");
-        EXPECT_EQ(loaded->Count(), 9);  // a value of the wrong kind is skipped
+        EXPECT_EQ(loaded->Count(), 9);   // a value of the wrong kind is skipped
         EXPECT_TRUE(loaded->Enabled());  // an absent key applies its default
         EXPECT_EQ(loaded->BackColor(), OleColor(0x00FF00));
         EXPECT_EQ(loaded->Style(), comtest::Shape::Round);

@@ -19,7 +19,7 @@ using ole::PropertyBag;
 
 // Keeps blobs in memory under references "blob0", "blob1", ...
 class MemoryBlobs : public ole::BlobStore {
-public:
+  public:
     core::Result<std::string> Put(std::span<const std::uint8_t> bytes) override {
         const std::string ref = "blob" + std::to_string(blobs_.size());
         blobs_[ref] = core::ByteArray(bytes.begin(), bytes.end());
@@ -32,7 +32,7 @@ public:
     }
     std::size_t Count() const { return blobs_.size(); }
 
-private:
+  private:
     std::map<std::string, core::ByteArray> blobs_;
 };
 

@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class PrivateRegistry : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("lq-com-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
@@ -29,7 +29,7 @@ public:
         fs::remove_all(dir_, ec);
     }
 
-private:
+  private:
     fs::path dir_;
 };
 

@@ -36,7 +36,7 @@ std::string ServerPath() {
 
 // The library opened directly, as the registration tool does, plus its test probes.
 class ServerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         lib_ = dlopen(ServerPath().c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(lib_, nullptr) << dlerror();
@@ -117,7 +117,8 @@ TEST_F(ServerTest, RegistrationWritesTheClassKeys) {
 TEST_F(ServerTest, UnregistrationRemovesWhatRegistrationWrote) {
     ASSERT_EQ(register_(), ole::S_OK);
     // Keys others add below the class (the safety categories, for one) go with it.
-    comtest::WriteValue(kCounterKey + "\\Implemented Categories\\{7DD95801-9882-11CF-9FA9-00AA006C42C4}", "");
+    comtest::WriteValue(
+        kCounterKey + "\\Implemented Categories\\{7DD95801-9882-11CF-9FA9-00AA006C42C4}", "");
     // A ProgID that now names another class belongs to that class and stays.
     comtest::WriteValue("LqTest.Note.1\\CLSID", "{2F6A5BEB-2980-4E78-924C-2299498B5C86}");
     // Another version of the type library stays, and so does its parent key.
@@ -259,7 +260,7 @@ TEST_F(ServerTest, CreationFailuresAreError429WithTheReason) {
         {"", "not registered"},
         {"liblq_com_testserver.so", "not absolute"},
         {"/nonexistent/libnothing.so", "no such library"},
-        {libc.dli_fname, "DllGetClassObject"},  // a real library that serves no classes
+        {libc.dli_fname, "DllGetClassObject"},         // a real library that serves no classes
         {ServerPath(), "does not provide the class"},  // the server, but not this class
     };
     comtest::WriteValue("LqTest.Fake\\CLSID", fake);
@@ -276,8 +277,10 @@ TEST_F(ServerTest, CreationFailuresAreError429WithTheReason) {
     comtest::DeleteKeyTree(fakeKey);
     comtest::DeleteKeyTree("LqTest.Fake");
 
-    for (const char* name : {"LqTest.Unknown", "", "CLSID\\" "LqTest.Counter", "Bad\x01Name",
-                             "{not-a-guid-at-all-but-thirty-eight-c}"}) {
+    for (const char* name : {"LqTest.Unknown", "",
+                             "CLSID\\"
+                             "LqTest.Counter",
+                             "Bad\x01Name", "{not-a-guid-at-all-but-thirty-eight-c}"}) {
         auto r = ole::CreateObject(name);
         ASSERT_FALSE(r.Ok()) << name;
         EXPECT_EQ(r.GetError().Number(), core::kErrCantCreateObject) << name;

@@ -7,7 +7,9 @@
 namespace comtest {
 
 namespace {
-ole::TypeLibInfo Library() { return {kLibId, "LqTestLib", 1, 0, "Component model test library"}; }
+ole::TypeLibInfo Library() {
+    return {kLibId, "LqTestLib", 1, 0, "Component model test library"};
+}
 }  // namespace
 
 const ole::ClassDef& Counter::Class() {
@@ -101,6 +103,8 @@ const ole::ClassDef& Note::Class() {
     return def;
 }
 
-std::int32_t Note::LiveObjects() const { return static_cast<std::int32_t>(ole::LiveObjectCount()); }
+std::int32_t Note::LiveObjects() const {
+    return static_cast<std::int32_t>(ole::LiveObjectCount());
+}
 
 }  // namespace comtest

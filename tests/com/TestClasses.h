@@ -30,7 +30,7 @@ enum class Shape : std::int16_t { Square = 0, Round = 1 };
 // A control-like class with properties of every kind, methods with optional and by-reference
 // parameters, events, and generic property-bag persistence.
 class Counter : public ole::DispatchObject {
-public:
+  public:
     static const ole::ClassDef& Class();
     Counter() : DispatchObject(Class()) {}
 
@@ -60,7 +60,7 @@ public:
     }
     core::Error Click() { return RaiseEvent("Click"); }
 
-private:
+  private:
     std::int32_t count_ = 0;
     std::string caption_;
     bool enabled_ = true;
@@ -72,7 +72,7 @@ private:
 
 // A plain automation class, not a control, with a versioned ProgID.
 class Note : public ole::DispatchObject {
-public:
+  public:
     static const ole::ClassDef& Class();
     Note() : DispatchObject(Class()) {}
 
@@ -82,7 +82,7 @@ public:
     // Component objects alive in the module this class was compiled into.
     std::int32_t LiveObjects() const;
 
-private:
+  private:
     std::string text_;
 };
 

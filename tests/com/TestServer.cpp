@@ -16,5 +16,9 @@ ole::ServerModule& Module() {
 
 LQ_DEFINE_SERVER_EXPORTS(Module())
 
-LQ_COM_EXPORT long LqTestServerObjects() { return Module().Counter().Objects(); }
-LQ_COM_EXPORT long LqTestServerOpenKeys() { return static_cast<long>(registry::OpenKeyCount()); }
+LQ_COM_EXPORT long LqTestServerObjects() {
+    return Module().Counter().Objects();
+}
+LQ_COM_EXPORT long LqTestServerOpenKeys() {
+    return static_cast<long>(registry::OpenKeyCount());
+}

@@ -10,7 +10,9 @@ namespace {
 
 using ole::ValueType;
 
-const ole::ClassInfo& Info() { return comtest::Counter::Class().Info(); }
+const ole::ClassInfo& Info() {
+    return comtest::Counter::Class().Info();
+}
 
 std::vector<std::string> Names(const std::vector<ole::MemberInfo>& members) {
     std::vector<std::string> out;
@@ -45,8 +47,8 @@ TEST(TypeInfo, ListsMembersInDeclarationOrderWithIdsKindsAndTypes) {
     const ole::ClassInfo& c = Info();
     EXPECT_EQ(Names(c.interface.members),
               (std::vector<std::string>{"Count", "Caption", "Enabled", "BackColor", "Style",
-                                        "Picture", "Tag", "Add", "Swap", "Fail", "Version",
-                                        "Press", "Click", "Doubled"}));
+                                        "Picture", "Tag", "Add", "Swap", "Fail", "Version", "Press",
+                                        "Click", "Doubled"}));
 
     struct Expect {
         const char* name;

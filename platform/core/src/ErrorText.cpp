@@ -1,39 +1,50 @@
 #include "core/Error.h"
 
 namespace core {
+namespace {
+
+struct ErrorText {
+    int number;
+    const char* text;
+};
+
+constexpr ErrorText kTexts[] = {
+    {kErrInvalidProcedureCall, "Invalid procedure call or argument"},
+    {kErrOverflow, "Overflow"},
+    {kErrOutOfMemory, "Out of memory"},
+    {kErrSubscriptOutOfRange, "Subscript out of range"},
+    {kErrTypeMismatch, "Type mismatch"},
+    {kErrFileNotFound, "File not found"},
+    {kErrFileAlreadyOpen, "File already open"},
+    {kErrDeviceIO, "Device I/O error"},
+    {kErrDiskFull, "Disk full"},
+    {kErrInputPastEnd, "Input past end of file"},
+    {kErrBadFileName, "Bad file name"},
+    {kErrPermissionDenied, "Permission denied"},
+    {kErrPathNotFound, "Path not found"},
+    {kErrObjectVariableNotSet, "Object variable or With block variable not set"},
+    {kErrInvalidUseOfNull, "Invalid use of Null"},
+    {kErrInvalidFileFormat, "Invalid file format"},
+    {kErrDataValueNotFound, "Data value named not found"},
+    {kErrInvalidPropertyValue, "Invalid property value"},
+    {kErrObjectRequired, "Object required"},
+    {kErrCantCreateObject, "ActiveX component can't create object"},
+    {kErrNoAutomation, "Class doesn't support Automation"},
+    {kErrNotSupported, "Object doesn't support this property or method"},
+    {kErrAutomation, "Automation error"},
+    {kErrParamNotFound, "Named argument not found"},
+    {kErrArgumentNotOptional, "Argument not optional"},
+    {kErrWrongArgCount, "Wrong number of arguments or invalid property assignment"},
+    {kErrInvalidPicture, "Invalid picture"},
+    {kErrCancel, "Cancel was selected"},
+};
+
+}  // namespace
 
 const char* HostErrorText(int number) {
-    switch (number) {
-        case kErrInvalidProcedureCall: return "Invalid procedure call or argument";
-        case kErrOverflow: return "Overflow";
-        case kErrOutOfMemory: return "Out of memory";
-        case kErrSubscriptOutOfRange: return "Subscript out of range";
-        case kErrTypeMismatch: return "Type mismatch";
-        case kErrFileNotFound: return "File not found";
-        case kErrFileAlreadyOpen: return "File already open";
-        case kErrDeviceIO: return "Device I/O error";
-        case kErrDiskFull: return "Disk full";
-        case kErrInputPastEnd: return "Input past end of file";
-        case kErrBadFileName: return "Bad file name";
-        case kErrPermissionDenied: return "Permission denied";
-        case kErrPathNotFound: return "Path not found";
-        case kErrObjectVariableNotSet: return "Object variable or With block variable not set";
-        case kErrInvalidUseOfNull: return "Invalid use of Null";
-        case kErrInvalidFileFormat: return "Invalid file format";
-        case kErrDataValueNotFound: return "Data value named not found";
-        case kErrInvalidPropertyValue: return "Invalid property value";
-        case kErrObjectRequired: return "Object required";
-        case kErrCantCreateObject: return "ActiveX component can't create object";
-        case kErrNoAutomation: return "Class doesn't support Automation";
-        case kErrNotSupported: return "Object doesn't support this property or method";
-        case kErrAutomation: return "Automation error";
-        case kErrParamNotFound: return "Named argument not found";
-        case kErrArgumentNotOptional: return "Argument not optional";
-        case kErrWrongArgCount: return "Wrong number of arguments or invalid property assignment";
-        case kErrInvalidPicture: return "Invalid picture";
-        case kErrCancel: return "Cancel was selected";
-        default: return "";
-    }
+    for (const ErrorText& e : kTexts)
+        if (e.number == number) return e.text;
+    return "";
 }
 
 }  // namespace core

@@ -13,7 +13,9 @@ std::string Guid::ToBareString() const {
     return std::string(buf, 36);
 }
 
-std::string Guid::ToString() const { return "{" + ToBareString() + "}"; }
+std::string Guid::ToString() const {
+    return "{" + ToBareString() + "}";
+}
 
 std::size_t GuidHash::operator()(const Guid& g) const noexcept {
     // FNV-1a over the sixteen bytes; GUIDs are already well spread, this just folds them.

@@ -8,7 +8,9 @@
 namespace core {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -33,17 +35,21 @@ Result<double> ParseRadix(std::string_view digits, int radix) {
     std::uint64_t v = 0;
     for (char c : digits) {
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return HostError(kErrTypeMismatch);
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return HostError(kErrTypeMismatch);
         if (d >= radix) return HostError(kErrTypeMismatch);
         v = v * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(d);
         if (v > 0xFFFFFFFFull) {
             // Keep checking the rest for stray characters: those are a mismatch, not overflow.
             for (char r : digits) {
-                const bool hex = (r >= '0' && r <= '9') || (r >= 'a' && r <= 'f') ||
-                                 (r >= 'A' && r <= 'F');
+                const bool hex =
+                    (r >= '0' && r <= '9') || (r >= 'a' && r <= 'f') || (r >= 'A' && r <= 'F');
                 if (!hex) return HostError(kErrTypeMismatch);
             }
             return HostError(kErrOverflow);
@@ -157,23 +163,38 @@ Variant Variant::FromError(int number) {
     return v;
 }
 
-Variant Variant::Missing() { return FromError(kErrParamNotFound); }
+Variant Variant::Missing() {
+    return FromError(kErrParamNotFound);
+}
 
 const char* Variant::TypeName() const {
     switch (Type()) {
-        case VarType::Empty: return "Empty";
-        case VarType::Null: return "Null";
-        case VarType::Bool: return "Boolean";
-        case VarType::Int16: return "Integer";
-        case VarType::Int32: return "Long";
-        case VarType::Single: return "Single";
-        case VarType::Double: return "Double";
-        case VarType::String: return "String";
-        case VarType::Color: return "OLE_COLOR";
-        case VarType::Picture: return "Picture";
-        case VarType::Bytes: return "Byte()";
-        case VarType::Object: return IsNothing() ? "Nothing" : "Object";
-        case VarType::Error: return "Error";
+        case VarType::Empty:
+            return "Empty";
+        case VarType::Null:
+            return "Null";
+        case VarType::Bool:
+            return "Boolean";
+        case VarType::Int16:
+            return "Integer";
+        case VarType::Int32:
+            return "Long";
+        case VarType::Single:
+            return "Single";
+        case VarType::Double:
+            return "Double";
+        case VarType::String:
+            return "String";
+        case VarType::Color:
+            return "OLE_COLOR";
+        case VarType::Picture:
+            return "Picture";
+        case VarType::Bytes:
+            return "Byte()";
+        case VarType::Object:
+            return IsNothing() ? "Nothing" : "Object";
+        case VarType::Error:
+            return "Error";
     }
     return "Unknown";
 }
@@ -185,8 +206,10 @@ bool Variant::IsNumeric() const {
         case VarType::Int32:
         case VarType::Single:
         case VarType::Double:
-        case VarType::Color: return true;
-        default: return false;
+        case VarType::Color:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -195,30 +218,45 @@ int Variant::ErrorNumber() const {
     return e ? e->number : 0;
 }
 
-RefCounted* Variant::ObjectPtr() const { return object_.Get(); }
+RefCounted* Variant::ObjectPtr() const {
+    return object_.Get();
+}
 
 Result<double> Variant::ToDouble() const {
     switch (Type()) {
-        case VarType::Empty: return 0.0;
-        case VarType::Null: return HostError(kErrInvalidUseOfNull);
-        case VarType::Bool: return std::get<bool>(v_) ? -1.0 : 0.0;
-        case VarType::Int16: return static_cast<double>(std::get<std::int16_t>(v_));
-        case VarType::Int32: return static_cast<double>(std::get<std::int32_t>(v_));
-        case VarType::Single: return static_cast<double>(std::get<float>(v_));
-        case VarType::Double: return std::get<double>(v_);
-        case VarType::String: return ParseNumber(std::get<std::string>(v_));
+        case VarType::Empty:
+            return 0.0;
+        case VarType::Null:
+            return HostError(kErrInvalidUseOfNull);
+        case VarType::Bool:
+            return std::get<bool>(v_) ? -1.0 : 0.0;
+        case VarType::Int16:
+            return static_cast<double>(std::get<std::int16_t>(v_));
+        case VarType::Int32:
+            return static_cast<double>(std::get<std::int32_t>(v_));
+        case VarType::Single:
+            return static_cast<double>(std::get<float>(v_));
+        case VarType::Double:
+            return std::get<double>(v_);
+        case VarType::String:
+            return ParseNumber(std::get<std::string>(v_));
         case VarType::Color:
             return static_cast<double>(static_cast<std::int32_t>(std::get<OleColor>(v_).value));
-        default: return HostError(kErrTypeMismatch);
+        default:
+            return HostError(kErrTypeMismatch);
     }
 }
 
 Result<std::int32_t> Variant::ToInt32() const {
     switch (Type()) {
-        case VarType::Bool: return std::get<bool>(v_) ? -1 : 0;
-        case VarType::Int16: return static_cast<std::int32_t>(std::get<std::int16_t>(v_));
-        case VarType::Int32: return std::get<std::int32_t>(v_);
-        case VarType::Color: return static_cast<std::int32_t>(std::get<OleColor>(v_).value);
+        case VarType::Bool:
+            return std::get<bool>(v_) ? -1 : 0;
+        case VarType::Int16:
+            return static_cast<std::int32_t>(std::get<std::int16_t>(v_));
+        case VarType::Int32:
+            return std::get<std::int32_t>(v_);
+        case VarType::Color:
+            return static_cast<std::int32_t>(std::get<OleColor>(v_).value);
         default: {
             const Result<double> d = ToDouble();
             if (!d) return d.GetError();
@@ -255,7 +293,8 @@ Result<bool> Variant::ToBool() const {
 
 Result<OleColor> Variant::ToColor() const {
     switch (Type()) {
-        case VarType::Color: return std::get<OleColor>(v_);
+        case VarType::Color:
+            return std::get<OleColor>(v_);
         case VarType::Bool:
         case VarType::Int16:
         case VarType::Int32: {
@@ -278,18 +317,28 @@ Result<OleColor> Variant::ToColor() const {
 
 Result<std::string> Variant::ToString() const {
     switch (Type()) {
-        case VarType::Empty: return std::string();
-        case VarType::Null: return HostError(kErrInvalidUseOfNull);
-        case VarType::Bool: return std::string(std::get<bool>(v_) ? "True" : "False");
-        case VarType::Int16: return std::to_string(std::get<std::int16_t>(v_));
-        case VarType::Int32: return std::to_string(std::get<std::int32_t>(v_));
-        case VarType::Single: return FormatFloating(std::get<float>(v_), 7);
-        case VarType::Double: return FormatFloating(std::get<double>(v_), 15);
-        case VarType::String: return std::get<std::string>(v_);
+        case VarType::Empty:
+            return std::string();
+        case VarType::Null:
+            return HostError(kErrInvalidUseOfNull);
+        case VarType::Bool:
+            return std::string(std::get<bool>(v_) ? "True" : "False");
+        case VarType::Int16:
+            return std::to_string(std::get<std::int16_t>(v_));
+        case VarType::Int32:
+            return std::to_string(std::get<std::int32_t>(v_));
+        case VarType::Single:
+            return FormatFloating(std::get<float>(v_), 7);
+        case VarType::Double:
+            return FormatFloating(std::get<double>(v_), 15);
+        case VarType::String:
+            return std::get<std::string>(v_);
         case VarType::Color:
             return std::to_string(static_cast<std::int32_t>(std::get<OleColor>(v_).value));
-        case VarType::Error: return "Error " + std::to_string(ErrorNumber());
-        default: return HostError(kErrTypeMismatch);
+        case VarType::Error:
+            return "Error " + std::to_string(ErrorNumber());
+        default:
+            return HostError(kErrTypeMismatch);
     }
 }
 
@@ -306,14 +355,22 @@ Result<Variant> Variant::ConvertTo(VarType type) const {
         return Variant(*r);
     };
     switch (type) {
-        case VarType::Bool: return wrap(ToBool());
-        case VarType::Int16: return wrap(ToInt16());
-        case VarType::Int32: return wrap(ToInt32());
-        case VarType::Single: return wrap(ToSingle());
-        case VarType::Double: return wrap(ToDouble());
-        case VarType::String: return wrap(ToString());
-        case VarType::Color: return wrap(ToColor());
-        case VarType::Bytes: return wrap(ToBytes());
+        case VarType::Bool:
+            return wrap(ToBool());
+        case VarType::Int16:
+            return wrap(ToInt16());
+        case VarType::Int32:
+            return wrap(ToInt32());
+        case VarType::Single:
+            return wrap(ToSingle());
+        case VarType::Double:
+            return wrap(ToDouble());
+        case VarType::String:
+            return wrap(ToString());
+        case VarType::Color:
+            return wrap(ToColor());
+        case VarType::Bytes:
+            return wrap(ToBytes());
         case VarType::Picture:
             if (Type() == VarType::Object) {
                 Variant v(*this);
@@ -328,13 +385,16 @@ Result<Variant> Variant::ConvertTo(VarType type) const {
                 return v;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     if (IsNull()) return HostError(kErrInvalidUseOfNull);
     return HostError(kErrTypeMismatch);
 }
 
-bool Variant::operator==(const Variant& o) const { return v_ == o.v_ && object_ == o.object_; }
+bool Variant::operator==(const Variant& o) const {
+    return v_ == o.v_ && object_ == o.object_;
+}
 
 bool ValuesEqual(const Variant& a, const Variant& b) {
     if (a.IsNumeric() && b.IsNumeric()) return *a.ToDouble() == *b.ToDouble();

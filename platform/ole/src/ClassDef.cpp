@@ -5,8 +5,12 @@
 namespace ole {
 namespace {
 
-core::Error NotSupported() { return core::HostError(core::kErrNotSupported); }
-core::Error WrongArgCount() { return core::HostError(core::kErrWrongArgCount); }
+core::Error NotSupported() {
+    return core::HostError(core::kErrNotSupported);
+}
+core::Error WrongArgCount() {
+    return core::HostError(core::kErrWrongArgCount);
+}
 
 core::Result<core::Variant> FromError(core::Error e) {
     if (e) return e;

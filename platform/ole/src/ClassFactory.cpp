@@ -7,7 +7,7 @@ namespace ole {
 namespace {
 
 class SimpleClassFactory final : public ClassFactory {
-public:
+  public:
     SimpleClassFactory(Creator create, ModuleCounter* module)
         : create_(std::move(create)), module_(module) {
         AttachModule(module);
@@ -46,7 +46,7 @@ public:
         return S_OK;
     }
 
-private:
+  private:
     Creator create_;
     ModuleCounter* module_;
 };
@@ -58,14 +58,30 @@ core::Error ClassFactory::CreationError(HRESULT hr) {
     std::snprintf(code, sizeof code, "%08X", static_cast<unsigned>(hr));
     std::string why;
     switch (hr) {
-        case E_NOINTERFACE: why = "the object does not offer the interface asked for"; break;
-        case E_OUTOFMEMORY: why = "out of memory"; break;
-        case CLASS_E_CLASSNOTAVAILABLE: why = "the library does not provide the class"; break;
-        case REGDB_E_CLASSNOTREG: why = "the class is not registered"; break;
-        case CO_E_CLASSSTRING: why = "no class is registered under that name"; break;
-        case CO_E_DLLNOTFOUND: why = "the class's library cannot be loaded"; break;
-        case CO_E_ERRORINDLL: why = "the class's library has no class factory entry point"; break;
-        default: why = "the class factory failed"; break;
+        case E_NOINTERFACE:
+            why = "the object does not offer the interface asked for";
+            break;
+        case E_OUTOFMEMORY:
+            why = "out of memory";
+            break;
+        case CLASS_E_CLASSNOTAVAILABLE:
+            why = "the library does not provide the class";
+            break;
+        case REGDB_E_CLASSNOTREG:
+            why = "the class is not registered";
+            break;
+        case CO_E_CLASSSTRING:
+            why = "no class is registered under that name";
+            break;
+        case CO_E_DLLNOTFOUND:
+            why = "the class's library cannot be loaded";
+            break;
+        case CO_E_ERRORINDLL:
+            why = "the class's library has no class factory entry point";
+            break;
+        default:
+            why = "the class factory failed";
+            break;
     }
     return core::Error(core::kErrCantCreateObject,
                        std::string(core::HostErrorText(core::kErrCantCreateObject)) + " (" + why +

@@ -43,9 +43,9 @@ State& TheState() {
 }
 
 core::Error CantCreate(const std::string& why) {
-    return core::Error(core::kErrCantCreateObject,
-                       std::string(core::HostErrorText(core::kErrCantCreateObject)) + " (" + why +
-                           ")");
+    return core::Error(
+        core::kErrCantCreateObject,
+        std::string(core::HostErrorText(core::kErrCantCreateObject)) + " (" + why + ")");
 }
 
 // A ProgID is a registry key name of its own: no path separators, no control characters.
@@ -152,7 +152,8 @@ core::Result<std::string> ProgIdFromClsid(const Guid& clsid) {
         if (c.clsid == clsid && !c.progId.empty()) return c.progId;
     }
     const auto progId =
-        RegKey::Open(win::HKEY_CLASSES_ROOT, "CLSID\\" + clsid.ToString() + "\\ProgID").GetString("");
+        RegKey::Open(win::HKEY_CLASSES_ROOT, "CLSID\\" + clsid.ToString() + "\\ProgID")
+            .GetString("");
     if (!progId) return CantCreate("no ProgID is registered for " + clsid.ToString());
     return *progId;
 }
@@ -164,9 +165,9 @@ HRESULT GetClassObject(const Guid& clsid, const Guid& iid, void** out) {
         for (const InProcessClass& c : TheState().classes) {
             if (c.clsid == clsid) return c.factory->QueryInterface(iid, out);
         }
-        const auto path = RegKey::Open(win::HKEY_CLASSES_ROOT,
-                                       "CLSID\\" + clsid.ToString() + "\\InprocServer32")
-                              .GetString("");
+        const auto path =
+            RegKey::Open(win::HKEY_CLASSES_ROOT, "CLSID\\" + clsid.ToString() + "\\InprocServer32")
+                .GetString("");
         if (!path) return REGDB_E_CLASSNOTREG;
         Library* lib = nullptr;
         if (const HRESULT hr = LoadLibrary(*path, &lib); hr != S_OK) return hr;
@@ -206,6 +207,8 @@ void FreeUnusedLibraries() {
     }
 }
 
-std::size_t LoadedLibraryCount() { return TheState().libraries.size(); }
+std::size_t LoadedLibraryCount() {
+    return TheState().libraries.size();
+}
 
 }  // namespace ole

@@ -16,7 +16,9 @@ namespace {
 using detail::RegKey;
 using win::HKEY_CLASSES_ROOT;
 
-std::string Description(const ClassInfo& info) { return info.help.empty() ? info.name : info.help; }
+std::string Description(const ClassInfo& info) {
+    return info.help.empty() ? info.name : info.help;
+}
 
 std::string Folder(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -113,7 +115,8 @@ HRESULT ServerModule::Register(const std::string& path) {
         bool ok = WriteKey(key, description) &&
                   WriteKey(key + "\\InprocServer32", path, {{"ThreadingModel", "Apartment"}}) &&
                   CreateEmptyKey(key + "\\Programmable");
-        if (hasLib) ok = ok && WriteKey(key + "\\TypeLib", libid) && WriteKey(key + "\\Version", version);
+        if (hasLib)
+            ok = ok && WriteKey(key + "\\TypeLib", libid) && WriteKey(key + "\\Version", version);
         if (info.IsControl()) ok = ok && CreateEmptyKey(key + "\\Control");
         if (!info.progId.empty()) {
             const std::string& vi = info.VersionIndependentProgId();
@@ -135,7 +138,8 @@ HRESULT ServerModule::Register(const std::string& path) {
 
         if (hasLib && libs.insert(info.typeLib.id).second) {
             const std::string lkey = "TypeLib\\" + libid + "\\" + version;
-            const std::string help = info.typeLib.help.empty() ? info.typeLib.name : info.typeLib.help;
+            const std::string help =
+                info.typeLib.help.empty() ? info.typeLib.name : info.typeLib.help;
             if (!WriteKey(lkey, help) || !WriteKey(lkey + "\\0\\linux", path) ||
                 !WriteKey(lkey + "\\FLAGS", "0") || !WriteKey(lkey + "\\HELPDIR", Folder(path)))
                 return SELFREG_E_TYPELIB;

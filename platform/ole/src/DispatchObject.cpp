@@ -156,8 +156,8 @@ void DispatchObject::ReadProperties(const PropertyBag& bag) {
         if (!m.persisted) continue;
         auto value = bag.ReadProperty(m.name, m.persistDefault);
         if (!value) continue;
-        const InvokeKind kind = (m.canSet && value->IsObjectLike()) ? InvokeKind::PropertySet
-                                                                     : InvokeKind::PropertyLet;
+        const InvokeKind kind =
+            (m.canSet && value->IsObjectLike()) ? InvokeKind::PropertySet : InvokeKind::PropertyLet;
         (void)Invoke(m.id, kind, std::span<core::Variant>(&*value, 1));
     }
 }

@@ -19,8 +19,8 @@ const ClassDef& Picture::Class() {
             .TypeLib({kLibStdOle, "stdole", 2, 0, "OLE Automation"})
             .Interface("Picture", kIidPictureDisp, 0)
             // Handles are 32-bit values; the host shows them as signed integers.
-            .ReadOnlyProperty("Handle",
-                              [](const Picture& p) { return static_cast<std::int32_t>(p.Handle()); })
+            .ReadOnlyProperty(
+                "Handle", [](const Picture& p) { return static_cast<std::int32_t>(p.Handle()); })
             .DefaultMember()
             .ReadOnlyProperty("hPal", [](const Picture&) { return std::int32_t{0}; })
             .Id(2)

@@ -6,8 +6,12 @@
 namespace ole {
 namespace {
 
-bool IsKeyStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsKeyChar(char c) { return IsKeyStart(c) || (c >= '0' && c <= '9') || c == '.'; }
+bool IsKeyStart(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsKeyChar(char c) {
+    return IsKeyStart(c) || (c >= '0' && c <= '9') || c == '.';
+}
 
 // A picture value without an image: Nothing, a null picture or an empty picture (type 0).
 bool IsNoPicture(const core::Variant& v) {
@@ -63,15 +67,17 @@ core::Result<core::Variant> PropertyBag::ReadProperty(std::string_view key,
 }
 
 core::Error PropertyBag::WriteProperty(std::string_view key, const core::Variant& value) {
-    if (!IsValidKey(key)) return core::Error(core::kErrInvalidProcedureCall, "Invalid property name");
+    if (!IsValidKey(key))
+        return core::Error(core::kErrInvalidProcedureCall, "Invalid property name");
     return Store(key, value);
 }
 
 core::Error PropertyBag::WriteProperty(std::string_view key, const core::Variant& value,
                                        const core::Variant& defaultValue) {
-    if (!IsValidKey(key)) return core::Error(core::kErrInvalidProcedureCall, "Invalid property name");
-    const bool equal = (IsNoPicture(value) && IsNoPicture(defaultValue)) ||
-                       core::ValuesEqual(value, defaultValue);
+    if (!IsValidKey(key))
+        return core::Error(core::kErrInvalidProcedureCall, "Invalid property name");
+    const bool equal =
+        (IsNoPicture(value) && IsNoPicture(defaultValue)) || core::ValuesEqual(value, defaultValue);
     if (equal) {
         // The value is the default: the bag must not keep an older one.
         Remove(key);
@@ -81,7 +87,8 @@ core::Error PropertyBag::WriteProperty(std::string_view key, const core::Variant
 }
 
 core::Error PropertyBag::WritePictureData(std::string_view key, core::ByteArray bytes) {
-    if (!IsValidKey(key)) return core::Error(core::kErrInvalidProcedureCall, "Invalid property name");
+    if (!IsValidKey(key))
+        return core::Error(core::kErrInvalidProcedureCall, "Invalid property name");
     Put({std::string(key), core::Variant(std::move(bytes)), true});
     return {};
 }

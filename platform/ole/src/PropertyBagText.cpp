@@ -58,12 +58,28 @@ std::string Quote(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
         switch (c) {
-            case '"': out += "\\\""; ++i; continue;
-            case '\\': out += "\\\\"; ++i; continue;
-            case '\n': out += "\\n"; ++i; continue;
-            case '\r': out += "\\r"; ++i; continue;
-            case '\t': out += "\\t"; ++i; continue;
-            default: break;
+            case '"':
+                out += "\\\"";
+                ++i;
+                continue;
+            case '\\':
+                out += "\\\\";
+                ++i;
+                continue;
+            case '\n':
+                out += "\\n";
+                ++i;
+                continue;
+            case '\r':
+                out += "\\r";
+                ++i;
+                continue;
+            case '\t':
+                out += "\\t";
+                ++i;
+                continue;
+            default:
+                break;
         }
         if (c < 0x20 || c == 0x7F) {
             AppendHexByte(out, c);
@@ -86,7 +102,8 @@ std::string Quote(std::string_view s) {
 template <class F>
 core::Result<std::string> FormatFloat(F v) {
     if (!std::isfinite(v))
-        return core::Error(core::kErrInvalidPropertyValue, "A number that is not finite cannot be saved");
+        return core::Error(core::kErrInvalidPropertyValue,
+                           "A number that is not finite cannot be saved");
     char buf[64];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
     if (ec != std::errc()) return core::HostError(core::kErrOverflow);
@@ -106,11 +123,16 @@ core::Result<std::string> FormatValue(const PropertyBag::Entry& e, BlobStore* bl
         return "picture(\"" + detail::Base64Encode(*bytes) + "\")";
     }
     switch (v.Type()) {
-        case VarType::Empty: return std::string("empty");
-        case VarType::Null: return std::string("null");
-        case VarType::Bool: return std::string(*v.ToBool() ? "true" : "false");
-        case VarType::Int16: return std::to_string(*v.ToInt16());
-        case VarType::Int32: return std::to_string(*v.ToInt32()) + "&";
+        case VarType::Empty:
+            return std::string("empty");
+        case VarType::Null:
+            return std::string("null");
+        case VarType::Bool:
+            return std::string(*v.ToBool() ? "true" : "false");
+        case VarType::Int16:
+            return std::to_string(*v.ToInt16());
+        case VarType::Int32:
+            return std::to_string(*v.ToInt32()) + "&";
         case VarType::Single: {
             auto s = FormatFloat(static_cast<float>(*v.ToDouble()));  // exact for a Single
             if (!s) return s;
@@ -122,14 +144,17 @@ core::Result<std::string> FormatValue(const PropertyBag::Entry& e, BlobStore* bl
             if (s->find_first_of(".e") == std::string::npos) *s += ".0";
             return s;
         }
-        case VarType::String: return Quote(*v.StringIf());
+        case VarType::String:
+            return Quote(*v.StringIf());
         case VarType::Color: {
             char buf[16];
             std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(v.ToColor()->value));
             return std::string(buf);
         }
-        case VarType::Bytes: return "bytes(\"" + detail::Base64Encode(*v.BytesIf()) + "\")";
-        case VarType::Error: return "error(" + std::to_string(v.ErrorNumber()) + ")";
+        case VarType::Bytes:
+            return "bytes(\"" + detail::Base64Encode(*v.BytesIf()) + "\")";
+        case VarType::Error:
+            return "error(" + std::to_string(v.ErrorNumber()) + ")";
         case VarType::Object:
         case VarType::Picture:
             if (v.IsNothing()) return std::string("nothing");
@@ -142,7 +167,7 @@ core::Result<std::string> FormatValue(const PropertyBag::Entry& e, BlobStore* bl
 // Reading
 
 class Parser {
-public:
+  public:
     Parser(std::string_view text, const BlobStore* blobs) : text_(text), blobs_(blobs) {}
 
     core::Result<PropertyBag> Run() {
@@ -160,7 +185,7 @@ public:
         return bag;
     }
 
-private:
+  private:
     core::Error Fail(const std::string& what) const {
         return core::Error(core::kErrInvalidFileFormat,
                            "Invalid file format: line " + std::to_string(lineNo_) + ": " + what);
@@ -224,11 +249,21 @@ private:
                 const char k = line_[pos_ + 1];
                 pos_ += 2;
                 switch (k) {
-                    case '"': out += '"'; break;
-                    case '\\': out += '\\'; break;
-                    case 'n': out += '\n'; break;
-                    case 'r': out += '\r'; break;
-                    case 't': out += '\t'; break;
+                    case '"':
+                        out += '"';
+                        break;
+                    case '\\':
+                        out += '\\';
+                        break;
+                    case 'n':
+                        out += '\n';
+                        break;
+                    case 'r':
+                        out += '\r';
+                        break;
+                    case 't':
+                        out += '\t';
+                        break;
                     case 'x': {
                         if (pos_ + 2 > line_.size()) return Fail("bad \\x escape");
                         const int hi = core::detail::HexDigit(line_[pos_]);
@@ -238,7 +273,8 @@ private:
                         pos_ += 2;
                         break;
                     }
-                    default: return Fail("unknown escape in text");
+                    default:
+                        return Fail("unknown escape in text");
                 }
                 continue;
             }
@@ -285,7 +321,8 @@ private:
             if (!integral) return Fail("a Long has no fraction");
             std::int32_t v = 0;
             const auto [p, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
-            if (ec != std::errc() || p != token.data() + token.size()) return Fail("Long out of range");
+            if (ec != std::errc() || p != token.data() + token.size())
+                return Fail("Long out of range");
             entry.value = Variant(v);
             return {};
         }
@@ -391,7 +428,8 @@ private:
             if (core::Error e = ParseQuotedArgument(ref)) return e;
             if (!blobs_) return Fail("a picture blob needs its binary file");
             auto bytes = blobs_->Get(ref);
-            if (!bytes) return Fail("picture blob '" + ref + "': " + bytes.GetError().Description());
+            if (!bytes)
+                return Fail("picture blob '" + ref + "': " + bytes.GetError().Description());
             entry.value = Variant(std::move(*bytes));
             entry.picture = true;
         } else {

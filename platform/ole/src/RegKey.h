@@ -12,7 +12,7 @@
 namespace ole::detail {
 
 class RegKey {
-public:
+  public:
     RegKey() = default;
     RegKey(const RegKey&) = delete;
     RegKey& operator=(const RegKey&) = delete;
@@ -28,7 +28,7 @@ public:
     std::optional<std::string> GetString(std::string_view name) const;
     bool HasSubKeys() const;
 
-private:
+  private:
     explicit RegKey(win::HKEY key) : key_(key) {}
     win::HKEY key_ = 0;
 };

@@ -4,36 +4,59 @@ namespace ole {
 
 const char* ValueTypeName(ValueType type) {
     switch (type) {
-        case ValueType::Void: return "void";
-        case ValueType::Variant: return "Variant";
-        case ValueType::Bool: return "Boolean";
-        case ValueType::Int16: return "Integer";
-        case ValueType::Int32: return "Long";
-        case ValueType::Single: return "Single";
-        case ValueType::Double: return "Double";
-        case ValueType::String: return "String";
-        case ValueType::Color: return "OLE_COLOR";
-        case ValueType::Picture: return "IPictureDisp";
-        case ValueType::Bytes: return "Byte()";
-        case ValueType::Object: return "Object";
+        case ValueType::Void:
+            return "void";
+        case ValueType::Variant:
+            return "Variant";
+        case ValueType::Bool:
+            return "Boolean";
+        case ValueType::Int16:
+            return "Integer";
+        case ValueType::Int32:
+            return "Long";
+        case ValueType::Single:
+            return "Single";
+        case ValueType::Double:
+            return "Double";
+        case ValueType::String:
+            return "String";
+        case ValueType::Color:
+            return "OLE_COLOR";
+        case ValueType::Picture:
+            return "IPictureDisp";
+        case ValueType::Bytes:
+            return "Byte()";
+        case ValueType::Object:
+            return "Object";
     }
     return "?";
 }
 
 std::optional<core::VarType> VarTypeOf(ValueType type) {
     switch (type) {
-        case ValueType::Bool: return core::VarType::Bool;
-        case ValueType::Int16: return core::VarType::Int16;
-        case ValueType::Int32: return core::VarType::Int32;
-        case ValueType::Single: return core::VarType::Single;
-        case ValueType::Double: return core::VarType::Double;
-        case ValueType::String: return core::VarType::String;
-        case ValueType::Color: return core::VarType::Color;
-        case ValueType::Picture: return core::VarType::Picture;
-        case ValueType::Bytes: return core::VarType::Bytes;
-        case ValueType::Object: return core::VarType::Object;
+        case ValueType::Bool:
+            return core::VarType::Bool;
+        case ValueType::Int16:
+            return core::VarType::Int16;
+        case ValueType::Int32:
+            return core::VarType::Int32;
+        case ValueType::Single:
+            return core::VarType::Single;
+        case ValueType::Double:
+            return core::VarType::Double;
+        case ValueType::String:
+            return core::VarType::String;
+        case ValueType::Color:
+            return core::VarType::Color;
+        case ValueType::Picture:
+            return core::VarType::Picture;
+        case ValueType::Bytes:
+            return core::VarType::Bytes;
+        case ValueType::Object:
+            return core::VarType::Object;
         case ValueType::Void:
-        case ValueType::Variant: return std::nullopt;
+        case ValueType::Variant:
+            return std::nullopt;
     }
     return std::nullopt;
 }
@@ -51,10 +74,14 @@ bool NamesEqual(std::string_view a, std::string_view b) {
 
 bool MemberInfo::Supports(InvokeKind kind) const {
     switch (kind) {
-        case InvokeKind::Method: return isMethod;
-        case InvokeKind::PropertyGet: return canGet;
-        case InvokeKind::PropertyLet: return canLet;
-        case InvokeKind::PropertySet: return canSet;
+        case InvokeKind::Method:
+            return isMethod;
+        case InvokeKind::PropertyGet:
+            return canGet;
+        case InvokeKind::PropertyLet:
+            return canLet;
+        case InvokeKind::PropertySet:
+            return canSet;
     }
     return false;
 }

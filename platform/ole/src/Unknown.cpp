@@ -5,7 +5,9 @@ namespace {
 std::atomic<std::size_t> gLiveObjects{0};
 }
 
-Unknown::Unknown() { ++gLiveObjects; }
+Unknown::Unknown() {
+    ++gLiveObjects;
+}
 
 Unknown::~Unknown() {
     if (module_) module_->RemoveObject();
@@ -25,6 +27,8 @@ void Unknown::AttachModule(ModuleCounter* module) {
     module_->AddObject();
 }
 
-std::size_t LiveObjectCount() { return gLiveObjects; }
+std::size_t LiveObjectCount() {
+    return gLiveObjects;
+}
 
 }  // namespace ole

@@ -16,7 +16,9 @@ struct OleColor {
     constexpr explicit OleColor(win::OLE_COLOR v) : value(v) {}
 
     constexpr bool IsSystemColor() const { return (value & 0x80000000u) != 0; }
-    constexpr operator win::OLE_COLOR() const { return value; }  // NOLINT(google-explicit-constructor)
+    constexpr operator win::OLE_COLOR() const {
+        return value;
+    }  // NOLINT(google-explicit-constructor)
     friend constexpr bool operator==(OleColor, OleColor) = default;
 };
 

@@ -59,23 +59,23 @@ enum class VarType : std::uint8_t {
 using ByteArray = std::vector<std::uint8_t>;
 
 class Variant {
-public:
-    Variant() = default;                                   // Empty
-    Variant(bool v) : v_(v) {}                             // NOLINT(google-explicit-constructor)
-    Variant(std::int16_t v) : v_(v) {}                     // NOLINT(google-explicit-constructor)
-    Variant(std::int32_t v) : v_(v) {}                     // NOLINT(google-explicit-constructor)
-    Variant(float v) : v_(v) {}                            // NOLINT(google-explicit-constructor)
-    Variant(double v) : v_(v) {}                           // NOLINT(google-explicit-constructor)
-    Variant(const char* s) : v_(std::string(s)) {}         // NOLINT(google-explicit-constructor)
-    Variant(std::string s) : v_(std::move(s)) {}           // NOLINT(google-explicit-constructor)
-    Variant(std::string_view s) : v_(std::string(s)) {}    // NOLINT(google-explicit-constructor)
-    Variant(OleColor c) : v_(c) {}                         // NOLINT(google-explicit-constructor)
-    Variant(ByteArray bytes) : v_(std::move(bytes)) {}     // NOLINT(google-explicit-constructor)
+  public:
+    Variant() = default;                                 // Empty
+    Variant(bool v) : v_(v) {}                           // NOLINT(google-explicit-constructor)
+    Variant(std::int16_t v) : v_(v) {}                   // NOLINT(google-explicit-constructor)
+    Variant(std::int32_t v) : v_(v) {}                   // NOLINT(google-explicit-constructor)
+    Variant(float v) : v_(v) {}                          // NOLINT(google-explicit-constructor)
+    Variant(double v) : v_(v) {}                         // NOLINT(google-explicit-constructor)
+    Variant(const char* s) : v_(std::string(s)) {}       // NOLINT(google-explicit-constructor)
+    Variant(std::string s) : v_(std::move(s)) {}         // NOLINT(google-explicit-constructor)
+    Variant(std::string_view s) : v_(std::string(s)) {}  // NOLINT(google-explicit-constructor)
+    Variant(OleColor c) : v_(c) {}                       // NOLINT(google-explicit-constructor)
+    Variant(ByteArray bytes) : v_(std::move(bytes)) {}   // NOLINT(google-explicit-constructor)
     // A picture (ole::Picture or a class derived from it) becomes a Picture, any other
     // reference-counted object an Object. A null pointer gives "no picture" or Nothing.
     template <class T>
-        requires std::is_base_of_v<RefCounted, T>
-    Variant(const RefPtr<T>& object) {  // NOLINT(google-explicit-constructor)
+    requires std::is_base_of_v<RefCounted, T> Variant(
+        const RefPtr<T>& object) {  // NOLINT(google-explicit-constructor)
         object_ = RefPtr<RefCounted>(object);
         if constexpr (std::is_same_v<T, ole::Picture> || std::is_base_of_v<ole::Picture, T>)
             v_ = PictureTag{};
@@ -94,7 +94,9 @@ public:
 
     bool IsEmpty() const { return Type() == VarType::Empty; }
     bool IsNull() const { return Type() == VarType::Null; }
-    bool IsMissing() const { return Type() == VarType::Error && ErrorNumber() == kErrParamNotFound; }
+    bool IsMissing() const {
+        return Type() == VarType::Error && ErrorNumber() == kErrParamNotFound;
+    }
     bool IsNumeric() const;  // Bool, Int16, Int32, Single, Double, Color
     // Picture or Object kind (with or without an object).
     bool IsObjectLike() const { return Type() == VarType::Picture || Type() == VarType::Object; }
@@ -128,7 +130,7 @@ public:
     // The same kind and the same value; objects are equal when they are the same object.
     bool operator==(const Variant& o) const;
 
-private:
+  private:
     struct NullTag {
         bool operator==(const NullTag&) const = default;
     };

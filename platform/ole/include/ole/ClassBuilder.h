@@ -200,7 +200,7 @@ constexpr ValueType ReturnType() {
 
 template <class T>
 class ClassBuilder {
-public:
+  public:
     explicit ClassBuilder(std::string className) { info_.name = std::move(className); }
 
     ClassBuilder& Clsid(const Guid& clsid) {
@@ -291,11 +291,10 @@ public:
     }
 
     // A property given directly as Variant functions; either function may be empty.
-    ClassBuilder& RawProperty(
-        std::string name, ValueType type,
-        std::function<core::Result<core::Variant>(T&)> get,
-        std::function<core::Error(T&, const core::Variant&)> let,
-        std::function<core::Error(T&, const core::Variant&)> set = {}) {
+    ClassBuilder& RawProperty(std::string name, ValueType type,
+                              std::function<core::Result<core::Variant>(T&)> get,
+                              std::function<core::Error(T&, const core::Variant&)> let,
+                              std::function<core::Error(T&, const core::Variant&)> set = {}) {
         MemberInfo m;
         m.name = std::move(name);
         m.type = type;
@@ -332,8 +331,9 @@ public:
         MemberImpl impl;
         impl.call = [method](DispatchObject& self,
                              std::span<core::Variant> args) -> core::Result<core::Variant> {
-            return CallMethod<Params, Return>(static_cast<T&>(self), method, args,
-                                              std::make_index_sequence<std::tuple_size_v<Params>>());
+            return CallMethod<Params, Return>(
+                static_cast<T&>(self), method, args,
+                std::make_index_sequence<std::tuple_size_v<Params>>());
         };
         AddMember(std::move(m), std::move(impl));
         return *this;
@@ -370,23 +370,37 @@ public:
     // Modifiers of the item declared last.
     ClassBuilder& Help(std::string text) {
         switch (last_) {
-            case Last::Class: info_.help = std::move(text); break;
-            case Last::Member: info_.interface.members.back().help = std::move(text); break;
-            case Last::Event: info_.events.members.back().help = std::move(text); break;
-            case Last::Enum: info_.enums.back().help = std::move(text); break;
+            case Last::Class:
+                info_.help = std::move(text);
+                break;
+            case Last::Member:
+                info_.interface.members.back().help = std::move(text);
+                break;
+            case Last::Event:
+                info_.events.members.back().help = std::move(text);
+                break;
+            case Last::Enum:
+                info_.enums.back().help = std::move(text);
+                break;
         }
         return *this;
     }
     ClassBuilder& Id(DispId id) {
-        if (last_ == Last::Member) info_.interface.members.back().id = id;
-        else if (last_ == Last::Event) info_.events.members.back().id = id;
-        else Misuse("Id() without a member or event");
+        if (last_ == Last::Member)
+            info_.interface.members.back().id = id;
+        else if (last_ == Last::Event)
+            info_.events.members.back().id = id;
+        else
+            Misuse("Id() without a member or event");
         return *this;
     }
     ClassBuilder& Hidden() {
-        if (last_ == Last::Member) info_.interface.members.back().flags |= kMemberHidden;
-        else if (last_ == Last::Event) info_.events.members.back().flags |= kMemberHidden;
-        else Misuse("Hidden() without a member or event");
+        if (last_ == Last::Member)
+            info_.interface.members.back().flags |= kMemberHidden;
+        else if (last_ == Last::Event)
+            info_.events.members.back().flags |= kMemberHidden;
+        else
+            Misuse("Hidden() without a member or event");
         return *this;
     }
     ClassBuilder& DefaultMember() {
@@ -421,7 +435,7 @@ public:
         return ClassDef(info_, impls_);
     }
 
-private:
+  private:
     enum class Last { Class, Member, Event, Enum };
 
     [[noreturn]] void Misuse(const std::string& what) const {
@@ -472,12 +486,11 @@ private:
     }
 
     template <class Params, class Return, class M, std::size_t... I>
-    static core::Result<core::Variant> CallMethod(T& self, M& method,
-                                                  std::span<core::Variant> args,
+    static core::Result<core::Variant> CallMethod(T& self, M& method, std::span<core::Variant> args,
                                                   std::index_sequence<I...>) {
         (void)args;  // unused by methods without parameters
-        std::tuple<core::Result<
-            typename detail::ParamTraits<std::tuple_element_t<I, Params>>::Stored>...>
+        std::tuple<
+            core::Result<typename detail::ParamTraits<std::tuple_element_t<I, Params>>::Stored>...>
             converted{detail::ParamTraits<std::tuple_element_t<I, Params>>::Convert(args, I)...};
         core::Error failure;
         ((failure = failure ? failure : std::get<I>(converted).GetError()), ...);
@@ -488,10 +501,10 @@ private:
                             std::get<I>(converted).Value())...);
             return core::Variant();
         } else {
-            return detail::ResultToVariant(std::invoke(
-                method, self,
-                detail::ParamTraits<std::tuple_element_t<I, Params>>::Pass(
-                    std::get<I>(converted).Value())...));
+            return detail::ResultToVariant(
+                std::invoke(method, self,
+                            detail::ParamTraits<std::tuple_element_t<I, Params>>::Pass(
+                                std::get<I>(converted).Value())...));
         }
     }
 

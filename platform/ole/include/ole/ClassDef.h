@@ -24,7 +24,7 @@ struct MemberImpl {
 };
 
 class ClassDef {
-public:
+  public:
     // `impls` runs parallel to info.interface.members.
     ClassDef(ClassInfo info, std::vector<MemberImpl> impls);
 
@@ -36,7 +36,7 @@ public:
     core::Result<core::Variant> Invoke(DispatchObject& self, DispId id, InvokeKind kind,
                                        std::span<core::Variant> args) const;
 
-private:
+  private:
     core::Result<core::Variant> InvokeMember(DispatchObject& self, const MemberInfo& member,
                                              const MemberImpl& impl, InvokeKind kind,
                                              std::span<core::Variant> args) const;

@@ -11,7 +11,7 @@
 namespace ole {
 
 class ClassFactory : public virtual Unknown {
-public:
+  public:
     static constexpr Guid kIid = core::MakeGuid("{00000001-0000-0000-C000-000000000046}");
 
     // Makes a new instance and returns it as interface `iid` (E_NOINTERFACE when the new object

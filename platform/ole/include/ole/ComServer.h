@@ -50,7 +50,7 @@ ServerClass ServerClassOf() {
 }
 
 class ServerModule {
-public:
+  public:
     explicit ServerModule(std::vector<ServerClass> classes) : classes_(std::move(classes)) {}
     ServerModule(const ServerModule&) = delete;
     ServerModule& operator=(const ServerModule&) = delete;
@@ -67,7 +67,7 @@ public:
     // it cannot be found.
     std::string LibraryPath() const;
 
-private:
+  private:
     HRESULT Register(const std::string& path);
 
     std::vector<ServerClass> classes_;
@@ -78,35 +78,35 @@ private:
 
 // The four exports of a control library over its ServerModule (an expression giving
 // ole::ServerModule&). Exceptions stop here; callers see HRESULTs only.
-#define LQ_DEFINE_SERVER_EXPORTS(module)                                                    \
-    LQ_COM_EXPORT std::int32_t DllGetClassObject(const core::Guid* clsid,                   \
-                                                 const core::Guid* iid, void** out) {       \
-        if (!clsid || !iid || !out) return ole::E_POINTER;                                  \
-        *out = nullptr;                                                                     \
-        try {                                                                               \
-            return (module).GetClassObject(*clsid, *iid, out);                              \
-        } catch (...) {                                                                     \
-            return ole::E_UNEXPECTED;                                                       \
-        }                                                                                   \
-    }                                                                                       \
-    LQ_COM_EXPORT std::int32_t DllCanUnloadNow() {                                          \
-        try {                                                                               \
-            return (module).CanUnloadNow();                                                 \
-        } catch (...) {                                                                     \
-            return ole::S_FALSE;                                                            \
-        }                                                                                   \
-    }                                                                                       \
-    LQ_COM_EXPORT std::int32_t DllRegisterServer() {                                        \
-        try {                                                                               \
-            return (module).RegisterServer();                                               \
-        } catch (...) {                                                                     \
-            return ole::E_UNEXPECTED;                                                       \
-        }                                                                                   \
-    }                                                                                       \
-    LQ_COM_EXPORT std::int32_t DllUnregisterServer() {                                      \
-        try {                                                                               \
-            return (module).UnregisterServer();                                             \
-        } catch (...) {                                                                     \
-            return ole::E_UNEXPECTED;                                                       \
-        }                                                                                   \
+#define LQ_DEFINE_SERVER_EXPORTS(module)                                                         \
+    LQ_COM_EXPORT std::int32_t DllGetClassObject(const core::Guid* clsid, const core::Guid* iid, \
+                                                 void** out) {                                   \
+        if (!clsid || !iid || !out) return ole::E_POINTER;                                       \
+        *out = nullptr;                                                                          \
+        try {                                                                                    \
+            return (module).GetClassObject(*clsid, *iid, out);                                   \
+        } catch (...) {                                                                          \
+            return ole::E_UNEXPECTED;                                                            \
+        }                                                                                        \
+    }                                                                                            \
+    LQ_COM_EXPORT std::int32_t DllCanUnloadNow() {                                               \
+        try {                                                                                    \
+            return (module).CanUnloadNow();                                                      \
+        } catch (...) {                                                                          \
+            return ole::S_FALSE;                                                                 \
+        }                                                                                        \
+    }                                                                                            \
+    LQ_COM_EXPORT std::int32_t DllRegisterServer() {                                             \
+        try {                                                                                    \
+            return (module).RegisterServer();                                                    \
+        } catch (...) {                                                                          \
+            return ole::E_UNEXPECTED;                                                            \
+        }                                                                                        \
+    }                                                                                            \
+    LQ_COM_EXPORT std::int32_t DllUnregisterServer() {                                           \
+        try {                                                                                    \
+            return (module).UnregisterServer();                                                  \
+        } catch (...) {                                                                          \
+            return ole::E_UNEXPECTED;                                                            \
+        }                                                                                        \
     }

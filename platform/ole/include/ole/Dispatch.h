@@ -18,7 +18,7 @@
 namespace ole {
 
 class Dispatch : public virtual Unknown {
-public:
+  public:
     static constexpr Guid kIid = core::MakeGuid("{00020400-0000-0000-C000-000000000046}");
 
     // The class's type information; nullptr for an object that publishes none.

@@ -26,7 +26,7 @@
 namespace ole {
 
 class DispatchObject : public Dispatch, public EventSource, public PersistPropertyBag {
-public:
+  public:
     // The definition this object was made with (a derived class names its own Class()).
     const ClassDef& Definition() const { return *def_; }
 
@@ -51,7 +51,7 @@ public:
     core::Error LoadProperties(const PropertyBag& bag) override;
     core::Error SaveProperties(PropertyBag& bag) override;
 
-protected:
+  protected:
     explicit DispatchObject(const ClassDef& def) : def_(&def) {}
     ~DispatchObject() override;
 
@@ -78,7 +78,7 @@ protected:
     virtual void ReadProperties(const PropertyBag& bag);
     virtual void WriteProperties(PropertyBag& bag);
 
-private:
+  private:
     struct Connection {
         std::uint32_t cookie = 0;
         std::shared_ptr<EventSink> events;

@@ -25,7 +25,7 @@ using EventSink = std::function<void(DispId event, std::span<core::Variant> args
 using PropertyChangedSink = std::function<void(DispId property, std::string_view name)>;
 
 class EventSource : public virtual Unknown {
-public:
+  public:
     // The identifier of the connection-point-container role.
     static constexpr Guid kIid = core::MakeGuid("{B196B284-BAB4-101A-B69C-00AA00341D07}");
 
@@ -38,8 +38,8 @@ public:
 
 // A sink that hands each event to `handler` with its type information (name, parameters);
 // events the class does not declare are dropped.
-EventSink SinkByName(const ClassInfo& cls,
-                     std::function<void(const MemberInfo& event, std::span<core::Variant> args)>
-                         handler);
+EventSink SinkByName(
+    const ClassInfo& cls,
+    std::function<void(const MemberInfo& event, std::span<core::Variant> args)> handler);
 
 }  // namespace ole

@@ -6,12 +6,12 @@
 
 namespace ole {
 
-using win::HRESULT;
 using win::E_FAIL;
 using win::E_INVALIDARG;
 using win::E_NOTIMPL;
 using win::E_OUTOFMEMORY;
 using win::E_POINTER;
+using win::HRESULT;
 using win::S_FALSE;
 using win::S_OK;
 
@@ -26,7 +26,11 @@ constexpr HRESULT CO_E_ERRORINDLL = static_cast<HRESULT>(0x800401F9u);
 constexpr HRESULT SELFREG_E_TYPELIB = static_cast<HRESULT>(0x80040200u);
 constexpr HRESULT SELFREG_E_CLASS = static_cast<HRESULT>(0x80040201u);
 
-constexpr bool Succeeded(HRESULT hr) { return hr >= 0; }
-constexpr bool Failed(HRESULT hr) { return hr < 0; }
+constexpr bool Succeeded(HRESULT hr) {
+    return hr >= 0;
+}
+constexpr bool Failed(HRESULT hr) {
+    return hr < 0;
+}
 
 }  // namespace ole

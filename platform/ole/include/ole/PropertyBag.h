@@ -47,7 +47,7 @@ namespace ole {
 // Where the text form keeps picture bytes when they live outside the text (a form's binary
 // file beside it, for example).
 class BlobStore {
-public:
+  public:
     virtual ~BlobStore() = default;
     // Stores bytes and returns the reference the text will carry.
     virtual core::Result<std::string> Put(std::span<const std::uint8_t> bytes) = 0;
@@ -55,7 +55,7 @@ public:
 };
 
 class PropertyBag {
-public:
+  public:
     struct Entry {
         std::string key;
         core::Variant value;   // for a picture: its saved bytes
@@ -86,7 +86,7 @@ public:
 
     static bool IsValidKey(std::string_view key);
 
-private:
+  private:
     const Entry* Find(std::string_view key) const;
     core::Error Store(std::string_view key, const core::Variant& value);
     void Put(Entry entry);  // replaces the entry with the same key, or appends
@@ -98,7 +98,7 @@ private:
 // a new instance, LoadProperties for one created from stored data and SaveProperties to store
 // it.
 class PersistPropertyBag : public virtual Unknown {
-public:
+  public:
     // The identifier of the property-bag persistence role.
     static constexpr Guid kIid = core::MakeGuid("{37D84F60-42CB-11CE-8135-00AA004BB851}");
 

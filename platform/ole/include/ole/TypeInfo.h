@@ -128,8 +128,8 @@ struct TypeLibInfo {
 };
 
 enum ClassFlags : std::uint32_t {
-    kClassControl = 1u << 0,     // an ActiveX control: containers may site it on a form
-    kClassHidden = 1u << 1,      // not offered in lists of creatable classes
+    kClassControl = 1u << 0,  // an ActiveX control: containers may site it on a form
+    kClassHidden = 1u << 1,   // not offered in lists of creatable classes
     kClassNotCreatable = 1u << 2,
 };
 

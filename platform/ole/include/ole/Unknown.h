@@ -20,7 +20,7 @@ using core::Guid;
 // Live objects and server locks of one component library. Its class factories count the objects
 // they make; the library may be unloaded only while both counts are zero.
 class ModuleCounter {
-public:
+  public:
     void AddObject() { ++objects_; }
     void RemoveObject() { --objects_; }
     void Lock() { ++locks_; }
@@ -29,13 +29,13 @@ public:
     long Locks() const { return locks_; }
     bool InUse() const { return objects_ > 0 || locks_ > 0; }
 
-private:
+  private:
     std::atomic<long> objects_{0};
     std::atomic<long> locks_{0};
 };
 
 class Unknown : public core::RefCounted {
-public:
+  public:
     static constexpr Guid kIid = core::MakeGuid("{00000000-0000-0000-C000-000000000046}");
 
     virtual HRESULT QueryInterface(const Guid& iid, void** out);
@@ -52,7 +52,7 @@ public:
     // once for each object they make; a second call is ignored.
     void AttachModule(ModuleCounter* module);
 
-protected:
+  protected:
     Unknown();
     ~Unknown() override;
 
@@ -66,7 +66,7 @@ protected:
         return S_OK;
     }
 
-private:
+  private:
     ModuleCounter* module_ = nullptr;
 };
 

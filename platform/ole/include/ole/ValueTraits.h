@@ -109,10 +109,10 @@ struct ValueTraits<core::RefPtr<X>> {
 };
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct ValueTraits<E> {
-    using Int = std::conditional_t<(sizeof(std::underlying_type_t<E>) <= 2), std::int16_t,
-                                   std::int32_t>;
+    using Int =
+        std::conditional_t<(sizeof(std::underlying_type_t<E>) <= 2), std::int16_t, std::int32_t>;
     static constexpr ValueType kType = ValueTraits<Int>::kType;
     static core::Result<E> From(const core::Variant& v) {
         const core::Result<Int> i = ValueTraits<Int>::From(v);
