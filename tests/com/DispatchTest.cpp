@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "TestClasses.h"
+#include "ole/ClassBuilder.h"
 #include "ole/Dispatch.h"
 #include "ole/Picture.h"
 
@@ -166,6 +169,64 @@ TEST_F(DispatchTest, ReachesObjectsHeldInVariants) {
         ASSERT_FALSE(r.Ok());
         EXPECT_EQ(r.GetError().Number(), b.error);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Members given directly as Variant functions, including ones that throw.
+class Raw : public ole::DispatchObject {
+  public:
+    static const ole::ClassDef& Class() {
+        static const ole::ClassDef def =
+            ole::ClassBuilder<Raw>("Raw")
+                .RawProperty(
+                    "Value", ole::ValueType::Variant,
+                    [](Raw& r) -> core::Result<Variant> { return r.value; },
+                    [](Raw& r, const Variant& v) -> core::Error {
+                        if (v.IsNull()) return core::HostError(core::kErrInvalidUseOfNull);
+                        r.value = v;
+                        return {};
+                    })
+                .RawProperty("WriteOnly", ole::ValueType::Int32, nullptr,
+                             [](Raw& r, const Variant& v) {
+                                 r.value = v;
+                                 return core::Error();
+                             })
+                .RawMethod("Sum", {{"A", ole::ValueType::Int32}, {"B", ole::ValueType::Int32}},
+                           ole::ValueType::Int32,
+                           [](Raw&, std::span<Variant> args) -> core::Result<Variant> {
+                               return Variant(*args[0].ToInt32() + *args[1].ToInt32());
+                           })
+                .RawMethod("Throw", {}, ole::ValueType::Void,
+                           [](Raw&, std::span<Variant>) -> core::Result<Variant> {
+                               throw std::runtime_error("boom");
+                           })
+                .RawMethod("Exhaust", {}, ole::ValueType::Void,
+                           [](Raw&, std::span<Variant>) -> core::Result<Variant> {
+                               throw std::bad_alloc();
+                           })
+                .Build();
+        return def;
+    }
+    Raw() : DispatchObject(Class()) {}
+    Variant value;
+};
+
+TEST(DispatchRaw, VariantMembersWorkAndExceptionsNeverLeaveInvoke) {
+    auto raw = core::MakeRef<Raw>();
+    ole::Dispatch& d = *raw;
+    ASSERT_FALSE(d.Let("Value", "x"));
+    EXPECT_EQ(*d.Get("value"), Variant("x"));
+    EXPECT_EQ(d.Let("Value", Variant::Null()).Number(), core::kErrInvalidUseOfNull);
+    ASSERT_FALSE(d.Let("WriteOnly", 4));
+    EXPECT_EQ(raw->value, Variant(4));
+    EXPECT_EQ(d.Get("WriteOnly").GetError().Number(), core::kErrNotSupported);
+    EXPECT_EQ(*d.Call("Sum", {2, 3}), Variant(5));
+    EXPECT_EQ(d.Call("Sum", {2}).GetError().Number(), core::kErrWrongArgCount);
+    EXPECT_EQ(d.Call("Throw").GetError().Number(), core::kErrAutomation);
+    EXPECT_EQ(d.Call("Exhaust").GetError().Number(), core::kErrOutOfMemory);
 }
 
 }  // namespace
