@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "forms/FormFile.h"
@@ -70,8 +71,10 @@ TEST(FormFile, WritesWhatItReadsBack) {
     for (int i = 0; i < 300; ++i) blob.bytes.push_back(static_cast<std::uint8_t>(i * 7));
     form.Set("Icon", Value(blob));
     form.Set("Tag", Value("line\r\nbell\x07 caf\xC3\xA9 \xE2\x82\xAC"));
-    form.Set("Big", Value(std::int64_t{-9000000000000000000}));
+    form.Set("Big", Value(std::numeric_limits<std::int64_t>::min()));
     form.Set("Tiny", Value(0.1));
+    form.Set("Huge", Value(1e300));
+    form.Set("Precise", Value(0.25999999999999990));
     form.Set("Empty", Value(forms::Blob{}));
     const std::string text = forms::WriteFormFile(form);
     auto again = ParseFormFile(text);

@@ -1,5 +1,7 @@
 #include "forms/FormFile.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -328,33 +330,28 @@ private:
             pos_ = start;
             return Fail("a malformed number"), false;
         }
-        std::int64_t whole = 0;
-        bool overflow = false;
-        while (pos_ < s_.size() && IsDigit(s_[pos_])) {
-            if (whole > (std::numeric_limits<std::int64_t>::max() - 9) / 10) overflow = true;
-            else whole = whole * 10 + (s_[pos_] - '0');
-            ++pos_;
-        }
-        if (overflow) {
-            pos_ = start;
-            return Fail("a number is out of range"), false;
-        }
+        while (pos_ < s_.size() && IsDigit(s_[pos_])) ++pos_;
         if (pos_ < s_.size() && s_[pos_] == '.') {
             ++pos_;
             if (pos_ >= s_.size() || !IsDigit(s_[pos_])) return Fail("a malformed number"), false;
-            double frac = 0, scale = 1;
-            int digits = 0;
-            while (pos_ < s_.size() && IsDigit(s_[pos_])) {
-                if (++digits <= 17) {
-                    scale /= 10;
-                    frac += (s_[pos_] - '0') * scale;
-                }
-                ++pos_;
+            while (pos_ < s_.size() && IsDigit(s_[pos_])) ++pos_;
+            // Read exactly as the writer's shortest form was checked, so numbers round-trip.
+            double d = 0;
+            const char* first = s_.data() + start;
+            const auto [end, ec] = std::from_chars(first, s_.data() + pos_, d);
+            if (ec != std::errc() || end != s_.data() + pos_ || !std::isfinite(d)) {
+                pos_ = start;
+                return Fail("a number is out of range"), false;
             }
-            const double d = static_cast<double>(whole) + frac;
-            *out = Value(neg ? -d : d);
+            *out = Value(d);
         } else {
-            *out = Value(neg ? -whole : whole);
+            std::int64_t v = 0;
+            const auto [end, ec] = std::from_chars(s_.data() + start, s_.data() + pos_, v);
+            if (ec != std::errc() || end != s_.data() + pos_) {
+                pos_ = start;
+                return Fail("a number is out of range"), false;
+            }
+            *out = Value(v);
         }
         if (pos_ < s_.size() && IsIdentChar(s_[pos_])) return Fail("a malformed number"), false;
         return true;
@@ -520,11 +517,15 @@ void WriteValue(std::string& out, const Value& v, const std::string& indent) {
             double d = 0;
             if (!v.ToDouble(&d)) d = 0;  // not finite: nothing a form file can hold
             char buf[400];
-            // Shortest text that reads back to the same number, always with a fraction.
-            for (int prec = 1; prec <= 17; ++prec) {
-                std::snprintf(buf, sizeof buf, "%.*f", prec, d);
-                if (std::strtod(buf, nullptr) == d) break;
+            // The shortest text that reads back to the same number, with a fraction always.
+            const auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 3, d, std::chars_format::fixed);
+            char* e = ec == std::errc() ? end : buf;
+            if (e == buf) *e++ = '0';
+            if (std::find(buf, e, '.') == e) {
+                *e++ = '.';
+                *e++ = '0';
             }
+            *e = '\0';
             out += buf;
             break;
         }

@@ -1,0 +1,22 @@
+// Form files from outside: parsing must fail cleanly or give a description that writes back to
+// text that parses equal; building a form from it must not crash whatever it holds.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "forms/Form.h"
+#include "forms/FormFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    auto parsed = forms::ParseFormFile(text);
+    if (!parsed.Ok()) return 0;
+    const std::string written = forms::WriteFormFile(*parsed);
+    auto again = forms::ParseFormFile(written);
+    if (!again.Ok() || !(*again == *parsed)) std::abort();
+    // Controls, menus and properties are made without any window.
+    forms::Form form(forms::Form::FromText{text});
+    (void)form.LoadError();
+    return 0;
+}
