@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -115,6 +116,28 @@ void Memcpy(benchmark::State& state) {
 }
 BENCHMARK(Memcpy)->Name("memcpy/32x32");
 
+// `--paint-loop=N [W H]` paints N times and exits: a fixed amount of work for instruction
+// counters such as callgrind, which a timed benchmark loop cannot give.
+int PaintLoop(int count, int w, int h) {
+    clearpane::PaintEffects painter;
+    Canvas src(kSrc, kSrc, true);
+    Canvas dest(w, h, false);
+    for (int i = 0; i < count; ++i)
+        painter.PaintTransparentDC(dest.dc, 0, 0, kSrc, kSrc, src.dc, 0, 0, w, h, kMask, 0);
+    return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strncmp(argv[1], "--paint-loop=", 13) == 0) {
+        const int w = argc >= 4 ? std::atoi(argv[2]) : kSrc;
+        const int h = argc >= 4 ? std::atoi(argv[3]) : kSrc;
+        return PaintLoop(std::atoi(argv[1] + 13), w, h);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,7 @@
 // The blitter's fast paths against its general evaluator, pixman style: fixed-seed random
 // scenes (formats, colours, brushes, clips, overlapping copies, stretches) run once with the
 // fast paths and once without, each ending in a checksum of the destination's memory.
+#include <cstring>
 #include <random>
 
 #include "Blitter.h"
@@ -103,6 +104,7 @@ struct Case {
     Fmt dst = Fmt::Rgb32;
     bool stretch = false;
     bool sameImage = false;  // source and destination DC are one
+    bool whole = false;      // equal sizes, the whole bitmap, no clip: one long row
 };
 
 std::string Describe(const Case& c) {
@@ -110,6 +112,7 @@ std::string Describe(const Case& c) {
     std::snprintf(buf, sizeof buf, "seed %u rop %06lx %s -> %s%s%s", c.seed,
                   static_cast<unsigned long>(c.rop), Name(c.src), Name(c.dst),
                   c.stretch ? " stretch" : "", c.sameImage ? " same" : "");
+    if (c.whole) std::snprintf(buf + std::strlen(buf), sizeof buf - std::strlen(buf), " whole");
     return buf;
 }
 
@@ -142,9 +145,11 @@ HBRUSH RandomBrush(Rng& rng) {
 std::uint64_t RunCase(const Case& c, bool fast) {
     gdi::detail::SetFastPathsEnabled(fast);
     Rng rng(c.seed);
-    const int dw = Uniform(rng, 1, 40), dh = Uniform(rng, 1, 12);
+    const int dw = Uniform(rng, 1, c.whole ? 150 : 40), dh = Uniform(rng, 1, 12);
     Image dst = MakeImage(c.dst, dw, dh, rng);
-    Image src = c.sameImage ? dst : MakeImage(c.src, Uniform(rng, 1, 40), Uniform(rng, 1, 12), rng);
+    Image src = c.sameImage ? dst
+                : c.whole   ? MakeImage(c.src, dw, dh, rng)
+                            : MakeImage(c.src, Uniform(rng, 1, 40), Uniform(rng, 1, 12), rng);
 
     // The source's background is often one of its own pixels, so the monochrome rule bites.
     const COLORREF bk = Uniform(rng, 0, 2) ? GetPixel(src.dc, Uniform(rng, 0, src.w - 1),
@@ -158,6 +163,16 @@ std::uint64_t RunCase(const Case& c, bool fast) {
     }
     const HBRUSH brush = RandomBrush(rng);
     const HGDIOBJ oldBrush = SelectObject(dst.dc, brush);
+    if (c.whole) {
+        BitBlt(dst.dc, 0, 0, dw, dh, src.dc, 0, 0, c.rop);
+        const std::uint64_t sum = Checksum(dst);
+        SelectObject(dst.dc, oldBrush);
+        DeleteObject(brush);
+        src.Release();
+        dst.Release();
+        gdi::detail::SetFastPathsEnabled(true);
+        return sum;
+    }
     SetViewportOrgEx(dst.dc, Uniform(rng, -2, 2), Uniform(rng, -2, 2), nullptr);
     switch (Uniform(rng, 0, 3)) {
         case 0:
@@ -250,6 +265,30 @@ TEST_F(RopSuite, FastPathsMatchTheGeneralEvaluatorOnTheirOwnCases) {
             c.src = c.dst = f;
             c.sameImage = true;
             cases.push_back(c);
+        }
+    }
+    CompareFastAndGeneral(cases);
+}
+
+// Whole-bitmap blits run as one long row through the vector loops, with every length of tail.
+TEST_F(RopSuite, FastPathsMatchOnWholeBitmaps) {
+    const DWORD rops[] = {SRCCOPY, SRCAND, SRCPAINT, SRCINVERT, 0x00220326, PATCOPY};
+    const Fmt formats[] = {Fmt::Rgb32, Fmt::Mono, Fmt::Dib32};
+    std::vector<Case> cases;
+    std::uint32_t seed = 30000;
+    for (DWORD rop : rops) {
+        for (Fmt s : formats) {
+            for (Fmt d : formats) {
+                for (int i = 0; i < 25; ++i) {
+                    Case c;
+                    c.seed = seed++;
+                    c.rop = rop;
+                    c.src = s;
+                    c.dst = d;
+                    c.whole = true;
+                    cases.push_back(c);
+                }
+            }
         }
     }
     CompareFastAndGeneral(cases);

@@ -2,6 +2,8 @@
 // FastPaths.cpp picks them when the processor has it.
 #if defined(LQ_GDI_AVX2)
 
+#include <immintrin.h>
+
 #include <cstring>
 
 #include "FastPaths.h"
