@@ -62,4 +62,113 @@ TEST_F(FormsTest, TypingGoesToTheFocusedBoxAndTabMovesOn) {
     ExpectNothingLeft();
 }
 
+TEST_F(FormsTest, TextBoxMouseSelectionClipboardAndScrolling) {
+    {
+        frmEdit f;
+        f.Show();
+        Type("hello wide world");
+        // Home, then Shift+End selects everything; Ctrl+C copies, End and Ctrl+V pastes.
+        Key(win::VK_HOME);
+        screen->KeyDown(win::VK_SHIFT);
+        Key(win::VK_END);
+        screen->KeyUp(win::VK_SHIFT);
+        EXPECT_EQ(f.txtAddress->SelText(), "hello wide world");
+        Chord(win::VK_CONTROL, 'C');
+        std::string clip;
+        ASSERT_TRUE(user::GetClipboardText(&clip));
+        EXPECT_EQ(clip, "hello wide world");
+        // Typing over a selection replaces it; Ctrl+Z brings it back.
+        Type("x");
+        EXPECT_EQ(f.txtAddress->Text(), "x");
+        Chord(win::VK_CONTROL, 'Z');
+        EXPECT_EQ(f.txtAddress->Text(), "hello wide world");
+
+        // A double click selects the word under the pointer, with its trailing space.
+        const win::RECT box = f.txtAddress->ScreenRect();
+        screen->MoveMouse(box.left + 10, (box.top + box.bottom) / 2);
+        screen->DoubleClick();
+        EXPECT_EQ(f.txtAddress->SelText(), "hello ");
+        // A drag from the start to the far right selects to the end.
+        screen->MoveMouse(box.left + 3, (box.top + box.bottom) / 2);
+        screen->PressButton();
+        screen->MoveMouse(box.right + 30, (box.top + box.bottom) / 2);
+        screen->ReleaseButton();
+        EXPECT_EQ(f.txtAddress->SelStart(), 0);
+        EXPECT_EQ(f.txtAddress->SelLength(), 16);
+        // Paste over it, twice, and type on: the text runs past the box, which scrolls.
+        Key(win::VK_END);
+        Chord(win::VK_CONTROL, 'V');
+        Chord(win::VK_SHIFT, win::VK_INSERT);
+        EXPECT_EQ(f.txtAddress->Text(), "hello wide worldhello wide worldhello wide world");
+        EXPECT_GT(f.txtAddress->Model().ScrollX(), 0);
+        // The caret is inside the box: its inverted column shows at the right end.
+        Key(win::VK_HOME);
+        EXPECT_EQ(f.txtAddress->Model().ScrollX(), 0);
+        // Shift+Del cuts, Backspace and Delete remove one character.
+        Chord(win::VK_CONTROL, win::VK_RIGHT);
+        screen->KeyDown(win::VK_SHIFT);
+        Chord(win::VK_CONTROL, win::VK_RIGHT);
+        screen->KeyUp(win::VK_SHIFT);
+        EXPECT_EQ(f.txtAddress->SelText(), "wide ");
+        Chord(win::VK_SHIFT, win::VK_DELETE);
+        ASSERT_TRUE(user::GetClipboardText(&clip));
+        EXPECT_EQ(clip, "wide ");
+        Key(win::VK_BACK);
+        Key(win::VK_DELETE);
+        EXPECT_EQ(f.txtAddress->Text().substr(0, 12), "helloorldhel");
+        f.Unload();
+    }
+    ExpectNothingLeft();
+}
+
+TEST_F(FormsTest, DisabledAndLockedTextBoxes) {
+    {
+        frmEdit f;
+        f.txtName->SetEnabled(false);
+        f.Show();
+        Type("a");
+        Key(win::VK_TAB);  // the disabled box is no stop: back to the first
+        EXPECT_TRUE(f.txtAddress->HasFocus());
+        Click(f.txtName);  // a click on a disabled box does nothing either
+        EXPECT_TRUE(f.txtAddress->HasFocus());
+        f.txtName->SetEnabled(true);
+        f.txtName->SetText("fixed");
+        f.txtName->SetLocked(true);
+        Click(f.txtName);
+        EXPECT_TRUE(f.txtName->HasFocus());
+        Type("zz");
+        Key(win::VK_BACK);
+        EXPECT_EQ(f.txtName->Text(), "fixed");
+        // Disabling the focused box moves the focus on.
+        f.txtName->SetEnabled(false);
+        EXPECT_TRUE(f.txtAddress->HasFocus());
+        f.Unload();
+    }
+    ExpectNothingLeft();
+}
+
+TEST_F(FormsTest, HidingAModelessFormGivesTheActivationBack) {
+    {
+        frmEdit main;
+        main.Show();
+        forms::Form other(forms::Form::FromText{R"(Form frmOther {
+            Caption = "Other"
+            ShowInTaskbar = false
+            TextBox txtOther { }
+        })"});
+        other.Show();
+        EXPECT_EQ(win::GetActiveWindow(), other.hWnd());
+        Type("o");
+        other.Hide();
+        EXPECT_EQ(win::GetActiveWindow(), main.hWnd());
+        Type("m");
+        EXPECT_EQ(main.txtAddress->Text(), "m");
+        other.Show();  // shown again, it keeps what it had: hidden is not unloaded
+        EXPECT_EQ(other.Get<forms::TextBox>("txtOther")->Text(), "o");
+        other.Unload();
+        main.Unload();
+    }
+    ExpectNothingLeft();
+}
+
 }  // namespace
