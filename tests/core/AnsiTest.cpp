@@ -31,3 +31,24 @@ TEST(Ansi, CountsCharactersNotBytes) {
 }
 
 }  // namespace
+
+#include "core/Strings.h"
+
+namespace {
+
+TEST(Strings, CountCharactersAndRefuseNegativeCounts) {
+    const std::string s = "caf\xC3\xA9-x";  // 6 characters, 7 bytes
+    EXPECT_EQ(core::Len(s), 6);
+    EXPECT_EQ(*core::Left(s, 4), "caf\xC3\xA9");
+    EXPECT_EQ(*core::Right(s, 3), "\xC3\xA9-x");
+    EXPECT_EQ(*core::Right(s, 99), s);
+    EXPECT_EQ(*core::Right(s, 0), "");
+    EXPECT_EQ(*core::Mid(s, 4, 2), "\xC3\xA9-");
+    EXPECT_EQ(*core::Mid(s, 5), "-x");
+    EXPECT_EQ(*core::Mid(s, 9), "");
+    EXPECT_EQ(core::Right(s, -1).GetError().Number(), core::kErrInvalidProcedureCall);
+    EXPECT_EQ(core::Left(s, -6).GetError().Number(), core::kErrInvalidProcedureCall);
+    EXPECT_EQ(core::Mid(s, 0).GetError().Number(), core::kErrInvalidProcedureCall);
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include "frmLinkquill.h"
+
+#include <limits>
+
+#include "Linkquill.h"
+#include "core/Strings.h"
+#include "forms/App.h"
+#include "forms/MsgBox.h"
+#include "forms/TextFile.h"
+#include "frmOptions.h"
+
+namespace linkquill {
+
+namespace {
+
+constexpr const char* kTitle = "Oops!";
+constexpr const char* kUrlFilter = "Internet Shortcuts|*.url";
+constexpr int kOpenFlags = 4100;  // file must exist, hide read-only
+constexpr int kSaveFlags = 6;     // overwrite prompt, hide read-only
+
+// The 16-bit working length, or an overflow error.
+core::Result<std::int16_t> ToInt16(std::int64_t n) {
+    if (n < std::numeric_limits<std::int16_t>::min() || n > std::numeric_limits<std::int16_t>::max())
+        return core::Error(core::kErrOverflow, "Overflow");
+    return static_cast<std::int16_t>(n);
+}
+
+}  // namespace
+
+frmLinkquill::frmLinkquill(Linkquill& app) : Form("frmLinkquill"), app_(app) {
+    mnuedit->Click = [this] { selectedit(); };
+    mnusave->Click = [this] { selectsave(); };
+    mnuoptions->Click = [this] { selectoptions(); };
+    mnuwww->Click = [this] { selecttype(); };
+    mnuftp->Click = [this] { selecttype(); };
+    mnuexit->Click = [this] { quit(); };
+}
+
+void frmLinkquill::Form_Load() {
+    app_.Options().Load();
+    configread();
+}
+
+void frmLinkquill::Form_Unload(int&) { quit(); }
+
+void frmLinkquill::selectedit() {
+    cdlload->SetCancelError(true);
+    cdlload->SetDialogTitle("Edit Shortcut");
+    cdlload->SetFileName("");
+    cdlload->SetFilter(kUrlFilter);
+    cdlload->SetFilterIndex(1);
+    cdlload->SetFlags(kOpenFlags);
+    const core::Error shown = cdlload->ShowOpen();
+    if (shown.Number() == core::kErrCancel) shortcutpath.clear();
+    shortcutpath = cdlload->FileName();
+    fileload();
+}
+
+void frmLinkquill::selectsave() {
+    if (txtName->Text().empty() || txtAddress->Text().empty()) {
+        forms::MsgBox("You have not filled in all the information", forms::vbInformation, kTitle);
+        return;
+    }
+    cdlsave->SetCancelError(true);
+    cdlsave->SetDialogTitle("Save Shortcut");
+    cdlsave->SetFileName(txtName->Text());
+    cdlsave->SetFilter(kUrlFilter);
+    cdlsave->SetFilterIndex(1);
+    cdlsave->SetFlags(kSaveFlags);
+    const core::Error shown = cdlsave->ShowSave();
+    if (shown.Number() == core::kErrCancel) cdlsave->SetFileName("");
+    shortcutpath = cdlsave->FileName();
+    // A shortcut that could not be written is reported rather than lost without a word.
+    if (filesave()) {
+        forms::MsgBox("Sorry can not save that file", forms::vbExclamation, kTitle);
+    }
+}
+
+void frmLinkquill::selecttype() {
+    if (mnuwww->Checked()) {
+        urlftp();
+    } else {
+        urlwww();
+    }
+}
+
+void frmLinkquill::urlwww() {
+    mnuwww->SetChecked(true);
+    mnuftp->SetChecked(false);
+    Label3->SetCaption("http://");
+}
+
+void frmLinkquill::urlftp() {
+    mnuwww->SetChecked(false);
+    mnuftp->SetChecked(true);
+    Label3->SetCaption(" ftp://");
+}
+
+void frmLinkquill::selectoptions() { app_.Options().Show(forms::vbModeless); }
+
+void frmLinkquill::quit() {
+    app_.Options().Unload();
+    forms::End();
+}
+
+core::Error frmLinkquill::filesave() {
+    if (shortcutpath.empty()) return {};
+    headerline = "[InternetShortcut]";
+    urlline = mnuwww->Checked() ? "URL=http://" : "URL=ftp://";
+    urlline += txtAddress->Text();
+    auto out = forms::TextOutput::Open(shortcutpath);
+    if (!out) return out.GetError();
+    out->Print(headerline);
+    out->Print(urlline);
+    return out->Close();
+}
+
+void frmLinkquill::fileload() {
+    if (shortcutpath.empty()) return;
+    if (!LoadShortcut()) return;
+    txtAddress->SetText("");
+    txtName->SetText("");
+    forms::MsgBox("Sorry can not load that file", forms::vbExclamation, kTitle);
+}
+
+core::Error frmLinkquill::LoadShortcut() {
+    auto length = ToInt16(core::Len(shortcutpath));
+    if (!length) return length.GetError();
+    urllength = *length;
+    if (urllength == 0) return {};
+
+    auto in = forms::TextInput::Open(shortcutpath);
+    if (!in) return in.GetError();
+    std::string section, url;
+    if (core::Error e = in->ReadField(&section)) return e;
+    if (core::Error e = in->ReadField(&url)) return e;
+
+    removepath();
+    txtName->SetText(shortcutpath);
+    txtAddress->SetText(url);
+
+    // Drop "URL=", then the scheme the first letter names.
+    length = ToInt16(core::Len(txtAddress->Text()) - 4);
+    if (!length) return length.GetError();
+    urllength = *length;
+    auto rest = core::Right(txtAddress->Text(), urllength);
+    if (!rest) return rest.GetError();
+    txtAddress->SetText(*rest);
+
+    const std::string first = *core::Left(txtAddress->Text(), 1);
+    if (first == "h") {
+        urllength = static_cast<std::int16_t>(urllength - 7);
+        urlwww();
+    }
+    if (first == "f") {
+        urllength = static_cast<std::int16_t>(urllength - 6);
+        urlftp();
+    }
+    rest = core::Right(txtAddress->Text(), urllength);
+    if (!rest) return rest.GetError();
+    txtAddress->SetText(*rest);
+    return {};
+}
+
+void frmLinkquill::removepath() {
+    // Everything after the last backslash; a path without one is kept whole.
+    const std::size_t slash = shortcutpath.rfind('\\');
+    if (slash != std::string::npos) shortcutpath = shortcutpath.substr(slash + 1);
+}
+
+void frmLinkquill::configread() {
+    auto in = forms::TextInput::Open(kConfigPath);
+    if (!in) return;
+    while (!in->Eof()) {
+        if (in->ReadField(&defaultfolder)) return;
+    }
+    setoptions();
+}
+
+void frmLinkquill::setoptions() {
+    frmOptions& options = app_.Options();
+    if (defaultfolder == kFavouritesFolder) {
+        options.optfavourite->SetValue(true);
+        options.optdesk->SetValue(false);
+        options.optuser->SetValue(false);
+    } else if (defaultfolder == kDesktopFolder) {
+        options.optfavourite->SetValue(false);
+        options.optdesk->SetValue(true);
+        options.optuser->SetValue(false);
+    } else {
+        options.txtUserpath->SetText(defaultfolder);
+        options.optfavourite->SetValue(false);
+        options.optdesk->SetValue(false);
+        options.optuser->SetValue(true);
+        // A folder of the user's own is where the dialogs start, as the fixed folders are.
+        if (!defaultfolder.empty()) {
+            cdlsave->SetInitDir(defaultfolder);
+            cdlload->SetInitDir(defaultfolder);
+        }
+    }
+}
+
+void frmLinkquill::configpath() {
+    frmOptions& options = app_.Options();
+    if (options.optfavourite->Value()) defaultfolder = kFavouritesFolder;
+    if (options.optdesk->Value()) defaultfolder = kDesktopFolder;
+    if (options.optuser->Value()) defaultfolder = options.txtUserpath->Text();
+    if (defaultfolder.empty()) defaultfolder = kFavouritesFolder;
+}
+
+core::Error frmLinkquill::configsave() {
+    configpath();
+    auto out = forms::TextOutput::Open(kConfigPath);
+    if (!out) return out.GetError();
+    out->WriteQuoted(defaultfolder);
+    return out->Close();
+}
+
+}  // namespace linkquill

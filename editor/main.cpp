@@ -1,0 +1,13 @@
+// Linkquill: creates and edits Internet shortcut (.url) files.
+#include "Linkquill.h"
+#include "display/Display.h"
+#include "forms/App.h"
+#include "shell/Paths.h"
+
+int main() {
+    display::InstallDefaultDriver();
+    shell::EnsureDriveC();
+    forms::SetAppTitle("Linkquill");
+    linkquill::Linkquill app;
+    return app.Run();
+}

@@ -1,0 +1,41 @@
+#include "core/Strings.h"
+
+#include "core/Ansi.h"
+
+namespace core {
+namespace {
+
+// Byte offset of the character at index `chars` (or the end).
+std::size_t OffsetOf(std::string_view s, std::int64_t chars) {
+    std::size_t i = 0;
+    for (std::int64_t n = 0; n < chars && i < s.size(); ++n) NextCodePoint(s, i);
+    return i;
+}
+
+Error InvalidCall() { return Error(kErrInvalidProcedureCall, "Invalid procedure call or argument"); }
+
+}  // namespace
+
+std::int64_t Len(std::string_view s) { return static_cast<std::int64_t>(CharLength(s)); }
+
+Result<std::string> Left(std::string_view s, std::int64_t n) {
+    if (n < 0) return InvalidCall();
+    return std::string(s.substr(0, OffsetOf(s, n)));
+}
+
+Result<std::string> Right(std::string_view s, std::int64_t n) {
+    if (n < 0) return InvalidCall();
+    const std::int64_t len = Len(s);
+    if (n >= len) return std::string(s);
+    return std::string(s.substr(OffsetOf(s, len - n)));
+}
+
+Result<std::string> Mid(std::string_view s, std::int64_t start, std::int64_t n) {
+    if (start < 1) return InvalidCall();
+    const std::size_t from = OffsetOf(s, start - 1);
+    if (n < 0) return std::string(s.substr(from));
+    const std::string_view rest = s.substr(from);
+    return std::string(rest.substr(0, OffsetOf(rest, n)));
+}
+
+}  // namespace core
