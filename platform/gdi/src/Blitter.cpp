@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "ClipList.h"
@@ -236,30 +237,33 @@ void PatternRow(const Pattern& p, int x, int y, int n, std::uint32_t* out) {
     }
 }
 
-void Blit(const BlitOp& in) {
-    if (!in.dst || !in.dst->top || in.dw <= 0 || in.dh <= 0) return;
-    BlitOp op = in;
+void Blit(const BlitOp& op) {
+    if (!op.dst || !op.dst->top || op.dw <= 0 || op.dh <= 0) return;
     const bool useS = RopUsesSource(op.rop);
-    if (!useS) {
-        op.src = nullptr;
-    } else if (!op.src || !op.src->top || op.sw <= 0 || op.sh <= 0) {
-        return;
+    if (!useS && op.src) {
+        BlitOp withoutSource = op;
+        withoutSource.src = nullptr;
+        return Blit(withoutSource);
     }
+    if (useS && (!op.src || !op.src->top || op.sw <= 0 || op.sh <= 0)) return;
     if (RopUsesPattern(op.rop) && !op.pattern) return;
 
+    // The blit is read straight from `op`: a copy of it here would stall on the stores that
+    // just filled it in.
     const Surface& dst = *op.dst;
     const win::RECT whole{0, 0, dst.width, dst.height};
     const win::RECT* clips = op.clip ? op.clip : &whole;
     const int clipCount = op.clip ? op.clipCount : 1;
     const bool stretch = useS && (op.sw != op.dw || op.sh != op.dh || op.mirrorX || op.mirrorY);
 
-    bool overlap = useS && op.src->top == dst.top;
-    Surface snapshot;
+    const bool overlap = useS && op.src->top == dst.top;
     if (overlap && (stretch || clipCount > 1)) {
-        op.sy -= TakeSnapshot(*op.src, op.sy, op.sh, &snapshot);
-        op.src = &snapshot;
-        overlap = false;
+        Surface snapshot;
+        BlitOp fromCopy = op;
+        fromCopy.sy -= TakeSnapshot(*op.src, op.sy, op.sh, &snapshot);
         if (snapshot.height == 0) return;
+        fromCopy.src = &snapshot;
+        return Blit(fromCopy);
     }
 
     const bool solid = !RopUsesPattern(op.rop) || op.pattern->width <= 0;
@@ -270,8 +274,7 @@ void Blit(const BlitOp& in) {
                                 ? FindFastPath(op.rop, op.src, dst, solid,
                                                op.monoRule == MonoRule::SourceBackground, overlap)
                                 : nullptr;
-        // Cheap to make; only the general path uses it.
-        SourceConverter conv(useS ? *op.src : dst, dst, op);
+        std::optional<SourceConverter> conv;  // only the general path uses it
         const win::RECT target{op.dx, op.dy, op.dx + op.dw, op.dy + op.dh};
         for (int c = 0; c < clipCount; ++c) {
             win::RECT r = IntersectRects(IntersectRects(target, clips[c]), whole);
@@ -295,7 +298,8 @@ void Blit(const BlitOp& in) {
                 f.solid = op.pattern ? op.pattern->solid : 0;
                 fast(f);
             } else {
-                GenericRect(op, r, ox, oy, bottomUp, &conv);
+                if (!conv) conv.emplace(useS ? *op.src : dst, dst, op);
+                GenericRect(op, r, ox, oy, bottomUp, &*conv);
             }
         }
         return;

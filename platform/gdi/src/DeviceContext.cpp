@@ -5,22 +5,36 @@
 
 namespace gdi::detail {
 
+void DcState::Reset() {
+    bkColor = 0xFFFFFF;
+    textColor = 0;
+    bkMode = win::OPAQUE;
+    mapMode = win::MM_TEXT;
+    rop2 = win::R2_COPYPEN;
+    stretchMode = win::BLACKONWHITE;
+    viewport = {};
+    position = {};
+    bitmap = 0;
+    brush = 0;
+    pen = 0;
+    font = 0;
+    palette = 0;
+    hasClip = false;
+    clip.clear();  // keeps its storage for the next user
+}
+
 void DeviceContext::Reset() {
     kind = DcKind::Memory;
     hwnd = 0;
     origin = {};
     hasBaseClip = false;
     baseClip.clear();
-    std::vector<win::RECT> keep;
-    keep.swap(st.clip);
-    st = DcState{};
-    keep.clear();
-    st.clip.swap(keep);
+    st.Reset();
     saved.clear();
     target = nullptr;
 }
 
-const win::RECT* DeviceContext::ClipRects(int* count) const {
+const win::RECT* DeviceContext::ActiveClip(int* count) const {
     // An empty clip still gives a pointer: nothing may be drawn, unlike no clip at all.
     static const win::RECT kNothing{};
     if (st.hasClip) {
@@ -56,18 +70,15 @@ bool DeviceContext::Visible(int x, int y) const {
     return false;
 }
 
-std::uint32_t DeviceContext::ResolveColor(win::COLORREF c) const {
-    if ((c >> 24) == 0x01) {
-        const Palette* pal = LookupPalette(st.palette);
-        if (pal && pal->count > 0) {
-            const unsigned index = c & 0xFFFFu;
-            const win::PALETTEENTRY& e =
-                pal->entries[index < static_cast<unsigned>(pal->count) ? index : 0];
-            return (static_cast<std::uint32_t>(e.peRed) << 16) | (e.peGreen << 8) | e.peBlue;
-        }
-        return 0;
+std::uint32_t DeviceContext::ResolvePaletteIndex(win::COLORREF c) const {
+    const Palette* pal = LookupPalette(st.palette);
+    if (pal && pal->count > 0) {
+        const unsigned index = c & 0xFFFFu;
+        const win::PALETTEENTRY& e =
+            pal->entries[index < static_cast<unsigned>(pal->count) ? index : 0];
+        return (static_cast<std::uint32_t>(e.peRed) << 16) | (e.peGreen << 8) | e.peBlue;
     }
-    return ColorRefToRgb(c & 0xFFFFFFu);
+    return 0;
 }
 
 }  // namespace gdi::detail

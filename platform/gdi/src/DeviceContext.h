@@ -28,6 +28,9 @@ struct DcState {
     win::HPALETTE palette = 0;
     bool hasClip = false;
     std::vector<win::RECT> clip;  // device coordinates, disjoint
+
+    // The state of a new DC (field by field: recycled DCs keep the clip's storage).
+    void Reset();
 };
 
 class DeviceContext {
@@ -47,7 +50,13 @@ class DeviceContext {
     int OffsetY() const { return origin.y + st.viewport.y; }
 
     // The clip in device coordinates, or nullptr (count 0) when only the surface limits drawing.
-    const win::RECT* ClipRects(int* count) const;
+    const win::RECT* ClipRects(int* count) const {
+        if (!st.hasClip && !hasBaseClip) {
+            *count = 0;
+            return nullptr;
+        }
+        return ActiveClip(count);
+    }
     // The clip as a list to refine, starting unbounded when there is none yet.
     std::vector<win::RECT> ClipForEdit() const;
     // A device point inside the surface and the clip.
@@ -55,7 +64,14 @@ class DeviceContext {
 
     // A COLORREF given to a drawing call as 0x00RRGGBB: PALETTEINDEX values (high byte 1) are
     // looked up in the selected palette, anything else keeps its low 24 bits.
-    std::uint32_t ResolveColor(win::COLORREF c) const;
+    std::uint32_t ResolveColor(win::COLORREF c) const {
+        if ((c >> 24) == 0x01) return ResolvePaletteIndex(c);
+        return ColorRefToRgb(c & 0xFFFFFFu);
+    }
+
+  private:
+    const win::RECT* ActiveClip(int* count) const;
+    std::uint32_t ResolvePaletteIndex(win::COLORREF c) const;
 };
 
 }  // namespace gdi::detail

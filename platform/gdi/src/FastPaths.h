@@ -20,7 +20,8 @@ struct FastRect {
     std::uint32_t monoOne = 0;
     std::uint32_t solid = 0;  // solid pattern, in the destination's native values
 };
-using FastFn = void (*)(const FastRect&);
+// A kernel may change the rectangle it is given (merging rows, for one).
+using FastFn = void (*)(FastRect&);
 
 // A row of the fast-path table: the rop's truth table, the formats, and whether the kernel
 // may run on a source that overlaps the destination.

@@ -171,7 +171,7 @@ std::uint32_t RgbToNearestNative(const Surface& s, std::uint32_t rgb) {
 }
 
 std::uint32_t PixelRgb(const Surface& s, int x, int y) {
-    std::uint32_t v;
+    std::uint32_t v = 0;
     FetchRow(s, x, y, 1, &v);
     NativeToRgb(s, &v, 1, 0, 0xFFFFFFu);
     return v & 0xFFFFFFu;

@@ -5,9 +5,11 @@
 namespace gdi::detail {
 namespace {
 
+// Selection counts keep selected objects from being deleted; stock objects are never deleted,
+// so they are not counted.
 template <class T>
 void Hold(T* object) {
-    if (object) ++object->selectCount;
+    if (object && !object->stock) ++object->selectCount;
 }
 template <class T>
 void Drop(T* object) {
@@ -32,11 +34,7 @@ win::HDC NewDC(DcKind kind, win::HBITMAP target) {
     d.st.brush = s.stockObjects[win::WHITE_BRUSH];
     d.st.pen = s.stockObjects[win::BLACK_PEN];
     d.st.font = s.stockObjects[win::SYSTEM_FONT];
-    d.st.palette = s.stockObjects[win::DEFAULT_PALETTE];
-    Hold(LookupBrush(d.st.brush));
-    Hold(LookupPen(d.st.pen));
-    Hold(LookupFont(d.st.font));
-    Hold(LookupPalette(d.st.palette));
+    d.st.palette = s.stockObjects[win::DEFAULT_PALETTE];  // the defaults are stock: not held
     const win::HDC h = s.dcs.Add(std::move(dc));
     if (!h) return 0;
     if (kind == DcKind::Surface) ++bitmap->surfaceUsers;
@@ -44,10 +42,12 @@ win::HDC NewDC(DcKind kind, win::HBITMAP target) {
 }
 
 void ReleaseSelections(DeviceContext& dc, win::HDC h) {
-    Drop(LookupBrush(dc.st.brush));
-    Drop(LookupPen(dc.st.pen));
-    Drop(LookupFont(dc.st.font));
-    Drop(LookupPalette(dc.st.palette));
+    // Most DCs go with their stock defaults selected back; those need no lookup.
+    const GdiState& s = State();
+    if (dc.st.brush != s.stockObjects[win::WHITE_BRUSH]) Drop(LookupBrush(dc.st.brush));
+    if (dc.st.pen != s.stockObjects[win::BLACK_PEN]) Drop(LookupPen(dc.st.pen));
+    if (dc.st.font != s.stockObjects[win::SYSTEM_FONT]) Drop(LookupFont(dc.st.font));
+    if (dc.st.palette != s.stockObjects[win::DEFAULT_PALETTE]) Drop(LookupPalette(dc.st.palette));
     if (Bitmap* b = LookupBitmap(dc.st.bitmap)) {
         if (dc.kind == DcKind::Surface) {
             if (b->surfaceUsers > 0) --b->surfaceUsers;
