@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -249,8 +250,39 @@ TEST_F(FormsTest, LinesPictureBoxesAndImagesPaint) {
     ExpectNothingLeft();
 }
 
+// A 16 x 16 icon file: 32-bit colour, all of it a solid red.
+std::vector<std::uint8_t> RedIcon() {
+    std::vector<std::uint8_t> b;
+    auto u16 = [&](int v) {
+        b.push_back(static_cast<std::uint8_t>(v));
+        b.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    auto u32 = [&](std::uint32_t v) {
+        u16(static_cast<int>(v & 0xFFFF));
+        u16(static_cast<int>(v >> 16));
+    };
+    const std::uint32_t image = 40 + 16 * 16 * 4 + 16 * 4;
+    u16(0), u16(1), u16(1);                                  // ICONDIR
+    b.push_back(16), b.push_back(16), b.push_back(0), b.push_back(0);
+    u16(1), u16(32), u32(image), u32(22);                    // the one entry
+    u32(40), u32(16), u32(32), u16(1), u16(32), u32(0), u32(0), u32(0), u32(0), u32(0), u32(0);
+    for (int i = 0; i < 16 * 16; ++i) u32(0xFFFF0000);       // BGRA red, opaque
+    for (int i = 0; i < 16 * 4; ++i) b.push_back(0);         // AND mask: all shown
+    return b;
+}
+
 TEST_F(FormsTest, FormIconTaskbarAndBorder) {
     {
+        forms::Form withIcon(forms::Form::FromText{"Form frmIcon { Caption = \"Icon\" }"});
+        ASSERT_TRUE(withIcon.SetProperty("Icon", forms::Value(forms::Blob{RedIcon()})).Ok());
+        ASSERT_TRUE(withIcon.Icon());
+        EXPECT_EQ(withIcon.Icon()->Type(), ole::PICTYPE_ICON);
+        withIcon.Show();
+        EXPECT_NE(screen->Native(withIcon.hWnd())->icon, 0u);  // the window shows it
+        // Bytes that are no picture are refused with 481 and change nothing.
+        EXPECT_EQ(withIcon.SetProperty("Icon", forms::Value(forms::Blob{{1, 2, 3}})).Number(), 481);
+        EXPECT_TRUE(withIcon.Icon());
+        withIcon.Unload();
         // A 16 x 16 icon as a form file carries it.
         forms::Form f(forms::Form::FromText{R"(Form frmTool {
             Caption = "Tool"

@@ -52,6 +52,11 @@ TEST_F(FormsTest, TypingGoesToTheFocusedBoxAndTabMovesOn) {
         Type("Example");
         EXPECT_EQ(f.txtName->Text(), "Example");
         EXPECT_EQ(f.nameChanges, 7);
+        // From code too, but only for a real change.
+        f.txtName->SetText("Example");
+        EXPECT_EQ(f.nameChanges, 7);
+        f.txtName->SetText("Other");
+        EXPECT_EQ(f.nameChanges, 8);
         Chord(win::VK_SHIFT, win::VK_TAB);
         EXPECT_TRUE(f.txtAddress->HasFocus());
         Screenshot(f, "textbox_typed");
