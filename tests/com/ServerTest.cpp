@@ -146,7 +146,8 @@ TEST_F(ServerTest, CreatesByProgIdThroughTheLoadedLibraryAndCallsByDispatch) {
         ASSERT_TRUE(made.Ok()) << made.GetError().Description();
         ole::DispatchPtr counter = *made;
         EXPECT_EQ(ole::LoadedLibraryCount(), 1u);
-        EXPECT_EQ(ole::LiveObjectCount(), baseline_) << "the object lives in the library";
+        // The platform is one shared copy, so the library's object is counted with the program's.
+        EXPECT_EQ(ole::LiveObjectCount(), baseline_ + 1);
         EXPECT_EQ(serverObjects_(), 1);
         EXPECT_EQ(canUnload_(), ole::S_FALSE);
 
