@@ -4,6 +4,7 @@
 #include <span>
 
 #include "forms/App.h"
+#include "frmAbout.h"
 #include "frmLinkquill.h"
 #include "frmOptions.h"
 #include "ole/Picture.h"
@@ -13,7 +14,9 @@ extern const std::span<const std::uint8_t> kLinkquillIcon;
 namespace linkquill {
 
 Linkquill::Linkquill()
-    : main_(std::make_unique<frmLinkquill>(*this)), options_(std::make_unique<frmOptions>(*this)) {
+    : main_(std::make_unique<frmLinkquill>(*this)),
+      options_(std::make_unique<frmOptions>(*this)),
+      about_(std::make_unique<frmAbout>()) {
     // Both windows carry the program's icon.
     if (auto icon = ole::Picture::Load(kLinkquillIcon)) {
         main_->SetIcon(*icon);
@@ -22,6 +25,7 @@ Linkquill::Linkquill()
 }
 
 Linkquill::~Linkquill() {
+    about_->Unload();
     options_->Unload();
     main_->Unload();
 }

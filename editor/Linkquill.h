@@ -1,12 +1,15 @@
 // The program's forms and how they find each other: the main window, the options window and
-// (later) the about window live as long as the program and refer to one another by name, as
-// the original program's global forms do.
+// the about window live as long as the program and refer to one another by name, as the
+// original program's global forms do.
 #pragma once
 
 #include <memory>
 
+#include "WebLink.h"
+
 namespace linkquill {
 
+class frmAbout;
 class frmLinkquill;
 class frmOptions;
 
@@ -19,6 +22,7 @@ public:
 
     frmLinkquill& Main() { return *main_; }
     frmOptions& Options() { return *options_; }
+    frmAbout& About() { return *about_; }
 
     // Shows the main window, loading it first, which loads the others.
     void Start();
@@ -26,8 +30,11 @@ public:
     int Run();
 
 private:
+    // First, so that the about window can create its link control whenever it loads.
+    WebLinkRegistration webLink_;
     std::unique_ptr<frmLinkquill> main_;
     std::unique_ptr<frmOptions> options_;
+    std::unique_ptr<frmAbout> about_;
 };
 
 // The configuration file and the two fixed folders.

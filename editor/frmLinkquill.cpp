@@ -7,6 +7,7 @@
 #include "forms/App.h"
 #include "forms/MsgBox.h"
 #include "forms/TextFile.h"
+#include "frmAbout.h"
 #include "frmOptions.h"
 
 namespace linkquill {
@@ -33,10 +34,12 @@ frmLinkquill::frmLinkquill(Linkquill& app) : Form("frmLinkquill"), app_(app) {
     mnuoptions->Click = [this] { selectoptions(); };
     mnuwww->Click = [this] { selecttype(); };
     mnuftp->Click = [this] { selecttype(); };
+    mnulinkquill->Click = [this] { app_.About().Show(forms::vbModal); };
     mnuexit->Click = [this] { quit(); };
 }
 
 void frmLinkquill::Form_Load() {
+    app_.About().Load();
     app_.Options().Load();
     configread();
 }
@@ -99,6 +102,7 @@ void frmLinkquill::urlftp() {
 void frmLinkquill::selectoptions() { app_.Options().Show(forms::vbModeless); }
 
 void frmLinkquill::quit() {
+    app_.About().Unload();
     app_.Options().Unload();
     forms::End();
 }
