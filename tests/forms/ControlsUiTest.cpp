@@ -282,6 +282,16 @@ TEST_F(FormsTest, FormIconTaskbarAndBorder) {
         // Bytes that are no picture are refused with 481 and change nothing.
         EXPECT_EQ(withIcon.SetProperty("Icon", forms::Value(forms::Blob{{1, 2, 3}})).Number(), 481);
         EXPECT_TRUE(withIcon.Icon());
+        // The same picture as a label's custom mouse pointer.
+        auto* label = withIcon.Add<forms::Label>("lblPointer");
+        label->Move(0, 0, 1500, 600);
+        ASSERT_TRUE(label->SetProperty("MouseIcon", forms::Value(forms::Blob{RedIcon()})).Ok());
+        label->SetMousePointer(forms::vbCustom);
+        const win::RECT lr = label->ScreenRect();
+        screen->MoveMouse(lr.left + 5, lr.top + 5);
+        EXPECT_EQ(screen->Cursor(), static_cast<win::HCURSOR>(label->MouseIcon()->Handle()));
+        screen->MoveMouse(lr.right + 5, lr.bottom + 5);
+        EXPECT_EQ(screen->Cursor(), win::LoadCursorA(0, win::IDC_ARROW));
         withIcon.Unload();
         // A 16 x 16 icon as a form file carries it.
         forms::Form f(forms::Form::FromText{R"(Form frmTool {
