@@ -17,34 +17,28 @@ std::uint32_t QuadRgb(const RGBQUAD& q) {
     return (static_cast<std::uint32_t>(q.rgbRed) << 16) | (q.rgbGreen << 8) | q.rgbBlue;
 }
 
-void SetTable(Bitmap& b, int count) {
-    b.tableSize = count;
-    b.surface.table = b.table;
-    b.surface.tableSize = count;
-}
-
 }  // namespace
 
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
     const gdi::detail::DeviceContext* dc = gdi::detail::LookupDC(hdc);
     if (!dc) return 0;
     const Bitmap* current = dc->target;
-    BitmapSpec spec{PixelFormat::Rgb32, width, height, 32, false, false};
+    BitmapSpec spec{PixelFormat::Rgb32, width, height, 32, false, false, true};
     if (dc->kind == gdi::detail::DcKind::Memory && current) {
-        if (current->surface.format == PixelFormat::Mono) {
+        if (current->Format() == PixelFormat::Mono) {
             // A memory DC holding a monochrome bitmap makes monochrome bitmaps, as the original
             // does with the default 1 x 1 bitmap of a new memory DC.
-            spec = {PixelFormat::Mono, width, height, 1, false, false};
+            spec = {PixelFormat::Mono, width, height, 1, false, false, true};
         } else if (current->dib) {
-            spec = {current->surface.format, width, height,
-                    current->bitsPixel,      true,  current->surface.stride < 0};
+            spec = {current->Format(),  width, height,
+                    current->bitsPixel, true,  current->BottomUp()};
         }
     }
     Bitmap* b = nullptr;
     const HBITMAP h = gdi::detail::NewBitmap(spec, &b);
     if (h && spec.dib && gdi::detail::IsIndexed(spec.format)) {
         std::memcpy(b->table, current->table, sizeof b->table);
-        SetTable(*b, current->tableSize);
+        b->SetTableSize(current->tableSize);
     }
     return h;
 }
@@ -53,21 +47,23 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     if (planes != 1) return 0;
     BitmapSpec spec;
     if (bitsPerPixel == 1) {
-        spec = {PixelFormat::Mono, width, height, 1, false, false};
+        spec = {PixelFormat::Mono, width, height, 1, false, false, true};
     } else if (bitsPerPixel == 24 || bitsPerPixel == 32) {
-        spec = {PixelFormat::Rgb32, width, height, 32, false, false};
+        spec = {PixelFormat::Rgb32, width, height, 32, false, false, true};
     } else {
         return 0;
     }
     Bitmap* b = nullptr;
     const HBITMAP h = gdi::detail::NewBitmap(spec, &b);
     if (!h || !bits) return h;
+    b->ForgiveZero();  // the rows below cover every pixel (no padding inside the bitmap)
+    const gdi::detail::Surface& pixels = b->Pixels();
     // Rows of the caller's data are padded to 16 bits.
     const auto* in = static_cast<const std::uint8_t*>(bits);
     const std::size_t rowBytes = (static_cast<std::size_t>(width) * bitsPerPixel + 15) / 16 * 2;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* src = in + rowBytes * static_cast<std::size_t>(y);
-        std::uint8_t* dst = b->surface.Row(y);
+        std::uint8_t* dst = pixels.Row(y);
         if (bitsPerPixel == 1) {
             for (int x = 0; x < width; ++x)
                 dst[x] = ((src[x >> 3] >> (7 - (x & 7))) & 1) ? 0xFF : 0x00;
@@ -151,8 +147,8 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
             b->table[i] = QuadRgb(info->bmiColors[i]);
         }
     }
-    if (colors > 0) SetTable(*b, colors);
-    if (bits) *bits = b->memory;
+    if (colors > 0) b->SetTableSize(colors);
+    if (bits) *bits = b->DibBits();
     return h;
 }
 

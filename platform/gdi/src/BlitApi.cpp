@@ -22,8 +22,8 @@ void Normalise(int& pos, int& size, bool& mirror) {
 BOOL Transfer(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs,
               DWORD rop, bool stretch) {
     DeviceContext* d = nullptr;
-    const gdi::detail::Surface* ds = gdi::detail::DCSurface(dest, &d);
-    if (!ds) return FALSE;
+    gdi::detail::Bitmap* target = gdi::detail::DCTarget(dest, &d);
+    if (!target) return FALSE;
     const std::uint8_t table = gdi::detail::RopTable(rop);
     const bool useS = gdi::detail::RopUsesSource(table);
 
@@ -72,7 +72,7 @@ BOOL Transfer(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, int
     gdi::detail::Pattern pattern;
     if (gdi::detail::RopUsesPattern(table)) {
         const gdi::detail::Brush* b = gdi::detail::LookupBrush(d->st.brush);
-        if (!b || !gdi::detail::MakePattern(*d, *b, *ds, &pattern)) return TRUE;
+        if (!b || !gdi::detail::MakePattern(*d, *b, target->Shape(), &pattern)) return TRUE;
         op.pattern = &pattern;
     }
     gdi::detail::Blit(op);

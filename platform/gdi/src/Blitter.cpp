@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "Bitmap.h"
 #include "ClipList.h"
 #include "FastPaths.h"
 #include "Rop.h"
@@ -212,6 +213,22 @@ void BuildMap(std::vector<int>& map, int dn, int s, int sn, bool mirror, int lim
     }
 }
 
+// True when a 1:1 blit stores every pixel of its destination without reading any: a rop
+// without the destination, one clip rectangle and a source (if any) that cover it all.
+bool OverwritesAll(const BlitOp& op, const win::RECT* clips, int clipCount) {
+    const Surface& dst = *op.dst;
+    const win::RECT whole{0, 0, dst.width, dst.height};
+    auto covers = [&](const win::RECT& r) {
+        return r.left <= 0 && r.top <= 0 && r.right >= whole.right && r.bottom >= whole.bottom;
+    };
+    if (RopUsesDest(op.rop) || clipCount != 1 || !covers(clips[0])) return false;
+    if (!covers({op.dx, op.dy, op.dx + op.dw, op.dy + op.dh})) return false;
+    if (!op.src) return true;
+    const int ox = op.sx - op.dx, oy = op.sy - op.dy;
+    return ox >= 0 && oy >= 0 && whole.right + ox <= op.src->width &&
+           whole.bottom + oy <= op.src->height;
+}
+
 }  // namespace
 
 void SetFastPathsEnabled(bool on) {
@@ -255,6 +272,15 @@ void Blit(const BlitOp& op) {
     const win::RECT* clips = op.clip ? op.clip : &whole;
     const int clipCount = op.clip ? op.clipCount : 1;
     const bool stretch = useS && (op.sw != op.dw || op.sh != op.dh || op.mirrorX || op.mirrorY);
+
+    // A new bitmap's black, owed until now: written, unless every pixel is about to be.
+    if (op.dstBitmap && op.dstBitmap->OwesZero()) {
+        if (!stretch && op.dstBitmap->IsSurface(op.dst) && OverwritesAll(op, clips, clipCount)) {
+            op.dstBitmap->ForgiveZero();
+        } else {
+            op.dstBitmap->PayZero();
+        }
+    }
 
     const bool overlap = useS && op.src->top == dst.top;
     if (overlap && (stretch || clipCount > 1)) {

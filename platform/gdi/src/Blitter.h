@@ -25,6 +25,8 @@ struct Pattern {
 // (blits between DCs), or pixels nearer white than black do (images without a DC).
 enum class MonoRule : std::uint8_t { SourceBackground, Nearest };
 
+class Bitmap;
+
 struct BlitOp {
     const Surface* dst = nullptr;
     int dx = 0, dy = 0, dw = 0, dh = 0;  // destination rectangle; dw, dh > 0
@@ -40,6 +42,9 @@ struct BlitOp {
     std::uint32_t monoOne = 0xFFFFFF;        // 1 bits: background colour
     const win::RECT* clip = nullptr;         // device rectangles; nullptr: the whole surface
     int clipCount = 0;
+    // The bitmap whose pixels `dst` is, when they may still owe their black (set by DcBlit).
+    // The blit clears them first, unless it overwrites every one without reading them.
+    Bitmap* dstBitmap = nullptr;
 };
 
 // Draws what lies inside the destination, the clip and (for each pixel) the source; nothing

@@ -37,6 +37,12 @@ std::size_t Rounded(std::size_t bytes) {
 }  // namespace
 
 std::uint8_t* BufferPool::Acquire(std::size_t bytes) {
+    std::uint8_t* buffer = AcquireUncleared(bytes);
+    if (buffer) std::memset(buffer, 0, Rounded(bytes == 0 ? 1 : bytes));
+    return buffer;
+}
+
+std::uint8_t* BufferPool::AcquireUncleared(std::size_t bytes) {
     const std::size_t size = Rounded(bytes == 0 ? 1 : bytes);
     Pool& pool = ThePool();
     for (int i = pool.count - 1; i >= 0; --i) {
@@ -44,14 +50,10 @@ std::uint8_t* BufferPool::Acquire(std::size_t bytes) {
             std::uint8_t* buffer = pool.kept[i].buffer;
             pool.kept[i] = pool.kept[--pool.count];
             pool.keptBytes -= size;
-            std::memset(buffer, 0, size);
             return buffer;
         }
     }
-    void* p = std::aligned_alloc(kAlign, size);
-    if (!p) return nullptr;
-    std::memset(p, 0, size);
-    return static_cast<std::uint8_t*>(p);
+    return static_cast<std::uint8_t*>(std::aligned_alloc(kAlign, size));
 }
 
 void BufferPool::Release(std::uint8_t* buffer, std::size_t bytes) {

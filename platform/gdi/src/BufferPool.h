@@ -11,6 +11,8 @@ class BufferPool {
   public:
     // Zero-filled memory of at least `bytes` bytes, 64-byte aligned; nullptr when out of memory.
     static std::uint8_t* Acquire(std::size_t bytes);
+    // The same without the zeroes: whatever a previous user left.
+    static std::uint8_t* AcquireUncleared(std::size_t bytes);
     // Gives back a buffer of Acquire(bytes).
     static void Release(std::uint8_t* buffer, std::size_t bytes);
 };

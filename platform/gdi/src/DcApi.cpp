@@ -214,8 +214,8 @@ int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
 int GetClipBox(HDC hdc, RECT* rect) {
     const DeviceContext* dc = LookupDC(hdc);
     if (!dc || !rect) return gdi::detail::kRegionError;
-    const RECT bounds{0, 0, dc->target ? dc->target->surface.width : 0,
-                      dc->target ? dc->target->surface.height : 0};
+    const RECT bounds{0, 0, dc->target ? dc->target->Width() : 0,
+                      dc->target ? dc->target->Height() : 0};
     std::vector<RECT> clip = dc->ClipForEdit();
     gdi::detail::ClipList::Intersect(clip, bounds);
     const RECT box = gdi::detail::ClipList::Bounds(clip);

@@ -56,7 +56,7 @@ std::vector<win::RECT> DeviceContext::ClipForEdit() const {
 }
 
 bool DeviceContext::Visible(int x, int y) const {
-    if (!target || x < 0 || y < 0 || x >= target->surface.width || y >= target->surface.height) {
+    if (!target || x < 0 || y < 0 || x >= target->Width() || y >= target->Height()) {
         return false;
     }
     int count = 0;

@@ -103,7 +103,7 @@ Surface RowSurface(const DibLayout& l, const void* row) {
 int OutputTable(const Bitmap& b, PixelFormat f, int bits, std::uint32_t* table) {
     const int count = 1 << bits;
     std::fill_n(table, 256, 0u);
-    if (b.surface.format == f && b.dib) {
+    if (b.Format() == f && b.dib) {
         std::copy_n(b.table, b.tableSize, table);
         return count;
     }
@@ -158,9 +158,9 @@ int GetDIBits(HDC hdc, HBITMAP bmp, UINT startScan, UINT scanLines, void* bits, 
               UINT usage) {
     (void)hdc;
     (void)usage;
-    const Bitmap* b = gdi::detail::LookupBitmap(bmp);
-    if (!b || !info || !b->surface.top) return 0;
-    const Surface& s = b->surface;
+    Bitmap* b = gdi::detail::LookupBitmap(bmp);
+    if (!b || !info || !b->HasPixels()) return 0;
+    const Surface& s = b->Pixels();
     BITMAPINFOHEADER& h = info->bmiHeader;
     if (h.biBitCount == 0) {
         h.biWidth = s.width;
@@ -211,10 +211,10 @@ int GetDIBits(HDC hdc, HBITMAP bmp, UINT startScan, UINT scanLines, void* bits, 
 
 int SetDIBits(HDC hdc, HBITMAP bmp, UINT startScan, UINT scanLines, const void* bits,
               const BITMAPINFO* info, UINT usage) {
-    const Bitmap* b = gdi::detail::LookupBitmap(bmp);
+    Bitmap* b = gdi::detail::LookupBitmap(bmp);
     DibLayout l;
-    if (!b || !bits || !b->surface.top || !ReadLayout(info, true, usage, hdc, &l)) return 0;
-    const Surface& s = b->surface;
+    if (!b || !bits || !b->HasPixels() || !ReadLayout(info, true, usage, hdc, &l)) return 0;
+    const Surface& s = b->Pixels();
     if (startScan >= static_cast<UINT>(l.height)) return 0;
     const int lines = static_cast<int>(std::min<UINT>(scanLines, l.height - startScan));
     gdi::detail::NearestCache cache;
@@ -237,9 +237,9 @@ int SetDIBits(HDC hdc, HBITMAP bmp, UINT startScan, UINT scanLines, const void* 
 int StretchDIBits(HDC hdc, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc,
                   int hSrc, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
     gdi::detail::DeviceContext* dc = nullptr;
-    const Surface* ds = gdi::detail::DCSurface(hdc, &dc);
+    Bitmap* target = gdi::detail::DCTarget(hdc, &dc);
     DibLayout l;
-    if (!ds || !bits || !ReadLayout(info, true, usage, hdc, &l)) return 0;
+    if (!target || !bits || !ReadLayout(info, true, usage, hdc, &l)) return 0;
     if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0) return 0;
     Surface src;
     src.format = l.format;
@@ -288,7 +288,9 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int wDest, int hDest, int xSrc,
     gdi::detail::Pattern pattern;
     if (gdi::detail::RopUsesPattern(op.rop)) {
         const gdi::detail::Brush* brush = gdi::detail::LookupBrush(dc->st.brush);
-        if (brush && gdi::detail::MakePattern(*dc, *brush, *ds, &pattern)) op.pattern = &pattern;
+        if (brush && gdi::detail::MakePattern(*dc, *brush, target->Shape(), &pattern)) {
+            op.pattern = &pattern;
+        }
         if (!op.pattern) return hSrc;
     }
     gdi::detail::Blit(op);

@@ -65,7 +65,8 @@ Pattern SolidPattern(const Surface& dst, std::uint32_t rgb) {
 
 BlitOp DcBlit(const DeviceContext& dc) {
     BlitOp op;
-    op.dst = &dc.target->surface;
+    op.dst = &dc.target->UnsettledPixels();
+    op.dstBitmap = dc.target;
     op.monoZero = dc.ResolveColor(dc.st.textColor);
     op.monoOne = dc.ResolveColor(dc.st.bkColor);
     op.clip = dc.ClipRects(&op.clipCount);

@@ -7,14 +7,17 @@
 
 namespace gdi::detail {
 
-// The brush as a pattern in the native values of `dst`, aligned to the DC's origin. False for
-// a null brush: there is nothing to draw. The pattern's values stay valid until the next call.
+// The brush as a pattern in the native values of `dst` (its format and table; no pixel is
+// read), aligned to the DC's origin. False for a null brush: there is nothing to draw. The
+// pattern's values stay valid until the next call.
 bool MakePattern(const DeviceContext& dc, const Brush& brush, const Surface& dst, Pattern* out);
 // A solid pattern of one colour, as pens draw.
 Pattern SolidPattern(const Surface& dst, std::uint32_t rgb);
 
 // A blit on the DC's surface with its clip and its text and background colours for
-// monochrome sources; the caller sets the rectangle, source, rop and pattern.
+// monochrome sources; the caller sets the rectangle, source, rop and pattern. The DC must
+// have a bitmap. The one way to draw on a bitmap's pixels without Bitmap::Pixels(): Blit
+// gives a new bitmap its black first when it needs it.
 BlitOp DcBlit(const DeviceContext& dc);
 
 // Fills a device rectangle with a pattern through a rop (PatBlt, FillRect, pens, ...).

@@ -34,12 +34,12 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
 }
 
 HBRUSH CreatePatternBrush(HBITMAP bmp) {
-    const gdi::detail::Bitmap* src = gdi::detail::LookupBitmap(bmp);
-    if (!src || !src->surface.top) return 0;
+    gdi::detail::Bitmap* src = gdi::detail::LookupBitmap(bmp);
+    if (!src || !src->HasPixels()) return 0;
     Brush* b = nullptr;
     const HBRUSH h = gdi::detail::NewBrush(&b);
     if (!h) return 0;
-    const gdi::detail::Surface& s = src->surface;
+    const gdi::detail::Surface& s = src->Pixels();
     b->style = gdi::detail::kBrushPattern;
     b->patternMono = s.format == gdi::detail::PixelFormat::Mono;
     b->patternWidth = s.width;
@@ -69,11 +69,11 @@ RECT DeviceRect(const DeviceContext& dc, int left, int top, int right, int botto
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     DeviceContext* dc = nullptr;
-    const gdi::detail::Surface* surface = gdi::detail::DCSurface(hdc, &dc);
+    const gdi::detail::Bitmap* target = gdi::detail::DCTarget(hdc, &dc);
     const Brush* b = gdi::detail::BrushForFill(brush);
-    if (!surface || !rect || !b) return 0;
+    if (!target || !rect || !b) return 0;
     Pattern pattern;
-    if (!gdi::detail::MakePattern(*dc, *b, *surface, &pattern)) return 1;
+    if (!gdi::detail::MakePattern(*dc, *b, target->Shape(), &pattern)) return 1;
     gdi::detail::FillDeviceRect(*dc,
                                 DeviceRect(*dc, rect->left, rect->top, rect->right, rect->bottom),
                                 gdi::detail::RopTable(PATCOPY), pattern);
@@ -82,12 +82,12 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     DeviceContext* dc = nullptr;
-    const gdi::detail::Surface* surface = gdi::detail::DCSurface(hdc, &dc);
+    const gdi::detail::Bitmap* target = gdi::detail::DCTarget(hdc, &dc);
     const Brush* b = gdi::detail::BrushForFill(brush);
-    if (!surface || !rect || !b) return 0;
+    if (!target || !rect || !b) return 0;
     if (rect->left >= rect->right || rect->top >= rect->bottom) return 1;
     Pattern pattern;
-    if (!gdi::detail::MakePattern(*dc, *b, *surface, &pattern)) return 1;
+    if (!gdi::detail::MakePattern(*dc, *b, target->Shape(), &pattern)) return 1;
     const RECT r = DeviceRect(*dc, rect->left, rect->top, rect->right, rect->bottom);
     const std::uint8_t rop = gdi::detail::RopTable(PATCOPY);
     gdi::detail::FillDeviceRect(*dc, {r.left, r.top, r.right, r.top + 1}, rop, pattern);
@@ -104,9 +104,9 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
     DeviceContext* dc = nullptr;
-    const gdi::detail::Surface* surface = gdi::detail::DCSurface(hdc, &dc);
+    const gdi::detail::Bitmap* target = gdi::detail::DCTarget(hdc, &dc);
     const std::uint8_t table = gdi::detail::RopTable(rop);
-    if (!surface || gdi::detail::RopUsesSource(table)) return FALSE;
+    if (!target || gdi::detail::RopUsesSource(table)) return FALSE;
     if (w < 0) {
         x += w;
         w = -w;
@@ -118,7 +118,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
     Pattern pattern;
     if (gdi::detail::RopUsesPattern(table)) {
         const Brush* b = gdi::detail::LookupBrush(dc->st.brush);
-        if (!b || !gdi::detail::MakePattern(*dc, *b, *surface, &pattern)) return TRUE;
+        if (!b || !gdi::detail::MakePattern(*dc, *b, target->Shape(), &pattern)) return TRUE;
     }
     gdi::detail::FillDeviceRect(*dc, DeviceRect(*dc, x, y, x + w, y + h), table, pattern);
     return TRUE;
@@ -126,8 +126,8 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     DeviceContext* dc = nullptr;
-    const gdi::detail::Surface* surface = gdi::detail::DCSurface(hdc, &dc);
-    if (!surface) return FALSE;
+    const gdi::detail::Bitmap* target = gdi::detail::DCTarget(hdc, &dc);
+    if (!target) return FALSE;
     RECT r = DeviceRect(*dc, std::min(left, right), std::min(top, bottom), std::max(left, right),
                         std::max(top, bottom));
     const std::uint8_t rop = gdi::detail::Rop2ToRop3(dc->st.rop2);
@@ -139,7 +139,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
         const RECT outer{r.left - (w - 1) / 2, r.top - (w - 1) / 2, r.right + w / 2,
                          r.bottom + w / 2};
         inner = {outer.left + w, outer.top + w, outer.right - w, outer.bottom - w};
-        const Pattern ink = gdi::detail::SolidPattern(*surface, dc->ResolveColor(pen->color));
+        const Pattern ink =
+            gdi::detail::SolidPattern(target->Shape(), dc->ResolveColor(pen->color));
         if (inner.left >= inner.right || inner.top >= inner.bottom) {
             gdi::detail::FillDeviceRect(*dc, outer, rop, ink);
         } else {
@@ -158,7 +159,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     }
     const Brush* b = gdi::detail::LookupBrush(dc->st.brush);
     Pattern fill;
-    if (b && gdi::detail::MakePattern(*dc, *b, *surface, &fill)) {
+    if (b && gdi::detail::MakePattern(*dc, *b, target->Shape(), &fill)) {
         gdi::detail::FillDeviceRect(*dc, inner, rop, fill);
     }
     return TRUE;

@@ -5,46 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "BufferPool.h"
+#include "Bitmap.h"
 #include "Pixels.h"
 #include "gdi/Gdi.h"
 
 namespace gdi::detail {
-
-struct Bitmap {
-    Bitmap() = default;
-    Bitmap(const Bitmap&) = delete;
-    Bitmap& operator=(const Bitmap&) = delete;
-    ~Bitmap() {
-        if (memory) BufferPool::Release(memory, memoryBytes);
-    }
-
-    Surface surface;
-    std::uint8_t* memory = nullptr;  // pool buffer; for DIB sections the caller's bits
-    std::size_t memoryBytes = 0;
-    int bitsPixel = 0;   // as GetObject reports it
-    int widthBytes = 0;  // as GetObject reports it
-    bool dib = false;
-    bool stock = false;
-    win::HDC selectedInto = 0;  // memory DC holding it (not tracked for stock bitmaps)
-    int surfaceUsers = 0;       // surface DCs drawing on it
-    std::uint32_t table[256];   // DIB colour table, 0x00RRGGBB
-    int tableSize = 0;
-
-    void Reset() {
-        surface = Surface{};
-        memory = nullptr;
-        memoryBytes = 0;
-        bitsPixel = 0;
-        widthBytes = 0;
-        dib = false;
-        stock = false;
-        selectedInto = 0;
-        surfaceUsers = 0;
-        tableSize = 0;
-    }
-    bool InUse() const { return selectedInto != 0 || surfaceUsers > 0; }
-};
 
 // Brush styles as LOGBRUSH reports them.
 constexpr win::UINT kBrushSolid = 0;

@@ -144,15 +144,13 @@ bool AllocatePixels(Bitmap& b, const BitmapSpec& spec) {
     }
     const std::size_t bytes = stride * static_cast<std::size_t>(spec.height);
     if (bytes > kMaxBytes) return false;
-    std::uint8_t* memory = BufferPool::Acquire(bytes);
+    const bool lazy = spec.lazyBlack && !spec.dib;
+    std::uint8_t* memory = lazy ? BufferPool::AcquireUncleared(bytes) : BufferPool::Acquire(bytes);
     if (!memory) return false;
-    FreePixels(b);
-    b.memory = memory;
-    b.memoryBytes = bytes;
     b.bitsPixel = spec.bitsPixel;
     b.widthBytes = widthBytes;
     b.dib = spec.dib;
-    Surface& s = b.surface;
+    Surface s;
     s.format = spec.format;
     s.width = spec.width;
     s.height = spec.height;
@@ -163,16 +161,12 @@ bool AllocatePixels(Bitmap& b, const BitmapSpec& spec) {
         s.top = memory;
         s.stride = static_cast<std::ptrdiff_t>(stride);
     }
-    s.table = IsIndexed(spec.format) ? b.table : nullptr;
-    s.tableSize = IsIndexed(spec.format) ? b.tableSize : 0;
+    b.TakeMemory(memory, bytes, s, lazy);
     return true;
 }
 
 void FreePixels(Bitmap& b) {
-    if (b.memory) BufferPool::Release(b.memory, b.memoryBytes);
-    b.memory = nullptr;
-    b.memoryBytes = 0;
-    b.surface.top = nullptr;
+    b.FreeMemory();
 }
 
 win::HBITMAP NewBitmap(const BitmapSpec& spec, Bitmap** out) {

@@ -92,12 +92,19 @@ inline Icon* LookupIcon(win::HICON h) {
     return State().icons.Get(h);
 }
 
-// The DC's target surface, or nullptr.
-inline const Surface* DCSurface(win::HDC h, DeviceContext** dc) {
+// The bitmap a DC draws on, when it has pixels, or nullptr; `dc` gets the DC. For calls that
+// draw only through DcBlit or look only at the bitmap's shape.
+inline Bitmap* DCTarget(win::HDC h, DeviceContext** dc) {
     DeviceContext* d = LookupDC(h);
     if (dc) *dc = d;
-    if (!d || !d->target || !d->target->surface.top) return nullptr;
-    return &d->target->surface;
+    if (!d || !d->target || !d->target->HasPixels()) return nullptr;
+    return d->target;
+}
+
+// The pixels a DC draws on, ready to be read or written, or nullptr.
+inline const Surface* DCSurface(win::HDC h, DeviceContext** dc) {
+    Bitmap* b = DCTarget(h, dc);
+    return b ? &b->Pixels() : nullptr;
 }
 
 // Bitmap creation shared by the API calls. Sizes are checked; 0 when refused.
@@ -108,9 +115,11 @@ struct BitmapSpec {
     int bitsPixel = 32;
     bool dib = false;
     bool bottomUp = false;
+    // Black when first used rather than now (never for DIB sections: their bits go out).
+    bool lazyBlack = false;
 };
 win::HBITMAP NewBitmap(const BitmapSpec& spec, Bitmap** out);
-// Gives `b` fresh zeroed pixels of the spec's layout (keeps its old ones on failure).
+// Gives `b` new black pixels of the spec's layout (keeps its old ones on failure).
 bool AllocatePixels(Bitmap& b, const BitmapSpec& spec);
 void FreePixels(Bitmap& b);
 

@@ -20,8 +20,8 @@ namespace {
 
 // A mask bit from any bitmap: monochrome bitmaps and 1-bit DIBs by their bits (an icon's AND
 // mask is raw bits whatever its colour table says), others by the nearer of black and white.
-bool MaskBit(const Bitmap& b, int x, int y) {
-    const Surface& s = b.surface;
+bool MaskBit(Bitmap& b, int x, int y) {
+    const Surface& s = b.Pixels();
     if (x >= s.width || y >= s.height) return false;
     std::uint32_t v;
     gdi::detail::FetchRow(s, x, y, 1, &v);
@@ -51,7 +51,7 @@ std::uint8_t Blend(std::uint32_t c, std::uint32_t d, int shift, std::uint32_t a)
 // Straight-alpha blend of the colour image, stretched nearest, onto any surface.
 void AlphaDraw(const gdi::detail::DeviceContext& dc, const Icon& icon, int x, int y, int cx,
                int cy) {
-    const Surface& s = dc.target->surface;
+    const Surface& s = dc.target->Pixels();
     const RECT whole{0, 0, s.width, s.height};
     const RECT target{x, y, x + cx, y + cy};
     int clipCount = 0;
@@ -104,12 +104,12 @@ void AlphaDraw(const gdi::detail::DeviceContext& dc, const Icon& icon, int x, in
 
 HICON CreateIconIndirect(const ICONINFO* info) {
     if (!info) return 0;
-    const Bitmap* mask = gdi::detail::LookupBitmap(info->hbmMask);
-    const Bitmap* color = info->hbmColor ? gdi::detail::LookupBitmap(info->hbmColor) : nullptr;
-    if (!mask || !mask->surface.top || (info->hbmColor && (!color || !color->surface.top)))
+    Bitmap* mask = gdi::detail::LookupBitmap(info->hbmMask);
+    Bitmap* color = info->hbmColor ? gdi::detail::LookupBitmap(info->hbmColor) : nullptr;
+    if (!mask || !mask->HasPixels() || (info->hbmColor && (!color || !color->HasPixels())))
         return 0;
-    const int w = color ? color->surface.width : mask->surface.width;
-    const int h = color ? color->surface.height : mask->surface.height / 2;
+    const int w = color ? color->Width() : mask->Width();
+    const int h = color ? color->Height() : mask->Height() / 2;
     if (w <= 0 || h <= 0) return 0;
 
     std::unique_ptr<Icon> icon = gdi::detail::State().iconPool.Take();
@@ -127,7 +127,7 @@ HICON CreateIconIndirect(const ICONINFO* info) {
     if (color) {
         icon->hasColor = true;
         icon->color.resize(n);
-        const Surface& s = color->surface;
+        const Surface& s = color->Pixels();
         for (int y = 0; y < h; ++y) {
             std::uint32_t* row = icon->color.data() + static_cast<std::size_t>(y) * w;
             gdi::detail::FetchRow(s, 0, y, w, row);
@@ -159,10 +159,11 @@ BOOL GetIconInfo(HICON handle, ICONINFO* info) {
     const HBITMAP hMask = gdi::detail::NewBitmap(
         {PixelFormat::Mono, w, icon->hasColor ? h : 2 * h, 1, false, false}, &mask);
     if (!hMask) return FALSE;
+    const Surface& maskPixels = mask->Pixels();
     for (int y = 0; y < h; ++y) {
-        std::memcpy(mask->surface.Row(y), icon->mask.data() + static_cast<std::size_t>(y) * w, w);
+        std::memcpy(maskPixels.Row(y), icon->mask.data() + static_cast<std::size_t>(y) * w, w);
         if (!icon->hasColor) {
-            std::memcpy(mask->surface.Row(y + h),
+            std::memcpy(maskPixels.Row(y + h),
                         icon->xorMask.data() + static_cast<std::size_t>(y) * w, w);
         }
     }
@@ -175,7 +176,8 @@ BOOL GetIconInfo(HICON handle, ICONINFO* info) {
             return FALSE;
         }
         for (int y = 0; y < h; ++y) {
-            std::memcpy(color->surface.Row(y), icon->color.data() + static_cast<std::size_t>(y) * w,
+            std::memcpy(color->Pixels().Row(y),
+                        icon->color.data() + static_cast<std::size_t>(y) * w,
                         static_cast<std::size_t>(w) * 4);
         }
     }
@@ -213,9 +215,9 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON handle, int cx, int cy, UINT step, 
     (void)step;
     (void)flicker;
     gdi::detail::DeviceContext* dc = nullptr;
-    const Surface* surface = gdi::detail::DCSurface(hdc, &dc);
+    const Bitmap* target = gdi::detail::DCTarget(hdc, &dc);
     const Icon* icon = gdi::detail::LookupIcon(handle);
-    if (!surface || !icon || !(flags & DI_NORMAL) || cx < 0 || cy < 0) return FALSE;
+    if (!target || !icon || !(flags & DI_NORMAL) || cx < 0 || cy < 0) return FALSE;
     if (cx == 0) cx = icon->width;
     if (cy == 0) cy = icon->height;
     const int dx = x + dc->OffsetX(), dy = y + dc->OffsetY();

@@ -34,7 +34,7 @@ namespace {
 // Combines one pixel with the pen through a binary mix mode.
 void MixPixel(const DeviceContext& dc, int x, int y, std::uint8_t rop, std::uint32_t ink) {
     if (!dc.Visible(x, y)) return;
-    const gdi::detail::Surface& s = dc.target->surface;
+    const gdi::detail::Surface& s = dc.target->Pixels();
     std::uint32_t d, out;
     const std::uint32_t zero = 0;
     gdi::detail::FetchRow(s, x, y, 1, &d);
@@ -90,7 +90,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
     if (!dc) return CLR_INVALID;
     const int px = x + dc->OffsetX(), py = y + dc->OffsetY();
     if (!dc->Visible(px, py)) return CLR_INVALID;
-    return gdi::detail::RgbToColorRef(gdi::detail::PixelRgb(dc->target->surface, px, py));
+    return gdi::detail::RgbToColorRef(gdi::detail::PixelRgb(dc->target->Pixels(), px, py));
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
@@ -98,7 +98,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     if (!dc) return CLR_INVALID;
     const int px = x + dc->OffsetX(), py = y + dc->OffsetY();
     if (!dc->Visible(px, py)) return CLR_INVALID;
-    const gdi::detail::Surface& s = dc->target->surface;
+    const gdi::detail::Surface& s = dc->target->Pixels();
     std::uint32_t v = gdi::detail::RgbToNearestNative(s, dc->ResolveColor(color));
     gdi::detail::StoreRow(s, px, py, 1, &v);
     gdi::detail::NativeToRgb(s, &v, 1, 0, 0xFFFFFF);

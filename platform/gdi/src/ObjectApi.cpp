@@ -66,15 +66,15 @@ int GetObjectA(HGDIOBJ obj, int size, void* out) {
     auto& s = State();
     switch (KindOf(obj)) {
         case HandleKind::Bitmap: {
-            const gdi::detail::Bitmap* b = s.bitmaps.Get(obj);
+            gdi::detail::Bitmap* b = s.bitmaps.Get(obj);
             if (!b) return 0;
             BITMAP bm;
-            bm.bmWidth = b->surface.width;
-            bm.bmHeight = b->surface.height;
+            bm.bmWidth = b->Width();
+            bm.bmHeight = b->Height();
             bm.bmWidthBytes = b->widthBytes;
             bm.bmPlanes = 1;
             bm.bmBitsPixel = static_cast<WORD>(b->bitsPixel);
-            bm.bmBits = b->dib ? b->memory : nullptr;
+            bm.bmBits = b->DibBits();
             return CopyOut(bm, size, out);
         }
         case HandleKind::Pen: {

@@ -25,7 +25,7 @@ void SetWindowDCProvider(WindowDCGetter get, WindowDCReleaser release) {
 win::HDC CreateSurfaceDC(win::HBITMAP surface, win::POINT origin, const win::RECT* clip,
                          int clipCount) {
     const detail::Bitmap* b = detail::LookupBitmap(surface);
-    if (!b || b->surface.format != detail::PixelFormat::Rgb32 || clipCount < 0) return 0;
+    if (!b || b->Format() != detail::PixelFormat::Rgb32 || clipCount < 0) return 0;
     const win::HDC h = detail::NewDC(detail::DcKind::Surface, surface);
     detail::DeviceContext* dc = detail::LookupDC(h);
     if (!dc) return 0;
@@ -38,20 +38,20 @@ win::HDC CreateSurfaceDC(win::HBITMAP surface, win::POINT origin, const win::REC
 }
 
 bool GetPixelView(win::HBITMAP bitmap, PixelView* view) {
-    const detail::Bitmap* b = detail::LookupBitmap(bitmap);
-    if (!b || !view || b->surface.format != detail::PixelFormat::Rgb32 || !b->surface.top)
-        return false;
-    view->pixels = reinterpret_cast<std::uint32_t*>(b->surface.top);
-    view->width = b->surface.width;
-    view->height = b->surface.height;
-    view->stride = static_cast<int>(b->surface.stride / 4);
+    detail::Bitmap* b = detail::LookupBitmap(bitmap);
+    if (!b || !view || b->Format() != detail::PixelFormat::Rgb32 || !b->HasPixels()) return false;
+    const detail::Surface& s = b->Pixels();  // the caller may keep the pointer
+    view->pixels = reinterpret_cast<std::uint32_t*>(s.top);
+    view->width = s.width;
+    view->height = s.height;
+    view->stride = static_cast<int>(s.stride / 4);
     return true;
 }
 
 bool ReadBitmapRgb(win::HBITMAP bitmap, std::vector<std::uint32_t>* out, int* width, int* height) {
-    const detail::Bitmap* b = detail::LookupBitmap(bitmap);
-    if (!b || !out || !b->surface.top) return false;
-    const detail::Surface& s = b->surface;
+    detail::Bitmap* b = detail::LookupBitmap(bitmap);
+    if (!b || !out || !b->HasPixels()) return false;
+    const detail::Surface& s = b->Pixels();
     out->resize(static_cast<std::size_t>(s.width) * s.height);
     for (int y = 0; y < s.height; ++y) {
         std::uint32_t* row = out->data() + static_cast<std::size_t>(y) * s.width;

@@ -43,7 +43,7 @@ int GetSystemMetrics(int index) {
         case SM_CYSCREEN: {
             const gdi::detail::Bitmap* screen = gdi::detail::LookupBitmap(State().screenBitmap);
             if (!screen) return 0;
-            return index == SM_CXSCREEN ? screen->surface.width : screen->surface.height;
+            return index == SM_CXSCREEN ? screen->Width() : screen->Height();
         }
         case SM_CXVSCROLL:
         case SM_CYHSCROLL:
