@@ -184,9 +184,11 @@ TEST_F(FormsTest, ListAndComboByKeyboardAndMouse) {
         Click(f.lstItems->ItemScreenRect(1));
         EXPECT_EQ(f.lstItems->ListIndex(), 1);
         Key(win::VK_DOWN);
-        Key('K');  // first letters jump
+        Key('S');  // first letters jump, even one that is a label's access key
+        Key('K');
         Key(win::VK_HOME);
         EXPECT_EQ(f.log, (std::vector<std::string>{"lst beta", "lst gamma", "lst kappa", "lst alpha"}));
+        EXPECT_TRUE(f.lstItems->HasFocus());
         // The list scrolls to show the end.
         Key(win::VK_END);
         EXPECT_GT(f.lstItems->TopIndex(), 0);

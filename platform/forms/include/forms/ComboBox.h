@@ -34,6 +34,7 @@ public:
     void SetSorted(bool on) { sorted_ = on; }
 
     bool DroppedDown() const { return popup_ != 0; }
+    bool WantsChars() const override { return true; }
     bool WantsKey(win::UINT vk) const override {
         return popup_ && (vk == win::VK_RETURN || vk == win::VK_ESCAPE);
     }

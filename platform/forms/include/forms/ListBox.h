@@ -36,6 +36,8 @@ public:
     void SetItemLook(int index, ListIcon icon, int indent);
     // Where an item is on the screen (tests aim the mouse with it).
     win::RECT ItemScreenRect(int index) const;
+    // Letters pick items by their first letter, so access keys need Alt here.
+    bool WantsChars() const override { return true; }
 
 protected:
     const char* WindowClass() const override { return "LqListBox"; }
