@@ -292,8 +292,6 @@ Menu* Form::GetMenu(std::string_view name) {
 }
 
 void Form::ResetAll() {
-    const int savedStart = startUpPosition_;
-    (void)savedStart;
     ResetState();
     ApplyProperties(*this, design_);
     if ((design_.Find("Left") || design_.Find("Top")) && !design_.Find("StartUpPosition"))

@@ -22,12 +22,6 @@ MenuBarWindow* From(win::HWND hwnd) {
     return reinterpret_cast<MenuBarWindow*>(win::GetWindowLongPtrA(hwnd, win::GWLP_USERDATA));
 }
 
-std::vector<Menu*> VisibleItems(const Menu& menu) {
-    std::vector<Menu*> out;
-    for (const auto& item : menu.Items()) out.push_back(item.get());
-    return out;
-}
-
 }  // namespace
 
 MenuBarWindow::MenuBarWindow(Form& form) : form_(form) {}
@@ -108,14 +102,14 @@ void MenuBarWindow::Measure(Popup& popup) const {
     popup.items.clear();
     const win::HDC hdc = win::CreateCompatibleDC(0);
     int maxText = 0;
-    bool anySub = false;
     int y = kPopupBorder;
     {
         draw::Selected font(hdc, font_);
         win::TEXTMETRICA tm;
         win::GetTextMetricsA(hdc, &tm);
         const int itemHeight = std::max<int>(17, tm.tmHeight + 4);
-        for (Menu* item : VisibleItems(*popup.menu)) {
+        for (const auto& entry : popup.menu->Items()) {
+            const Menu* item = entry.get();
             if (!item->Visible()) {
                 popup.items.push_back({0, y, 0, y});
                 continue;
@@ -123,12 +117,11 @@ void MenuBarWindow::Measure(Popup& popup) const {
             const int h = item->IsSeparator() ? kSeparator : itemHeight;
             popup.items.push_back({kPopupBorder, y, 0, y + h});
             y += h;
-            if (!item->IsSeparator()) maxText = std::max<int>(maxText, draw::Measure(hdc, item->Caption(), true).cx);
-            if (item->HasItems()) anySub = true;
+            if (!item->IsSeparator())
+                maxText = std::max<int>(maxText, draw::Measure(hdc, item->Caption(), true).cx);
         }
     }
     win::DeleteDC(hdc);
-    (void)anySub;
     const int width = kPopupBorder * 2 + kCheckRoom + maxText + kArrowRoom + 8;
     for (win::RECT& r : popup.items)
         if (r.bottom > r.top) r.right = width - kPopupBorder;

@@ -89,7 +89,7 @@ public:
         const int textW = text.right - text.left, textH = text.bottom - text.top;
         const int textX = iconKind ? kMargin + kIcon + 17 : kMargin + 7;
         const int contentH = std::max(iconKind ? kIcon : 0, textH);
-        const int textY = kMargin + (contentH - textH) / 2 + (iconKind && textH < kIcon ? 0 : 0);
+        const int textY = kMargin + (contentH - textH) / 2;  // centred on the icon
         const int n = static_cast<int>(specs.size());
         const int rowW = n * kButtonW + (n - 1) * kGap;
         const int clientW = std::max(textX + textW + kMargin + 7, rowW + 2 * kMargin);
