@@ -6,12 +6,17 @@
 
 namespace gdi::detail {
 
-void Bitmap::TakeMemory(std::uint8_t* memory, std::size_t bytes, const Surface& layout,
-                        bool owesZero) {
+void Bitmap::TakeMemory(std::uint8_t* memory, std::size_t bytes, PixelFormat format, int width,
+                        int height, std::uint8_t* top, std::ptrdiff_t stride, bool owesZero) {
     FreeMemory();
     memory_ = memory;
     memoryBytes_ = bytes;
-    surface_ = layout;
+    // Field by field: a copy of a surface built just before would stall on its stores.
+    surface_.format = format;
+    surface_.width = width;
+    surface_.height = height;
+    surface_.top = top;
+    surface_.stride = stride;
     owesZero_ = owesZero;
     SetTableSize(tableSize);
 }

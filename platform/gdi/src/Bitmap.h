@@ -23,15 +23,6 @@ class Bitmap {
     Bitmap& operator=(const Bitmap&) = delete;
     ~Bitmap() { FreeMemory(); }
 
-    int bitsPixel = 0;   // as GetObject reports it
-    int widthBytes = 0;  // as GetObject reports it
-    bool dib = false;
-    bool stock = false;
-    win::HDC selectedInto = 0;  // memory DC holding it (not tracked for stock bitmaps)
-    int surfaceUsers = 0;       // surface DCs drawing on it
-    std::uint32_t table[256];   // DIB colour table, 0x00RRGGBB
-    int tableSize = 0;
-
     // The pixels, ready to be read or drawn on.
     const Surface& Pixels() {
         if (owesZero_) PayZero();
@@ -61,9 +52,11 @@ class Bitmap {
         surface_.tableSize = IsIndexed(surface_.format) ? count : 0;
     }
 
-    // Takes pool memory laid out as `layout` (whose `top` lies inside it). `owesZero`: the
-    // memory is not cleared yet, and must read as black.
-    void TakeMemory(std::uint8_t* memory, std::size_t bytes, const Surface& layout, bool owesZero);
+    // Takes pool memory of `bytes` bytes for pixels of the given layout, rows `stride` bytes
+    // apart from the top row at `top` (inside the memory). `owesZero`: the memory is not
+    // cleared yet, and must read as black.
+    void TakeMemory(std::uint8_t* memory, std::size_t bytes, PixelFormat format, int width,
+                    int height, std::uint8_t* top, std::ptrdiff_t stride, bool owesZero);
     void FreeMemory();
 
     // For the blitter: a blit from DcBlit settles the debt before it draws, by clearing the
@@ -91,10 +84,21 @@ class Bitmap {
     // The pixels as they are, for DcBlit alone: the blit it sets up settles them.
     const Surface& UnsettledPixels() const { return surface_; }
 
+    // What every blit reads comes first, in one cache line.
     Surface surface_;
     std::uint8_t* memory_ = nullptr;  // pool buffer; for DIB sections the caller's bits
     std::size_t memoryBytes_ = 0;
     bool owesZero_ = false;
+
+  public:
+    bool dib = false;
+    bool stock = false;
+    int bitsPixel = 0;          // as GetObject reports it
+    int widthBytes = 0;         // as GetObject reports it
+    win::HDC selectedInto = 0;  // memory DC holding it (not tracked for stock bitmaps)
+    int surfaceUsers = 0;       // surface DCs drawing on it
+    int tableSize = 0;
+    std::uint32_t table[256];  // DIB colour table, 0x00RRGGBB
 };
 
 }  // namespace gdi::detail

@@ -35,14 +35,15 @@ struct DcState {
 
 class DeviceContext {
   public:
-    DcKind kind = DcKind::Memory;
-    win::HWND hwnd = 0;
-    win::POINT origin;  // device position of logical (0, 0) before the viewport offset
-    bool hasBaseClip = false;
-    std::vector<win::RECT> baseClip;  // surface DCs: where the window may draw
-    DcState st;
-    std::vector<DcState> saved;
+    // What every drawing call reads comes first.
     Bitmap* target = nullptr;  // the surface drawn on; selected bitmaps cannot be deleted
+    win::POINT origin;         // device position of logical (0, 0) before the viewport offset
+    DcKind kind = DcKind::Memory;
+    bool hasBaseClip = false;
+    win::HWND hwnd = 0;
+    DcState st;
+    std::vector<win::RECT> baseClip;  // surface DCs: where the window may draw
+    std::vector<DcState> saved;
 
     void Reset();
 

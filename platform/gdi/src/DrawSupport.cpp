@@ -63,16 +63,6 @@ Pattern SolidPattern(const Surface& dst, std::uint32_t rgb) {
     return p;
 }
 
-BlitOp DcBlit(const DeviceContext& dc) {
-    BlitOp op;
-    op.dst = &dc.target->UnsettledPixels();
-    op.dstBitmap = dc.target;
-    op.monoZero = dc.ResolveColor(dc.st.textColor);
-    op.monoOne = dc.ResolveColor(dc.st.bkColor);
-    op.clip = dc.ClipRects(&op.clipCount);
-    return op;
-}
-
 void FillDeviceRect(const DeviceContext& dc, const win::RECT& r, std::uint8_t rop,
                     const Pattern& pattern) {
     if (!dc.target || r.left >= r.right || r.top >= r.bottom) return;

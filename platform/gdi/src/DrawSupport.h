@@ -18,7 +18,16 @@ Pattern SolidPattern(const Surface& dst, std::uint32_t rgb);
 // monochrome sources; the caller sets the rectangle, source, rop and pattern. The DC must
 // have a bitmap. The one way to draw on a bitmap's pixels without Bitmap::Pixels(): Blit
 // gives a new bitmap its black first when it needs it.
-BlitOp DcBlit(const DeviceContext& dc);
+// Inline, so that the caller's own settings replace the defaults without storing them twice.
+inline BlitOp DcBlit(const DeviceContext& dc) {
+    BlitOp op;
+    op.dst = &dc.target->UnsettledPixels();
+    op.dstBitmap = dc.target;
+    op.monoZero = dc.ResolveColor(dc.st.textColor);
+    op.monoOne = dc.ResolveColor(dc.st.bkColor);
+    op.clip = dc.ClipRects(&op.clipCount);
+    return op;
+}
 
 // Fills a device rectangle with a pattern through a rop (PatBlt, FillRect, pens, ...).
 void FillDeviceRect(const DeviceContext& dc, const win::RECT& r, std::uint8_t rop,

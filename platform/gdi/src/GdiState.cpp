@@ -150,18 +150,14 @@ bool AllocatePixels(Bitmap& b, const BitmapSpec& spec) {
     b.bitsPixel = spec.bitsPixel;
     b.widthBytes = widthBytes;
     b.dib = spec.dib;
-    Surface s;
-    s.format = spec.format;
-    s.width = spec.width;
-    s.height = spec.height;
     if (spec.bottomUp) {
-        s.top = memory + stride * static_cast<std::size_t>(spec.height - 1);
-        s.stride = -static_cast<std::ptrdiff_t>(stride);
+        b.TakeMemory(memory, bytes, spec.format, spec.width, spec.height,
+                     memory + stride * static_cast<std::size_t>(spec.height - 1),
+                     -static_cast<std::ptrdiff_t>(stride), lazy);
     } else {
-        s.top = memory;
-        s.stride = static_cast<std::ptrdiff_t>(stride);
+        b.TakeMemory(memory, bytes, spec.format, spec.width, spec.height, memory,
+                     static_cast<std::ptrdiff_t>(stride), lazy);
     }
-    b.TakeMemory(memory, bytes, s, lazy);
     return true;
 }
 
