@@ -4,6 +4,7 @@
 
 #include "forms/CheckBox.h"
 #include "forms/ComboBox.h"
+#include "forms/ControlHost.h"
 #include "forms/CommandButton.h"
 #include "forms/CommonDialog.h"
 #include "forms/ControlKinds.h"
@@ -37,6 +38,8 @@ void RegisterControlKind(std::string kind, ControlMaker maker) {
 }
 
 std::unique_ptr<Control> CreateControl(const FormNode& node) {
+    // A node with a class id is a control created by ProgID, whatever its kind says.
+    if (!node.progId.empty()) return std::make_unique<OleControlHost>(node);
     using Maker = std::unique_ptr<Control> (*)(const FormNode&);
     static const std::pair<const char*, Maker> kIntrinsic[] = {
         {"Label", Make<Label>},           {"TextBox", Make<TextBox>},

@@ -203,6 +203,7 @@ protected:
 private:
     friend class Form;
     friend class WindowlessHost;
+    friend class UserControlSurface;  // a user control's constituents live in its surface
     friend win::LRESULT ControlWindowProc(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
 
     void CreateWindowTree(win::HWND parent);

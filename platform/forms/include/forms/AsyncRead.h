@@ -1,0 +1,60 @@
+// Asynchronous property download for user controls: what AsyncRead starts and what
+// AsyncReadComplete receives.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Error.h"
+#include "core/Variant.h"
+
+namespace forms {
+
+enum AsyncReadType : int {
+    vbAsyncTypeFile = 0,  // not offered: the value would be a temporary file name
+    vbAsyncTypePicture = 1,
+    vbAsyncTypeByteArray = 2,
+};
+
+// A finished download. Reading Value gives the picture or byte array, or the error of a
+// download that failed (or of picture data that does not decode).
+class AsyncProp {
+public:
+    AsyncProp(std::string propertyName, int asyncType, std::string target, core::Error error,
+              core::Variant value)
+        : propertyName_(std::move(propertyName)),
+          asyncType_(asyncType),
+          target_(std::move(target)),
+          error_(std::move(error)),
+          value_(std::move(value)) {}
+
+    const std::string& PropertyName() const { return propertyName_; }
+    int AsyncType() const { return asyncType_; }
+    const std::string& Target() const { return target_; }
+    core::Result<core::Variant> Value() const {
+        if (error_) return error_;
+        return value_;
+    }
+    const core::Error& Error() const { return error_; }
+
+private:
+    std::string propertyName_;
+    int asyncType_;
+    std::string target_;
+    core::Error error_;
+    core::Variant value_;
+};
+
+namespace detail {
+// Runs `task` later on the UI thread (from any thread), through a hidden window's queue.
+void PostToUi(std::function<void()> task);
+// Starts a download through the process's download service; `done` runs on the UI thread.
+std::uint64_t StartDownload(std::string target, std::function<void(core::Error, std::vector<std::uint8_t>)> done);
+void CancelDownload(std::uint64_t id);
+// Ends the download service and the UI queue (tests, program exit); pending tasks are dropped.
+void ShutdownDownloads();
+}  // namespace detail
+
+}  // namespace forms

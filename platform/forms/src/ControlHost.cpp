@@ -1,0 +1,315 @@
+#include "forms/ControlHost.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "forms/Form.h"
+#include "forms/UserControl.h"
+#include "ole/ClassRegistry.h"
+#include "ole/Events.h"
+
+namespace forms {
+
+namespace {
+
+// What the container keeps for the control rather than the control itself.
+constexpr std::string_view kExtenderNames[] = {"Name",     "Left",    "Top", "Width",
+                                               "Height",   "Visible", "TabIndex",
+                                               "TabStop",  "Tag",     "ToolTipText"};
+
+bool IsExtenderName(std::string_view name) {
+    for (std::string_view e : kExtenderNames)
+        if (EqualsNoCase(e, name)) return true;
+    return false;
+}
+
+}  // namespace
+
+OleControlHost::OleControlHost(std::string name) : Control(std::move(name)) {
+    Prop<OleControlHost>("ToolTipText", &OleControlHost::ToolTipText,
+                         &OleControlHost::SetToolTipText);
+}
+
+OleControlHost::OleControlHost(const FormNode& node) : OleControlHost(node.name) {
+    kind_ = node.kind.empty() ? "Control" : node.kind;
+    progId_ = node.progId;
+    for (const auto& [key, value] : node.properties) {
+        (void)value;
+        if (!IsExtenderName(key)) AddBagProperty(key);
+    }
+}
+
+OleControlHost::~OleControlHost() { ReleaseObject(); }
+
+void OleControlHost::AddBagProperty(const std::string& name) {
+    AddProperty(
+        name,
+        [this, name] {
+            auto v = bag_.ReadProperty(name);
+            return v ? FromVariant(*v) : Value();
+        },
+        [this, name](const Value& v) -> core::Error {
+            stored_ = true;
+            if (const Blob* blob = v.AsBlob()) return bag_.WritePictureData(name, blob->bytes);
+            return bag_.WriteProperty(name, ToVariant(v));
+        });
+}
+
+core::Variant OleControlHost::ToVariant(const Value& value) {
+    switch (value.GetType()) {
+        case Value::Type::Bool: {
+            bool b = false;
+            value.ToBool(&b);
+            return core::Variant(b);
+        }
+        case Value::Type::Int: {
+            std::int64_t i = 0;
+            value.ToInt(&i);
+            if (value.IsHex()) return core::Variant(static_cast<core::OleColor>(i));
+            if (i >= INT16_MIN && i <= INT16_MAX) return core::Variant(static_cast<std::int16_t>(i));
+            return core::Variant(static_cast<std::int32_t>(i));
+        }
+        case Value::Type::Float: {
+            double d = 0;
+            value.ToDouble(&d);
+            return core::Variant(d);
+        }
+        case Value::Type::String: {
+            std::string s;
+            value.ToString(&s);
+            return core::Variant(std::move(s));
+        }
+        case Value::Type::Blob: return core::Variant(value.AsBlob()->bytes);
+        case Value::Type::Empty: break;
+    }
+    return core::Variant();
+}
+
+Value OleControlHost::FromVariant(const core::Variant& v) {
+    switch (v.Type()) {
+        case core::VarType::Bool: return Value(*v.ToBool());
+        case core::VarType::Int16:
+        case core::VarType::Int32: return Value(*v.ToInt32());
+        case core::VarType::Single:
+        case core::VarType::Double: return Value(*v.ToDouble());
+        case core::VarType::String: return Value(*v.StringIf());
+        case core::VarType::Color: return Value::Hex(*v.ToColor());
+        case core::VarType::Bytes: return Value(Blob{*v.BytesIf()});
+        default: return Value();
+    }
+}
+
+// ---- The object ------------------------------------------------------------------------------
+
+core::Error OleControlHost::EnsureObject() {
+    if (object_) return {};
+    if (progId_.empty()) {
+        createError_ = core::Error(core::kErrCantCreateObject, "no class id for " + Name());
+        return createError_;
+    }
+    auto made = ole::CreateObject(progId_);
+    if (!made) {
+        createError_ = made.GetError();
+        return createError_;
+    }
+    createError_ = {};
+    object_ = *made;
+    dirty_ = false;
+    if (auto source = object_->QueryAs<ole::EventSource>()) {
+        if (const ole::ClassInfo* info = object_->GetTypeInfo()) {
+            eventCookie_ = source->Advise(ole::SinkByName(
+                *info, [this](const ole::MemberInfo& event, std::span<core::Variant> args) {
+                    Deliver(event.name, args);
+                }));
+        }
+        changeCookie_ = source->AdvisePropertyChanged(
+            [this](ole::DispId, std::string_view) { dirty_ = true; });
+    }
+    control_ = object_->QueryAs<OleControl>();
+    if (control_) {
+        control_->SetSite(this);
+        control_->SetExtent(Width(), Height());
+    }
+    if (auto persist = object_->QueryAs<ole::PersistPropertyBag>()) {
+        // A control that fails to read its properties still runs, as the host's does.
+        if (stored_) (void)persist->LoadProperties(bag_);
+        else (void)persist->InitNew();
+    }
+    dirty_ = false;
+    if (control_ && hWnd()) control_->CreateControlWindow(hWnd());
+    return {};
+}
+
+ole::Dispatch* OleControlHost::Object() {
+    EnsureObject();
+    return object_.Get();
+}
+
+void OleControlHost::ReleaseObject() {
+    if (!object_) return;
+    ole::DispatchPtr object = std::move(object_);
+    core::RefPtr<OleControl> control = std::move(control_);
+    if (control) control->Close();
+    if (auto source = object->QueryAs<ole::EventSource>()) {
+        if (eventCookie_) source->Unadvise(eventCookie_);
+        if (changeCookie_) source->Unadvise(changeCookie_);
+    }
+    eventCookie_ = changeCookie_ = 0;
+}
+
+void OleControlHost::On(std::string event, EventHandler handler) {
+    for (auto& [name, h] : handlers_) {
+        if (EqualsNoCase(name, event)) {
+            h = std::move(handler);
+            return;
+        }
+    }
+    handlers_.emplace_back(std::move(event), std::move(handler));
+}
+
+void OleControlHost::Deliver(const std::string& event, std::span<core::Variant> args) {
+    for (const auto& [name, h] : handlers_) {
+        if (EqualsNoCase(name, event) && h) {
+            EventHandler keep = h;  // a handler may replace itself
+            keep(args);
+            return;
+        }
+    }
+}
+
+void OleControlHost::ResetState() {
+    Control::ResetState();
+    ReleaseObject();
+    bag_.Clear();
+    stored_ = false;
+    toolTipText_.clear();
+}
+
+void OleControlHost::OnCreated() {
+    if (!object_) {
+        EnsureObject();  // shows the window itself
+        return;
+    }
+    if (control_) control_->CreateControlWindow(hWnd());
+}
+
+void OleControlHost::OnMoved() {
+    if (control_ && !sizing_) control_->SetExtent(Width(), Height());
+}
+
+// ---- Site ------------------------------------------------------------------------------------
+
+core::Result<core::Variant> OleControlHost::Ambient(std::string_view name) const {
+    if (EqualsNoCase(name, kAmbientUserMode)) return core::Variant(userMode_);
+    if (EqualsNoCase(name, kAmbientDisplayName)) return core::Variant(Name());
+    OleColor back = vbButtonFace, fore = vbButtonText;
+    forms::Font font = GetFont();
+    if (ambientSource_) {
+        back = ambientSource_->BackColor();
+        fore = ambientSource_->ForeColor();
+        font = ambientSource_->GetFont();
+    } else if (const Form* form = GetForm()) {
+        back = form->BackColor();
+        fore = form->ForeColor();
+        font = form->GetFont();
+    }
+    if (EqualsNoCase(name, kAmbientBackColor)) return core::Variant(static_cast<core::OleColor>(back));
+    if (EqualsNoCase(name, kAmbientForeColor)) return core::Variant(static_cast<core::OleColor>(fore));
+    if (EqualsNoCase(name, kAmbientFontName)) return core::Variant(font.name);
+    if (EqualsNoCase(name, kAmbientFontSize)) return core::Variant(font.size);
+    return core::HostError(core::kErrNotSupported);
+}
+
+core::Result<core::Variant> OleControlHost::ExtenderGet(std::string_view name) const {
+    Value v;
+    if (!IsExtenderName(name) || !GetProperty(name, &v)) return core::HostError(core::kErrNotSupported);
+    if (v.GetType() == Value::Type::Int) {
+        int i = 0;
+        v.ToInt32(&i);
+        return core::Variant(static_cast<std::int32_t>(i));
+    }
+    return ToVariant(v);
+}
+
+core::Error OleControlHost::ExtenderLet(std::string_view name, const core::Variant& value) {
+    if (!IsExtenderName(name)) return core::HostError(core::kErrNotSupported);
+    return SetProperty(name, FromVariant(value));
+}
+
+void OleControlHost::ControlSized(int widthTwips, int heightTwips) {
+    if (widthTwips == Width() && heightTwips == Height()) return;
+    sizing_ = true;
+    Move(Left(), Top(), widthTwips, heightTwips);
+    sizing_ = false;
+}
+
+// ---- Saving ----------------------------------------------------------------------------------
+
+core::Error OleControlHost::SaveInto(FormNode& node) {
+    if (core::Error e = EnsureObject()) return e;
+    ole::PropertyBag bag;
+    if (auto persist = object_->QueryAs<ole::PersistPropertyBag>())
+        if (core::Error e = persist->SaveProperties(bag)) return e;
+    node.properties.clear();
+    node.Set("Left", Left());
+    node.Set("Top", Top());
+    node.Set("Width", Width());
+    node.Set("Height", Height());
+    if (!Visible()) node.Set("Visible", false);
+    if (TabIndex()) node.Set("TabIndex", TabIndex());
+    if (!toolTipText_.empty()) node.Set("ToolTipText", toolTipText_);
+    if (!Tag().empty()) node.Set("Tag", Tag());
+    for (const auto& entry : bag.Entries()) {
+        if (IsExtenderName(entry.key)) continue;  // would read back as the extender's
+        node.Set(entry.key, FromVariant(entry.value));
+        if (!HasProperty(entry.key)) AddBagProperty(entry.key);
+    }
+    bag_ = bag;
+    stored_ = true;
+    dirty_ = false;
+    return {};
+}
+
+core::Result<std::string> SaveFormText(Form& form, std::string_view design) {
+    auto parsed = ParseFormFile(design);
+    if (!parsed) return parsed.GetError();
+    FormNode root = std::move(*parsed);
+    core::Error first;
+    std::vector<FormNode*> stack{&root};
+    while (!stack.empty()) {
+        FormNode* node = stack.back();
+        stack.pop_back();
+        for (FormNode& child : node->children) {
+            if (!child.progId.empty())
+                if (auto* host = dynamic_cast<OleControlHost*>(form.FindControl(child.name)))
+                    if (core::Error e = host->SaveInto(child); e && !first) first = e;
+            stack.push_back(&child);
+        }
+    }
+    if (first) return first;
+    return WriteFormFile(root);
+}
+
+core::Error SaveFormFile(Form& form, std::string_view design, const std::string& path) {
+    auto text = SaveFormText(form, design);
+    if (!text) return text.GetError();
+    const std::string temp = path + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << *text;
+        out.flush();
+        if (!out) {
+            std::remove(temp.c_str());
+            return core::HostError(core::kErrDeviceIO);
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return core::HostError(core::kErrPermissionDenied);
+    }
+    return {};
+}
+
+}  // namespace forms

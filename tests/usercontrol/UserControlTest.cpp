@@ -1,0 +1,311 @@
+// The user-control framework end to end: a control library registered in a private registry,
+// its control created by ProgID from form text on a headless form, its properties, events,
+// surface and asynchronous reads, and every window, drawing object and component released.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "FormsTestSupport.h"
+#include "forms/AsyncRead.h"
+#include "forms/ControlHost.h"
+#include "forms/Form.h"
+#include "ole/ServerExports.h"
+#include "ole/Unknown.h"
+#include "registry/Registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The registry store of this test program, with the test control library registered in it.
+class RegisteredLibrary : public ::testing::Environment {
+public:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("lq-uc-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        setenv("LQ_REGISTRY", (dir_ / "registry.db").c_str(), 1);
+        registry::Reset();
+        void* lib = dlopen(LQ_UC_TEST_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(lib, nullptr) << dlerror();
+        auto reg = reinterpret_cast<LqDllRegisterServerFn>(dlsym(lib, ole::kDllRegisterServer));
+        ASSERT_NE(reg, nullptr);
+        ASSERT_EQ(reg(), 0);
+        dlclose(lib);
+    }
+    void TearDown() override {
+        registry::Reset();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    static fs::path Dir() { return dir_; }
+
+private:
+    static inline fs::path dir_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new RegisteredLibrary);
+
+constexpr const char* kFormText = R"(Form frmHost {
+    ClientWidth = 4800
+    ClientHeight = 3600
+    Control Swatch1 "LqTest.Swatch" {
+        Left = 300
+        Top = 300
+        Width = 900
+        Height = 600
+        ToolTipText = "Pick me"
+        Caption = "Stored"
+        Color = 0x00FF00
+    }
+    Control Swatch2 "LqTest.Swatch" {
+        Left = 1500
+        Top = 300
+        Width = 600
+        Height = 600
+    }
+})";
+
+constexpr win::COLORREF kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000, kWhite = 0xFFFFFF;
+
+class UserControlTest : public formstest::FormsTest {
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        objectsBefore = ole::LiveObjectCount();
+    }
+    void TearDown() override {
+        forms::detail::ShutdownDownloads();
+        FormsTest::TearDown();
+    }
+    // Unloads and checks that nothing of the forms or their controls is left.
+    void UnloadAndCheck(forms::Form& form) {
+        form.Unload();
+        forms::detail::ShutdownDownloads();
+        ExpectNothingLeft();
+        EXPECT_EQ(ole::LiveObjectCount(), objectsBefore) << "a control was not released";
+    }
+    static std::string Str(ole::Dispatch* o, const char* name) {
+        auto v = o->Get(name);
+        return v ? *v->ToString() : "<" + v.GetError().Description() + ">";
+    }
+    static int Int(ole::Dispatch* o, const char* name) {
+        auto v = o->Get(name);
+        return v ? *v->ToInt32() : -99999;
+    }
+    // Pumps until `done` or about five seconds of real time.
+    void WaitFor(const std::function<bool()>& done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            user::PumpPending();
+            usleep(10000);
+        }
+    }
+
+    std::size_t objectsBefore = 0;
+};
+
+TEST_F(UserControlTest, CreatedByProgIdWithStoredOrNewProperties) {
+    forms::Form form(forms::Form::FromText{kFormText});
+    ASSERT_FALSE(form.LoadError()) << form.LoadError().Description();
+    form.Show();
+    auto* one = form.Get<forms::OleControlHost>("Swatch1");
+    auto* two = form.Get<forms::OleControlHost>("Swatch2");
+    ASSERT_NE(one->Object(), nullptr) << one->CreateError().Description();
+    ASSERT_NE(two->Object(), nullptr) << two->CreateError().Description();
+    EXPECT_EQ(Str(one->Object(), "Log"), "Initialize ReadProperties Resize");
+    EXPECT_EQ(Str(two->Object(), "Log"), "Initialize InitProperties Resize");
+    EXPECT_EQ(Str(one->Object(), "Caption"), "Stored");
+    EXPECT_EQ(Str(two->Object(), "Caption"), "New");
+    // Ambient and extender properties come from the form's site.
+    EXPECT_EQ(Int(one->Object(), "UserMode"), -1);
+    EXPECT_EQ(Str(one->Object(), "Tip"), "Pick me");
+    EXPECT_EQ(Int(one->Object(), "ScaleWidth"), 60);
+    EXPECT_EQ(Int(one->Object(), "ScaleHeight"), 40);
+    // Persistent drawing in the stored colour, the constituent line above it.
+    EXPECT_EQ(PixelIn(one, 10, 10), kGreen);
+    EXPECT_EQ(PixelIn(two, 10, 10), kRed);
+    EXPECT_EQ(PixelIn(one, 5, 0), kBlue);
+    EXPECT_EQ(PixelIn(one, 30, 1), kWhite);
+    UnloadAndCheck(form);
+}
+
+TEST_F(UserControlTest, UnknownProgIdIsReportedNotFatal) {
+    forms::Form form(forms::Form::FromText{
+        R"(Form f { Control X1 "LqTest.NoSuchThing" { Width = 300 Height = 300 } })"});
+    form.Show();
+    auto* x = form.Get<forms::OleControlHost>("X1");
+    EXPECT_EQ(x->Object(), nullptr);
+    EXPECT_EQ(x->CreateError().Number(), core::kErrCantCreateObject);
+    UnloadAndCheck(form);
+}
+
+TEST_F(UserControlTest, PropertiesRoundTripThroughTheFormFile) {
+    std::string saved;
+    {
+        forms::Form form(forms::Form::FromText{kFormText});
+        form.Show();
+        auto* one = form.Get<forms::OleControlHost>("Swatch1");
+        auto* two = form.Get<forms::OleControlHost>("Swatch2");
+        EXPECT_FALSE(one->Dirty());
+        ASSERT_FALSE(two->Object()->Let("Caption", core::Variant("Changed \"quoted\"")));
+        ASSERT_FALSE(two->Object()->Let("Color", core::Variant(core::OleColor(0xFF0000u))));
+        EXPECT_TRUE(two->Dirty());
+        one->SetLeft(450);
+        auto text = forms::SaveFormText(form, kFormText);
+        ASSERT_TRUE(text) << text.GetError().Description();
+        saved = *text;
+        UnloadAndCheck(form);
+    }
+    auto node = forms::ParseFormFile(saved);
+    ASSERT_TRUE(node);
+    const forms::FormNode& one = node->children[0];
+    EXPECT_EQ(one.progId, "LqTest.Swatch");
+    EXPECT_EQ(*one.Find("Left"), forms::Value(450));
+    EXPECT_EQ(*one.Find("ToolTipText"), forms::Value("Pick me"));
+    // The colour equal to its default is not written.
+    EXPECT_EQ(node->children[1].Find("Color")->Describe(), forms::Value::Hex(0xFF0000).Describe());
+
+    forms::Form again(forms::Form::FromText{saved});
+    ASSERT_FALSE(again.LoadError()) << again.LoadError().Description();
+    again.Show();
+    auto* two = again.Get<forms::OleControlHost>("Swatch2");
+    EXPECT_EQ(Str(two->Object(), "Caption"), "Changed \"quoted\"");
+    EXPECT_EQ(Str(two->Object(), "Log"), "Initialize ReadProperties Resize");
+    EXPECT_EQ(PixelIn(two, 10, 10), kBlue);
+    EXPECT_EQ(again.Get<forms::OleControlHost>("Swatch1")->Left(), 450);
+    UnloadAndCheck(again);
+}
+
+TEST_F(UserControlTest, MouseInputReachesTheFormAsEvents) {
+    forms::Form form(forms::Form::FromText{kFormText});
+    form.Show();
+    auto* one = form.Get<forms::OleControlHost>("Swatch1");
+    std::vector<std::string> seen;
+    one->On("MouseDown", [&](std::span<core::Variant> a) {
+        seen.push_back("down " + *a[0].ToString() + " " + *a[2].ToString() + "," +
+                       *a[3].ToString());
+    });
+    one->On("Click", [&](std::span<core::Variant>) { seen.push_back("click"); });
+    const win::RECT r = one->ScreenRect();
+    screen->ClickAt(r.left + 7, r.top + 9);
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 1 7,9", "click"}));
+    // Disabled: the control's window takes no input.
+    seen.clear();
+    one->SetEnabled(false);
+    screen->ClickAt(r.left + 7, r.top + 9);
+    EXPECT_TRUE(seen.empty());
+    UnloadAndCheck(form);
+}
+
+TEST_F(UserControlTest, ResizeFromContainerAndFromTheControl) {
+    forms::Form form(forms::Form::FromText{kFormText});
+    form.Show();
+    auto* one = form.Get<forms::OleControlHost>("Swatch1");
+    std::vector<std::pair<int, int>> sizes;
+    one->On("Resize", [&](std::span<core::Variant> a) {
+        sizes.emplace_back(*a[0].ToInt32(), *a[1].ToInt32());
+    });
+    one->SetWidth(1500);  // the container
+    ASSERT_TRUE(one->Object()->Call("Grow", {core::Variant(std::int32_t{750}),
+                                             core::Variant(std::int32_t{450})}));  // itself
+    EXPECT_EQ(one->Width(), 750);
+    EXPECT_EQ(one->Height(), 450);
+    // A fixed single border takes two pixels on each side.
+    ASSERT_FALSE(one->Object()->Let("Border", core::Variant(std::int16_t{1})));
+    EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{100, 40}, {50, 30}, {46, 26}}));
+    user::PumpPending();
+    EXPECT_EQ(PixelIn(one, 2 + 10, 2 + 10), kGreen);
+    UnloadAndCheck(form);
+}
+
+TEST_F(UserControlTest, PersistentDrawingSurvivesCovering) {
+    forms::Form form(forms::Form::FromText{kFormText});
+    form.Show();
+    auto* one = form.Get<forms::OleControlHost>("Swatch1");
+    ASSERT_EQ(PixelIn(one, 10, 10), kGreen);
+    {
+        forms::Form cover(forms::Form::FromText{R"(Form cover { BackColor = 0x000000 })"});
+        cover.Move(0, 0, 9000, 9000);
+        cover.Show();
+        user::PumpPending();
+        cover.Unload();
+    }
+    user::PumpPending();
+    EXPECT_EQ(PixelIn(one, 10, 10), kGreen);
+    EXPECT_EQ(PixelIn(one, 5, 0), kBlue);
+    UnloadAndCheck(form);
+}
+
+TEST_F(UserControlTest, AsyncReadDeliversOnTheUiThreadOrRaisesTheError) {
+    const fs::path bytesFile = RegisteredLibrary::Dir() / "data.bin";
+    std::ofstream(bytesFile, std::ios::binary) << "twelve bytes";
+    // A 3 x 2 24-bit bitmap.
+    const fs::path bmpFile = RegisteredLibrary::Dir() / "pic.bmp";
+    {
+        std::vector<std::uint8_t> bmp(54 + 2 * 12, 0);
+        auto put32 = [&](int at, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        };
+        bmp[0] = 'B', bmp[1] = 'M';
+        put32(2, static_cast<std::uint32_t>(bmp.size()));
+        put32(10, 54);
+        put32(14, 40);
+        put32(18, 3);
+        put32(22, 2);
+        bmp[26] = 1;
+        bmp[28] = 24;
+        std::ofstream(bmpFile, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bmp.data()), static_cast<long>(bmp.size()));
+    }
+    forms::Form form(forms::Form::FromText{kFormText});
+    form.Show();
+    auto* one = form.Get<forms::OleControlHost>("Swatch1");
+    std::vector<std::string> done;
+    one->On("ReadDone", [&](std::span<core::Variant> a) {
+        done.push_back(*a[0].ToString() + " " + (*a[1].ToBool() ? "ok " : "failed ") +
+                       *a[2].ToString());
+    });
+    auto fetch = [&](const fs::path& p, int type) {
+        return one->Object()->Call("Fetch", {core::Variant(p.string()),
+                                             core::Variant(static_cast<std::int16_t>(type))});
+    };
+    ASSERT_TRUE(fetch(bytesFile, forms::vbAsyncTypeByteArray));
+    EXPECT_TRUE(done.empty()) << "completion must wait for the UI thread's queue";
+    WaitFor([&] { return done.size() == 1; });
+    ASSERT_TRUE(fetch(bmpFile, forms::vbAsyncTypePicture));
+    WaitFor([&] { return done.size() == 2; });
+    ASSERT_TRUE(fetch(RegisteredLibrary::Dir() / "missing.bmp", forms::vbAsyncTypePicture));
+    WaitFor([&] { return done.size() == 3; });
+    ASSERT_TRUE(fetch(bytesFile, forms::vbAsyncTypePicture));  // not a picture
+    WaitFor([&] { return done.size() == 4; });
+    ASSERT_EQ(done.size(), 4u);
+    EXPECT_EQ(done[0], "Data ok 12");
+    EXPECT_EQ(done[1], "Data ok 3");
+    EXPECT_EQ(done[2].rfind("Data failed ", 0), 0u) << done[2];
+    EXPECT_NE(done[2], "Data failed 0");
+    EXPECT_EQ(done[3], "Data failed 481");
+    // An unsupported type is refused at once.
+    EXPECT_FALSE(fetch(bytesFile, forms::vbAsyncTypeFile));
+    UnloadAndCheck(form);
+}
+
+TEST_F(UserControlTest, UnloadingWithAReadOutstandingDropsItsCompletion) {
+    forms::Form form(forms::Form::FromText{kFormText});
+    form.Show();
+    auto* one = form.Get<forms::OleControlHost>("Swatch1");
+    int completions = 0;
+    one->On("ReadDone", [&](std::span<core::Variant>) { ++completions; });
+    ASSERT_TRUE(one->Object()->Call(
+        "Fetch", {core::Variant("/nonexistent/x.bmp"), core::Variant(std::int16_t{1})}));
+    UnloadAndCheck(form);
+    user::PumpPending();
+    EXPECT_EQ(completions, 0);
+}
+
+}  // namespace
