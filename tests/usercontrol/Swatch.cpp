@@ -1,6 +1,7 @@
 #include "Swatch.h"
 
 #include "gdi/Gdi.h"
+#include "forms/ControlHost.h"
 #include "ole/ClassBuilder.h"
 #include "ole/ComServer.h"
 #include "ole/Picture.h"
@@ -129,11 +130,56 @@ void Swatch::Redraw() {
     win::DeleteObject(brush);
 }
 
+namespace {
+
+constexpr ole::Guid kPanelClsid = core::MakeGuid("{0B6F3A10-52D4-4E8B-9C61-2F7A8D90E115}");
+constexpr ole::Guid kPanelIid = core::MakeGuid("{0B6F3A10-52D4-4E8B-9C61-2F7A8D90E116}");
+constexpr ole::Guid kPanelEventsIid = core::MakeGuid("{0B6F3A10-52D4-4E8B-9C61-2F7A8D90E117}");
+
+constexpr const char* kPanelForm = R"(UserControl Panel {
+    Control swInner "LqTest.Swatch" { Left = 150  Top = 150  Width = 300  Height = 300
+                                      Caption = "inner"  ToolTipText = "from the panel" }
+})";
+
+}  // namespace
+
+const ole::ClassDef& Panel::Class() {
+    static const ole::ClassDef def =
+        ole::ClassBuilder<Panel>("Panel")
+            .Clsid(kPanelClsid)
+            .ProgId(kPanelProgId)
+            .TypeLib({kSwatchLibId, "LqTestControls", 1, 0, "User-control test library"})
+            .Control()
+            .Interface("_Panel", kPanelIid)
+            .EventInterface("__Panel", kPanelEventsIid)
+            .ReadOnlyProperty("InnerClicks",
+                              [](Panel& p) { return std::int32_t{p.InnerClicks()}; })
+            .ReadOnlyProperty("InnerLog", [](Panel& p) { return p.InnerLog(); })
+            .Build();
+    return def;
+}
+
+Panel::Panel() : UserControl(Class()) {
+    (void)LoadConstituents(kPanelForm);
+    if (auto* inner = Get<forms::OleControlHost>("swInner"))
+        inner->On("Click", [this](std::span<core::Variant>) { ++innerClicks_; });
+}
+
+std::string Panel::InnerLog() {
+    auto* inner = Get<forms::OleControlHost>("swInner");
+    if (!inner || !inner->Object()) return "(none)";
+    auto caption = inner->Object()->Get("Caption");
+    auto tip = inner->Object()->Get("Tip");
+    auto log = inner->Object()->Get("Log");
+    return *caption->ToString() + "|" + *tip->ToString() + "|" + *log->ToString();
+}
+
 }  // namespace uctest
 
 namespace {
 ole::ServerModule& Module() {
-    static ole::ServerModule module({ole::ServerClassOf<uctest::Swatch>()});
+    static ole::ServerModule module(
+        {ole::ServerClassOf<uctest::Swatch>(), ole::ServerClassOf<uctest::Panel>()});
     return module;
 }
 }  // namespace

@@ -44,3 +44,21 @@ private:
 };
 
 }  // namespace uctest
+
+namespace uctest {
+
+constexpr const char* kPanelProgId = "LqTest.Panel";
+
+// A user control holding a Swatch by ProgID as its constituent, as a button holds its picture.
+class Panel : public forms::UserControl {
+public:
+    static const ole::ClassDef& Class();
+    Panel();
+    int InnerClicks() const { return innerClicks_; }
+    std::string InnerLog();
+
+private:
+    int innerClicks_ = 0;
+};
+
+}  // namespace uctest

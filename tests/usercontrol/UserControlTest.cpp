@@ -308,4 +308,22 @@ TEST_F(UserControlTest, UnloadingWithAReadOutstandingDropsItsCompletion) {
     EXPECT_EQ(completions, 0);
 }
 
+TEST_F(UserControlTest, ConstituentByProgIdRaisesItsEventsToTheUserControl) {
+    forms::Form form(forms::Form::FromText{
+        R"(Form f { Control Panel1 "LqTest.Panel" { Left = 0 Top = 0 Width = 900 Height = 900 } })"});
+    form.Show();
+    auto* panel = form.Get<forms::OleControlHost>("Panel1");
+    ASSERT_NE(panel->Object(), nullptr) << panel->CreateError().Description();
+    EXPECT_EQ(Str(panel->Object(), "InnerLog"),
+              "inner|from the panel|Initialize ReadProperties Resize");
+    // The inner swatch sits at (10, 10) pixels of the panel; its swatch colour shows there.
+    EXPECT_EQ(PixelIn(panel, 10 + 10, 10 + 10), kRed);
+    const win::RECT r = panel->ScreenRect();
+    screen->ClickAt(r.left + 15, r.top + 15);
+    EXPECT_EQ(Int(panel->Object(), "InnerClicks"), 1);
+    screen->ClickAt(r.left + 40, r.top + 40);  // the panel, outside the swatch
+    EXPECT_EQ(Int(panel->Object(), "InnerClicks"), 1);
+    UnloadAndCheck(form);
+}
+
 }  // namespace
