@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "Bitmap.h"
@@ -300,14 +299,17 @@ void Blit(const BlitOp& op) {
                                 ? FindFastPath(op.rop, op.src, dst, solid,
                                                op.monoRule == MonoRule::SourceBackground, overlap)
                                 : nullptr;
-        std::optional<SourceConverter> conv;  // only the general path uses it
         const win::RECT target{op.dx, op.dy, op.dx + op.dw, op.dy + op.dh};
-        for (int c = 0; c < clipCount; ++c) {
-            win::RECT r = IntersectRects(IntersectRects(target, clips[c]), whole);
-            if (useS) r = IntersectRects(r, {-ox, -oy, op.src->width - ox, op.src->height - oy});
-            if (RectEmpty(r)) continue;
-            const bool bottomUp = overlap && oy < 0;
-            if (fast) {
+        auto clipped = [&](int c) {
+            const win::RECT r = IntersectRects(IntersectRects(target, clips[c]), whole);
+            return useS ? IntersectRects(r, {-ox, -oy, op.src->width - ox, op.src->height - oy})
+                        : r;
+        };
+        const bool bottomUp = overlap && oy < 0;
+        if (fast) {
+            for (int c = 0; c < clipCount; ++c) {
+                const win::RECT r = clipped(c);
+                if (RectEmpty(r)) continue;
                 FastRect f;
                 f.dst = &dst;
                 f.src = op.src;
@@ -323,10 +325,13 @@ void Blit(const BlitOp& op) {
                 f.monoOne = op.monoOne;
                 f.solid = op.pattern ? op.pattern->solid : 0;
                 fast(f);
-            } else {
-                if (!conv) conv.emplace(useS ? *op.src : dst, dst, op);
-                GenericRect(op, r, ox, oy, bottomUp, &*conv);
             }
+            return;
+        }
+        SourceConverter conv(useS ? *op.src : dst, dst, op);
+        for (int c = 0; c < clipCount; ++c) {
+            const win::RECT r = clipped(c);
+            if (!RectEmpty(r)) GenericRect(op, r, ox, oy, bottomUp, &conv);
         }
         return;
     }

@@ -48,7 +48,7 @@ void ReleaseSelections(DeviceContext& dc, win::HDC h) {
     if (dc.st.pen != s.stockObjects[win::BLACK_PEN]) Drop(LookupPen(dc.st.pen));
     if (dc.st.font != s.stockObjects[win::SYSTEM_FONT]) Drop(LookupFont(dc.st.font));
     if (dc.st.palette != s.stockObjects[win::DEFAULT_PALETTE]) Drop(LookupPalette(dc.st.palette));
-    if (Bitmap* b = LookupBitmap(dc.st.bitmap)) {
+    if (Bitmap* b = dc.target) {  // the object of dc.st.bitmap
         if (dc.kind == DcKind::Surface) {
             if (b->surfaceUsers > 0) --b->surfaceUsers;
         } else if (b->selectedInto == h) {
@@ -67,7 +67,8 @@ win::HGDIOBJ SelectInto(win::HDC h, DeviceContext& dc, win::HGDIOBJ obj) {
             const win::HBITMAP old = dc.st.bitmap;
             if (obj == old) return old;
             if (!b->stock && b->selectedInto) return 0;  // a bitmap lives in one DC at a time
-            if (Bitmap* ob = LookupBitmap(old); ob && ob->selectedInto == h) ob->selectedInto = 0;
+            // The DC's target is the old bitmap's object: no look-up needed.
+            if (Bitmap* ob = dc.target; ob && ob->selectedInto == h) ob->selectedInto = 0;
             if (!b->stock) b->selectedInto = h;
             dc.st.bitmap = obj;
             dc.target = b;
