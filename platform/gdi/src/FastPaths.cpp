@@ -48,8 +48,7 @@ Index BuildIndex() {
             index.ropSlot[e.rop] = static_cast<std::uint8_t>(rops++);
         }
         const int source = e.src == kFastNoSource ? kPixelFormatCount : e.src;
-        const FastEntry*& slot =
-            index.entry[index.ropSlot[e.rop]][source][static_cast<int>(e.dst)];
+        const FastEntry*& slot = index.entry[index.ropSlot[e.rop]][source][static_cast<int>(e.dst)];
         if (!slot) slot = &e;  // the first entry for a key wins
     }
     return index;
