@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <chrono>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,7 @@ using namespace win;
 
 constexpr std::int64_t kRootIds[] = {1, 2, 3};  // HKCR, HKCU, HKLM
 constexpr int kBusyTimeoutMs = 5000;
+constexpr int kSetupAttempts = 50;
 
 struct OpenKey {
     std::int64_t id = 0;
@@ -124,23 +127,28 @@ private:
             return;
         }
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-        // A file that is not a database, or a damaged one, is reported and left as it is.
-        {
+        // A file that is not a database, or a damaged one, is reported and left as it is; a
+        // store another process is busy with is only waited for.
+        for (int attempt = 0;; ++attempt) {
             Stmt check(db_, "PRAGMA quick_check");
             const int rc = check.Step();
-            if (!check.Ok() || rc != SQLITE_ROW || check.Text(0) != "ok") {
-                const int err = sqlite3_errcode(db_);
-                corrupt_ = !check.Ok() || err == SQLITE_NOTADB || err == SQLITE_CORRUPT ||
-                           rc == SQLITE_ROW;
-                if (!corrupt_) {
-                    sqlite3_close_v2(db_);
-                    db_ = nullptr;
-                }
-                return;
+            if (check.Ok() && rc == SQLITE_ROW && check.Text(0) == "ok") break;
+            const int err = sqlite3_errcode(db_);
+            if ((err == SQLITE_BUSY || err == SQLITE_LOCKED) && attempt < kSetupAttempts) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10 + 10 * attempt));
+                continue;
             }
+            corrupt_ = err == SQLITE_NOTADB || err == SQLITE_CORRUPT || rc == SQLITE_ROW;
+            if (!corrupt_) {
+                sqlite3_close_v2(db_);
+                db_ = nullptr;
+                opened_ = false;
+            }
+            return;
         }
+        // Two processes may meet a new store at once: the journal mode and the tables are set
+        // up under a write lock, retried while the other one holds it.
         const char* schema =
-            "PRAGMA journal_mode=WAL;"
             "CREATE TABLE IF NOT EXISTS keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL,"
             " name TEXT NOT NULL, folded TEXT NOT NULL, UNIQUE(parent, folded));"
             "CREATE TABLE IF NOT EXISTS vals(key INTEGER NOT NULL, name TEXT NOT NULL,"
@@ -150,12 +158,26 @@ private:
             " (1, 0, 'HKEY_CLASSES_ROOT', 'hkey_classes_root'),"
             " (2, 0, 'HKEY_CURRENT_USER', 'hkey_current_user'),"
             " (3, 0, 'HKEY_LOCAL_MACHINE', 'hkey_local_machine');";
-        if (sqlite3_exec(db_, schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        int rc = SQLITE_BUSY;
+        for (int attempt = 0; attempt < kSetupAttempts; ++attempt) {
+            rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) {
+                rc = sqlite3_exec(db_, schema, nullptr, nullptr, nullptr);
+                rc = rc == SQLITE_OK ? sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) : rc;
+                if (rc != SQLITE_OK) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            }
+            if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10 + 10 * attempt));
+        }
+        if (rc != SQLITE_OK) {
             const int err = sqlite3_errcode(db_);
             corrupt_ = err == SQLITE_NOTADB || err == SQLITE_CORRUPT;
             if (!corrupt_) {
+                // Not ours to keep failing on: the next call tries again.
                 sqlite3_close_v2(db_);
                 db_ = nullptr;
+                opened_ = false;
             }
         }
     }
