@@ -55,7 +55,11 @@ void TransparentDC(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(TransparentDC)->Args({32, 32})->Args({100, 50})->Args({256, 256})->Name("ours/transparent");
+BENCHMARK(TransparentDC)
+    ->Args({32, 32})
+    ->Args({100, 50})
+    ->Args({256, 256})
+    ->Name("ours/transparent");
 
 void DisabledDC(benchmark::State& state) {
     clearpane::PaintEffects painter;
@@ -80,13 +84,14 @@ void Pixman(benchmark::State& state) {
             maskBytes[y * kSrc + x] = c == kMask ? 0 : 0xFF;
         }
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) destPixels[y * w + x] = ((x & 255) << 16) | ((y & 255) << 8) | 77;
-    pixman_image_t* src = pixman_image_create_bits(PIXMAN_x8r8g8b8, kSrc, kSrc, srcPixels.data(),
-                                                   kSrc * 4);
-    pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, kSrc, kSrc,
-                                                    reinterpret_cast<std::uint32_t*>(maskBytes.data()),
-                                                    kSrc);
-    pixman_image_t* dest = pixman_image_create_bits(PIXMAN_x8r8g8b8, w, h, destPixels.data(), w * 4);
+        for (int x = 0; x < w; ++x)
+            destPixels[y * w + x] = ((x & 255) << 16) | ((y & 255) << 8) | 77;
+    pixman_image_t* src =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, kSrc, kSrc, srcPixels.data(), kSrc * 4);
+    pixman_image_t* mask = pixman_image_create_bits(
+        PIXMAN_a8, kSrc, kSrc, reinterpret_cast<std::uint32_t*>(maskBytes.data()), kSrc);
+    pixman_image_t* dest =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, w, h, destPixels.data(), w * 4);
     if (w != kSrc || h != kSrc) {
         pixman_transform_t t;
         pixman_transform_init_scale(&t, pixman_double_to_fixed(double(kSrc) / w),
