@@ -1,5 +1,7 @@
 #include "BufferPool.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -12,6 +14,14 @@ constexpr int kMaxKept = 32;
 constexpr std::size_t kMaxKeptBytes = 16u << 20;
 // Large buffers are not worth keeping; a paint's work bitmaps are small.
 constexpr std::size_t kMaxKeptBuffer = 4u << 20;
+// Buffers this large (the screen, big window surfaces) are mapped straight from the system:
+// they arrive zeroed and cost no memory until their pages are written.
+constexpr std::size_t kMapThreshold = 1u << 20;
+
+std::uint8_t* MapZeroed(std::size_t size) {
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(p);
+}
 
 struct Kept {
     std::uint8_t* buffer;
@@ -37,6 +47,7 @@ std::size_t Rounded(std::size_t bytes) {
 }  // namespace
 
 std::uint8_t* BufferPool::Acquire(std::size_t bytes) {
+    if (Rounded(bytes) >= kMapThreshold) return MapZeroed(Rounded(bytes));
     std::uint8_t* buffer = AcquireUncleared(bytes);
     if (buffer) std::memset(buffer, 0, Rounded(bytes == 0 ? 1 : bytes));
     return buffer;
@@ -44,6 +55,7 @@ std::uint8_t* BufferPool::Acquire(std::size_t bytes) {
 
 std::uint8_t* BufferPool::AcquireUncleared(std::size_t bytes) {
     const std::size_t size = Rounded(bytes == 0 ? 1 : bytes);
+    if (size >= kMapThreshold) return MapZeroed(size);
     Pool& pool = ThePool();
     for (int i = pool.count - 1; i >= 0; --i) {
         if (pool.kept[i].bytes == size) {
@@ -59,6 +71,10 @@ std::uint8_t* BufferPool::AcquireUncleared(std::size_t bytes) {
 void BufferPool::Release(std::uint8_t* buffer, std::size_t bytes) {
     if (!buffer) return;
     const std::size_t size = Rounded(bytes == 0 ? 1 : bytes);
+    if (size >= kMapThreshold) {
+        munmap(buffer, size);
+        return;
+    }
     Pool& pool = ThePool();
     if (size > kMaxKeptBuffer) {
         std::free(buffer);
