@@ -1,6 +1,7 @@
 #include "net/Download.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 
 #include "shell/Paths.h"
@@ -17,6 +19,37 @@ namespace net {
 namespace fs = std::filesystem;
 
 namespace {
+
+// libcurl and the TLS, Kerberos and LDAP libraries behind it are loaded with the first download,
+// so a program that never downloads starts without them.
+struct Curl {
+    CURLcode (*global_init)(long);
+    CURL* (*easy_init)();
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+    CURLcode (*easy_perform)(CURL*);
+    void (*easy_cleanup)(CURL*);
+    const char* (*easy_strerror)(CURLcode);
+    bool ok = false;
+};
+
+const Curl& TheCurl() {
+    static const Curl curl = [] {
+        Curl c{};
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return c;
+        auto sym = [lib](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            return fn != nullptr;
+        };
+        c.ok = sym(c.global_init, "curl_global_init") && sym(c.easy_init, "curl_easy_init") &&
+               sym(c.easy_setopt, "curl_easy_setopt") && sym(c.easy_perform, "curl_easy_perform") &&
+               sym(c.easy_cleanup, "curl_easy_cleanup") &&
+               sym(c.easy_strerror, "curl_easy_strerror");
+        if (c.ok) c.ok = c.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        return c;  // the library stays loaded for the life of the process
+    }();
+    return curl;
+}
 
 core::Error Failed(std::string why) { return core::Error(kErrDownloadFailed, std::move(why)); }
 
@@ -75,41 +108,44 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 Response FetchUrl(const std::string& url, const Limits& limits, const std::function<bool()>& cancelled) {
-    static std::once_flag init;
-    std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     Response r;
-    CURL* curl = curl_easy_init();
+    const Curl& api = TheCurl();
+    if (!api.ok) {
+        r.error = Failed("Downloads need libcurl, which cannot be loaded");
+        return r;
+    }
+    CURL* curl = api.easy_init();
     if (!curl) {
         r.error = Failed("Cannot start a download");
         return r;
     }
     Sink sink{&r.bytes, limits.maxBytes, false, &cancelled};
     char errbuf[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp,file");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Linkquill/1.0");
-    const CURLcode rc = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
+    api.easy_setopt(curl, CURLOPT_URL, url.c_str());
+    api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp,file");
+    api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
+    api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api.easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects);
+    api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+    api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+    api.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+    api.easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
+    api.easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    api.easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
+    api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    api.easy_setopt(curl, CURLOPT_USERAGENT, "Linkquill/1.0");
+    const CURLcode rc = api.easy_perform(curl);
+    api.easy_cleanup(curl);
     if (rc != CURLE_OK) {
         r.bytes.clear();
         if (sink.tooBig || rc == CURLE_FILESIZE_EXCEEDED) {
             r.error = Failed("Download too large: " + url);
         } else {
-            r.error = Failed(url + ": " + (errbuf[0] ? errbuf : curl_easy_strerror(rc)));
+            r.error = Failed(url + ": " + (errbuf[0] ? errbuf : api.easy_strerror(rc)));
         }
     }
     return r;
