@@ -6,8 +6,8 @@ namespace oletest {
 namespace {
 
 // A 4 x 2, 8-bit file with a 4-entry colour table; pixel data starts at offset 70.
-BmpSpec Indexed8() {
-    BmpSpec s;
+BmpLayout Indexed8() {
+    BmpLayout s;
     s.width = 4;
     s.height = 2;
     s.bits = 8;
@@ -18,7 +18,7 @@ BmpSpec Indexed8() {
 }
 
 Bytes Rle(std::uint32_t compression, int bits, int width, int height, const Bytes& stream) {
-    BmpSpec s;
+    BmpLayout s;
     s.width = width;
     s.height = height;
     s.bits = bits;
@@ -228,17 +228,17 @@ std::vector<NamedBytes> CorruptPictures() {
         return b;
     }());
     add("bmp palette index beyond table", [] {
-        BmpSpec s = Indexed8();
+        BmpLayout s = Indexed8();
         s.pixels = PackDibRows(8, 4, 2, {0, 1, 2, 3, 3, 2, 1, 4});
         return MakeBmp(s);
     }());
     add("bmp indexed without a colour table", [] {
-        BmpSpec s = Indexed8();
+        BmpLayout s = Indexed8();
         s.palette.clear();
         return MakeBmp(s);
     }());
     add("bmp core header truncated", [] {
-        BmpSpec s;
+        BmpLayout s;
         s.width = 2;
         s.height = 2;
         s.headerSize = 12;

@@ -64,7 +64,7 @@ TEST_P(BmpIndexed, DecodesEveryPixelThroughThePalette) {
         const int y = c.height < 0 ? row : h - 1 - row;
         for (int x = 0; x < c.width; ++x) stored.push_back(indexes[y * c.width + x]);
     }
-    BmpSpec s;
+    BmpLayout s;
     s.width = c.width;
     s.height = c.height;
     s.bits = c.bits;
@@ -107,7 +107,7 @@ class BmpDirect : public testing::TestWithParam<DirectCase> {};
 TEST_P(BmpDirect, ScalesChannelsFromTheirMasks) {
     const DirectCase& c = GetParam();
     const int w = static_cast<int>(c.stored.size());
-    BmpSpec s;
+    BmpLayout s;
     s.width = w;
     s.height = 1;
     s.bits = c.bits;
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Bmp, BottomUpAndTopDownGiveTheSameImage) {
     const Pixels p = Pattern(5, 4);
-    BmpSpec top;
+    BmpLayout top;
     top.width = 5;
     top.height = -4;
     top.bits = 24;
@@ -184,7 +184,7 @@ TEST(Bmp, Rle8RunsAbsoluteRunsDeltasAndLineEnds) {
     // Row 1: delta right 2 and up 1 (to row 2), so row 1 keeps index 0 and row 2 starts at x 2.
     // Row 2: absolute run of 4.
     const Bytes stream = {2, 1, 0, 3, 2, 3, 1, 0, 1, 2, 0, 0, 0, 2, 2, 1, 0, 4, 3, 3, 2, 1, 0, 1};
-    BmpSpec s;
+    BmpLayout s;
     s.width = 6;
     s.height = 3;
     s.bits = 8;
@@ -203,7 +203,7 @@ TEST(Bmp, Rle8RunsAbsoluteRunsDeltasAndLineEnds) {
 TEST(Bmp, Rle4SplitsBytesIntoAlternatingNibbles) {
     // 5 x 2: row 0 a run of 5 alternating 1 and 2; row 1 absolute 3 nibbles then a run of 2.
     const Bytes stream = {5, 0x12, 0, 0, 0, 3, 0x30, 0x10, 2, 0x22, 0, 1};
-    BmpSpec s;
+    BmpLayout s;
     s.width = 5;
     s.height = 2;
     s.bits = 4;

@@ -22,7 +22,7 @@ bool Write(const std::filesystem::path& dir, const std::string& target, const st
 }
 
 Bytes Indexed(int bits, int w, int h, int headerSize = 40, bool topDown = false) {
-    BmpSpec s;
+    BmpLayout s;
     s.width = w;
     s.height = topDown ? -h : h;
     s.bits = bits;
@@ -36,7 +36,7 @@ Bytes Indexed(int bits, int w, int h, int headerSize = 40, bool topDown = false)
 
 Bytes Direct(int bits, std::uint32_t compression, std::vector<std::uint32_t> masks,
              int headerSize = 40) {
-    BmpSpec s;
+    BmpLayout s;
     s.width = 6;
     s.height = 4;
     s.bits = bits;
@@ -50,7 +50,7 @@ Bytes Direct(int bits, std::uint32_t compression, std::vector<std::uint32_t> mas
 }
 
 Bytes Rle(std::uint32_t compression, int bits, const Bytes& stream) {
-    BmpSpec s;
+    BmpLayout s;
     s.width = 8;
     s.height = 3;
     s.bits = bits;

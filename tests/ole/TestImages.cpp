@@ -77,7 +77,7 @@ Bytes PackDibRows(int bits, int width, int rows, const std::vector<std::uint32_t
     return out;
 }
 
-Bytes MakeBmp(const BmpSpec& s) {
+Bytes MakeBmp(const BmpLayout& s) {
     Bytes header;
     if (s.headerSize == 12) {
         Append32(header, 12);
@@ -129,7 +129,7 @@ std::vector<std::uint32_t> BottomUp(const Pixels& p) {
 }
 
 Bytes MakeBmp24(const Pixels& p) {
-    BmpSpec s;
+    BmpLayout s;
     s.width = p.width;
     s.height = p.height;
     s.bits = 24;

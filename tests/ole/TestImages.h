@@ -31,7 +31,7 @@ void Append32(Bytes& b, std::uint32_t v);
 // 32) into DIB rows padded to 32 bits. `values` is in the order the rows are stored.
 Bytes PackDibRows(int bits, int width, int rows, const std::vector<std::uint32_t>& values);
 
-struct BmpSpec {
+struct BmpLayout {
     int width = 0;
     int height = 0;  // negative: top-down
     int bits = 24;
@@ -42,7 +42,7 @@ struct BmpSpec {
     Bytes pixels;                        // stored exactly as given
     std::uint32_t colorsUsed = 0;
 };
-Bytes MakeBmp(const BmpSpec& spec);
+Bytes MakeBmp(const BmpLayout& layout);
 // The stored order of `p` for a bottom-up file.
 std::vector<std::uint32_t> BottomUp(const Pixels& p);
 // A 24-bit bottom-up BMP of the pixels.

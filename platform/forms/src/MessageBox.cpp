@@ -31,13 +31,13 @@ protected:
     }
 };
 
-struct ButtonSpec {
+struct ButtonDef {
     const char* name;
     const char* caption;
     int result;
 };
 
-std::vector<ButtonSpec> ButtonsFor(int kind) {
+std::vector<ButtonDef> ButtonsFor(int kind) {
     switch (kind) {
         case vbOKCancel: return {{"cmdOK", "OK", vbOK}, {"cmdCancel", "Cancel", vbCancel}};
         case vbAbortRetryIgnore:
@@ -58,7 +58,7 @@ public:
         const int kind = buttons & 0xF;
         const int iconKind = buttons & 0x70;
         const int defaultIndex = (buttons & 0xF00) / 256;
-        const std::vector<ButtonSpec> specs = ButtonsFor(kind);
+        const std::vector<ButtonDef> defs = ButtonsFor(kind);
 
         SetCaption(std::string(title));
         SetBorderStyle(vbFixedDialog);
@@ -90,7 +90,7 @@ public:
         const int textX = iconKind ? kMargin + kIcon + 17 : kMargin + 7;
         const int contentH = std::max(iconKind ? kIcon : 0, textH);
         const int textY = kMargin + (contentH - textH) / 2;  // centred on the icon
-        const int n = static_cast<int>(specs.size());
+        const int n = static_cast<int>(defs.size());
         const int rowW = n * kButtonW + (n - 1) * kGap;
         const int clientW = std::max(textX + textW + kMargin + 7, rowW + 2 * kMargin);
         const int buttonsY = kMargin + contentH + 17;
@@ -114,14 +114,14 @@ public:
         int x = (clientW - rowW) / 2;
         const int def = defaultIndex < n ? defaultIndex : 0;
         for (int i = 0; i < n; ++i) {
-            auto* b = Add<CommandButton>(specs[static_cast<std::size_t>(i)].name);
-            b->SetCaption(specs[static_cast<std::size_t>(i)].caption);
+            auto* b = Add<CommandButton>(defs[static_cast<std::size_t>(i)].name);
+            b->SetCaption(defs[static_cast<std::size_t>(i)].caption);
             b->Move(PixelsToTwips(x), PixelsToTwips(buttonsY), PixelsToTwips(kButtonW),
                     PixelsToTwips(kButtonH));
             // The default button takes the focus first; the rest follow in order.
             b->SetTabIndex(i == def ? 0 : i + 1);
             if (i == def) b->SetDefault(true);
-            const int result = specs[static_cast<std::size_t>(i)].result;
+            const int result = defs[static_cast<std::size_t>(i)].result;
             if (result == vbCancel || (kind == vbOKOnly && result == vbOK)) b->SetCancel(true);
             b->Click = [this, result] {
                 result_ = result;

@@ -8,7 +8,7 @@
 namespace win {
 
 using gdi::detail::Bitmap;
-using gdi::detail::BitmapSpec;
+using gdi::detail::BitmapLayout;
 using gdi::detail::PixelFormat;
 
 namespace {
@@ -23,20 +23,20 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
     const gdi::detail::DeviceContext* dc = gdi::detail::LookupDC(hdc);
     if (!dc) return 0;
     const Bitmap* current = dc->target;
-    BitmapSpec spec{PixelFormat::Rgb32, width, height, 32, false, false, true};
+    BitmapLayout layout{PixelFormat::Rgb32, width, height, 32, false, false, true};
     if (dc->kind == gdi::detail::DcKind::Memory && current) {
         if (current->Format() == PixelFormat::Mono) {
             // A memory DC holding a monochrome bitmap makes monochrome bitmaps, as the original
             // does with the default 1 x 1 bitmap of a new memory DC.
-            spec = {PixelFormat::Mono, width, height, 1, false, false, true};
+            layout = {PixelFormat::Mono, width, height, 1, false, false, true};
         } else if (current->dib) {
-            spec = {current->Format(),  width, height,
+            layout = {current->Format(),  width, height,
                     current->bitsPixel, true,  current->BottomUp()};
         }
     }
     Bitmap* b = nullptr;
-    const HBITMAP h = gdi::detail::NewBitmap(spec, &b);
-    if (h && spec.dib && gdi::detail::IsIndexed(spec.format)) {
+    const HBITMAP h = gdi::detail::NewBitmap(layout, &b);
+    if (h && layout.dib && gdi::detail::IsIndexed(layout.format)) {
         std::memcpy(b->table, current->table, sizeof b->table);
         b->SetTableSize(current->tableSize);
     }
@@ -45,16 +45,16 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
     if (planes != 1) return 0;
-    BitmapSpec spec;
+    BitmapLayout layout;
     if (bitsPerPixel == 1) {
-        spec = {PixelFormat::Mono, width, height, 1, false, false, true};
+        layout = {PixelFormat::Mono, width, height, 1, false, false, true};
     } else if (bitsPerPixel == 24 || bitsPerPixel == 32) {
-        spec = {PixelFormat::Rgb32, width, height, 32, false, false, true};
+        layout = {PixelFormat::Rgb32, width, height, 32, false, false, true};
     } else {
         return 0;
     }
     Bitmap* b = nullptr;
-    const HBITMAP h = gdi::detail::NewBitmap(spec, &b);
+    const HBITMAP h = gdi::detail::NewBitmap(layout, &b);
     if (!h || !bits) return h;
     b->ForgiveZero();  // the rows below cover every pixel (no padding inside the bitmap)
     const gdi::detail::Surface& pixels = b->Pixels();

@@ -80,10 +80,10 @@ win::HFONT StockFont(GdiState& s, const char* face, int height, int weight, int 
     return AddStock(s.fonts, std::move(f), s.stock.fonts);
 }
 
-win::HBITMAP StockBitmap(GdiState& s, const BitmapSpec& spec) {
+win::HBITMAP StockBitmap(GdiState& s, const BitmapLayout& layout) {
     auto b = std::make_unique<Bitmap>();
     b->Reset();
-    if (!AllocatePixels(*b, spec)) return 0;
+    if (!AllocatePixels(*b, layout)) return 0;
     return AddStock(s.bitmaps, std::move(b), s.stock.bitmaps);
 }
 
@@ -127,35 +127,35 @@ void BootState() {
     CreateStockObjects(*gState);
 }
 
-bool AllocatePixels(Bitmap& b, const BitmapSpec& spec) {
-    if (spec.width <= 0 || spec.height <= 0 || spec.width > kMaxSide || spec.height > kMaxSide) {
+bool AllocatePixels(Bitmap& b, const BitmapLayout& layout) {
+    if (layout.width <= 0 || layout.height <= 0 || layout.width > kMaxSide || layout.height > kMaxSide) {
         return false;
     }
     std::size_t stride;
     int widthBytes;
-    if (spec.dib) {
-        stride = (static_cast<std::size_t>(spec.width) * spec.bitsPixel + 31) / 32 * 4;
+    if (layout.dib) {
+        stride = (static_cast<std::size_t>(layout.width) * layout.bitsPixel + 31) / 32 * 4;
         widthBytes = static_cast<int>(stride);
     } else {
         // Rows without padding, so that full-width blits see one contiguous block.
-        stride = static_cast<std::size_t>(spec.width) * (spec.format == PixelFormat::Mono ? 1 : 4);
+        stride = static_cast<std::size_t>(layout.width) * (layout.format == PixelFormat::Mono ? 1 : 4);
         widthBytes =
-            static_cast<int>((static_cast<std::size_t>(spec.width) * spec.bitsPixel + 15) / 16 * 2);
+            static_cast<int>((static_cast<std::size_t>(layout.width) * layout.bitsPixel + 15) / 16 * 2);
     }
-    const std::size_t bytes = stride * static_cast<std::size_t>(spec.height);
+    const std::size_t bytes = stride * static_cast<std::size_t>(layout.height);
     if (bytes > kMaxBytes) return false;
-    const bool lazy = spec.lazyBlack && !spec.dib;
+    const bool lazy = layout.lazyBlack && !layout.dib;
     std::uint8_t* memory = lazy ? BufferPool::AcquireUncleared(bytes) : BufferPool::Acquire(bytes);
     if (!memory) return false;
-    b.bitsPixel = spec.bitsPixel;
+    b.bitsPixel = layout.bitsPixel;
     b.widthBytes = widthBytes;
-    b.dib = spec.dib;
-    if (spec.bottomUp) {
-        b.TakeMemory(memory, bytes, spec.format, spec.width, spec.height,
-                     memory + stride * static_cast<std::size_t>(spec.height - 1),
+    b.dib = layout.dib;
+    if (layout.bottomUp) {
+        b.TakeMemory(memory, bytes, layout.format, layout.width, layout.height,
+                     memory + stride * static_cast<std::size_t>(layout.height - 1),
                      -static_cast<std::ptrdiff_t>(stride), lazy);
     } else {
-        b.TakeMemory(memory, bytes, spec.format, spec.width, spec.height, memory,
+        b.TakeMemory(memory, bytes, layout.format, layout.width, layout.height, memory,
                      static_cast<std::ptrdiff_t>(stride), lazy);
     }
     return true;
@@ -165,10 +165,10 @@ void FreePixels(Bitmap& b) {
     b.FreeMemory();
 }
 
-win::HBITMAP NewBitmap(const BitmapSpec& spec, Bitmap** out) {
+win::HBITMAP NewBitmap(const BitmapLayout& layout, Bitmap** out) {
     GdiState& s = State();
     std::unique_ptr<Bitmap> b = s.bitmapPool.Take();
-    if (!AllocatePixels(*b, spec)) {
+    if (!AllocatePixels(*b, layout)) {
         s.bitmapPool.Give(std::move(b));
         return 0;
     }

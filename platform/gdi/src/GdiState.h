@@ -108,7 +108,7 @@ inline const Surface* DCSurface(win::HDC h, DeviceContext** dc) {
 }
 
 // Bitmap creation shared by the API calls. Sizes are checked; 0 when refused.
-struct BitmapSpec {
+struct BitmapLayout {
     PixelFormat format = PixelFormat::Rgb32;
     int width = 0;
     int height = 0;
@@ -118,9 +118,9 @@ struct BitmapSpec {
     // Black when first used rather than now (never for DIB sections: their bits go out).
     bool lazyBlack = false;
 };
-win::HBITMAP NewBitmap(const BitmapSpec& spec, Bitmap** out);
-// Gives `b` new black pixels of the spec's layout (keeps its old ones on failure).
-bool AllocatePixels(Bitmap& b, const BitmapSpec& spec);
+win::HBITMAP NewBitmap(const BitmapLayout& layout, Bitmap** out);
+// Gives `b` new black pixels of the layout's layout (keeps its old ones on failure).
+bool AllocatePixels(Bitmap& b, const BitmapLayout& layout);
 void FreePixels(Bitmap& b);
 
 // Objects with stock flags are owned by the state; these add counted ones.
