@@ -45,32 +45,11 @@ Control::Control(std::string name) : name_(std::move(name)) {
     Prop<Control>("ForeColor", &Control::ForeColor, &Control::SetForeColor);
     Prop<Control>("MousePointer", &Control::MousePointer, &Control::SetMousePointer);
     Prop<Control>("Tag", &Control::Tag, &Control::SetTag);
-    auto fontProp = [this](const char* name, auto get, auto set) {
-        using T = decltype(get(font_));
-        AddProperty(
-            name, [this, get] { return ToValue<T>(get(font_)); },
-            [this, set](const Value& v) -> core::Error {
-                T t{};
-                if (!FromValue<T>(v, &t)) return core::Error(core::kErrInvalidPropertyValue);
-                forms::Font f = font_;
-                set(f, t);
-                fontFromFile_ = true;
-                SetFont(f);
-                return {};
-            });
-    };
-    fontProp("FontName", [](const forms::Font& f) { return f.name; },
-             [](forms::Font& f, const std::string& v) { f.name = v; });
-    fontProp("FontSize", [](const forms::Font& f) { return f.size; },
-             [](forms::Font& f, double v) { f.size = v; });
-    fontProp("FontBold", [](const forms::Font& f) { return f.bold; },
-             [](forms::Font& f, bool v) { f.bold = v; });
-    fontProp("FontItalic", [](const forms::Font& f) { return f.italic; },
-             [](forms::Font& f, bool v) { f.italic = v; });
-    fontProp("FontUnderline", [](const forms::Font& f) { return f.underline; },
-             [](forms::Font& f, bool v) { f.underline = v; });
-    fontProp("FontStrikethru", [](const forms::Font& f) { return f.strikethrough; },
-             [](forms::Font& f, bool v) { f.strikethrough = v; });
+    AddFontProperties([this]() -> const forms::Font& { return font_; },
+                      [this](const forms::Font& f) {
+                          fontFromFile_ = true;
+                          SetFont(f);
+                      });
     AddProperty(
         "MouseIcon", [this] { return PictureToValue(mouseIcon_); },
         [this](const Value& v) {

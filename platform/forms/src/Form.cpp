@@ -116,29 +116,8 @@ void Form::RegisterProperties() {
     Prop<Form>("WindowState", &Form::WindowState, &Form::SetWindowState);
     Prop<Form>("MousePointer", &Form::MousePointer, &Form::SetMousePointer);
     Prop<Form>("Tag", &Form::Tag, &Form::SetTag);
-    auto fontProp = [this](const char* name, auto get, auto set) {
-        using T = decltype(get(font_));
-        AddProperty(
-            name, [this, get] { return ToValue<T>(get(font_)); },
-            [this, set](const Value& v) -> core::Error {
-                T t{};
-                if (!FromValue<T>(v, &t)) return core::Error(core::kErrInvalidPropertyValue);
-                set(font_, t);
-                return {};
-            });
-    };
-    fontProp("FontName", [](const forms::Font& f) { return f.name; },
-             [](forms::Font& f, const std::string& v) { f.name = v; });
-    fontProp("FontSize", [](const forms::Font& f) { return f.size; },
-             [](forms::Font& f, double v) { f.size = v; });
-    fontProp("FontBold", [](const forms::Font& f) { return f.bold; },
-             [](forms::Font& f, bool v) { f.bold = v; });
-    fontProp("FontItalic", [](const forms::Font& f) { return f.italic; },
-             [](forms::Font& f, bool v) { f.italic = v; });
-    fontProp("FontUnderline", [](const forms::Font& f) { return f.underline; },
-             [](forms::Font& f, bool v) { f.underline = v; });
-    fontProp("FontStrikethru", [](const forms::Font& f) { return f.strikethrough; },
-             [](forms::Font& f, bool v) { f.strikethrough = v; });
+    AddFontProperties([this]() -> const forms::Font& { return font_; },
+                      [this](const forms::Font& f) { font_ = f; });
     auto pictureProp = [this](const char* name, ole::PicturePtr Form::*member, bool icon) {
         AddProperty(
             name, [this, member] { return PictureToValue(this->*member); },

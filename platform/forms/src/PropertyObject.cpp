@@ -47,4 +47,31 @@ std::vector<std::string> PropertyObject::PropertyNames() const {
     return names;
 }
 
+void PropertyObject::AddFontProperties(std::function<const Font&()> get,
+                                       std::function<void(const Font&)> set) {
+    auto one = [&](const char* name, auto read, auto write) {
+        using T = decltype(read(get()));
+        AddProperty(
+            name, [get, read] { return ToValue<T>(read(get())); },
+            [get, set, write](const Value& v) -> core::Error {
+                T t{};
+                if (!FromValue<T>(v, &t)) return core::Error(core::kErrInvalidPropertyValue);
+                Font f = get();
+                write(f, t);
+                set(f);
+                return {};
+            });
+    };
+    one("FontName", [](const Font& f) { return f.name; },
+        [](Font& f, const std::string& v) { f.name = v; });
+    one("FontSize", [](const Font& f) { return f.size; }, [](Font& f, double v) { f.size = v; });
+    one("FontBold", [](const Font& f) { return f.bold; }, [](Font& f, bool v) { f.bold = v; });
+    one("FontItalic", [](const Font& f) { return f.italic; },
+        [](Font& f, bool v) { f.italic = v; });
+    one("FontUnderline", [](const Font& f) { return f.underline; },
+        [](Font& f, bool v) { f.underline = v; });
+    one("FontStrikethru", [](const Font& f) { return f.strikethrough; },
+        [](Font& f, bool v) { f.strikethrough = v; });
+}
+
 }  // namespace forms

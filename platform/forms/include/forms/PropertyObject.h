@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Error.h"
+#include "forms/Font.h"
 #include "forms/Value.h"
 
 namespace forms {
@@ -34,6 +35,9 @@ protected:
     using Getter = std::function<Value()>;
     using Setter = std::function<core::Error(const Value&)>;
     void AddProperty(std::string name, Getter get, Setter set);
+    // FontName, FontSize, FontBold, FontItalic, FontUnderline and FontStrikethru, each read from
+    // and written back through the whole font.
+    void AddFontProperties(std::function<const Font&()> get, std::function<void(const Font&)> set);
 
     // Typed registration: Prop("Caption", &Label::Caption, &Label::SetCaption). The value type
     // is the getter's: std::string, int, bool, double or std::uint32_t (colours, written hex).
