@@ -21,7 +21,7 @@ cmake --build build-asan -j"$jobs"
 if [ -f fuzz/CMakeLists.txt ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DLQ_BUILD_FUZZ=ON -DLQ_BUILD_TESTS=OFF -DLQ_BUILD_BENCH=OFF -DLQ_SHARED_PLATFORM=OFF >/dev/null
-  cmake --build build-fuzz -j"$jobs"
+  cmake --build build-fuzz -j"$jobs" --target lq_fuzz_all
   fuzz/run_smoke.sh build-fuzz "${LQ_FUZZ_SECONDS:-10}"
 fi
 echo "all test stages passed"
