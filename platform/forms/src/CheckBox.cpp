@@ -19,7 +19,7 @@ void CheckBox::ResetState() {
     caption_.clear();
     value_ = 0;
     alignment_ = 0;
-    pushed_ = tracking_ = spaceDown_ = false;
+    push_.Reset();
 }
 
 void CheckBox::SetCaption(const std::string& caption) {
@@ -53,7 +53,7 @@ void CheckBox::OnAccessKey() {
 }
 
 void CheckBox::OnFocus(bool gained) {
-    if (!gained) pushed_ = spaceDown_ = false;
+    if (!gained) push_.LoseFocus();
     Invalidate();
 }
 
@@ -61,25 +61,7 @@ void CheckBox::OnMouse(win::UINT msg, int x, int y, int keys) {
     const win::RECT r = PixelRect();
     const bool inside = x >= 0 && y >= 0 && x < r.right - r.left && y < r.bottom - r.top;
     bool click = false;
-    switch (msg) {
-        case win::WM_LBUTTONDOWN:
-        case win::WM_LBUTTONDBLCLK:
-            tracking_ = pushed_ = true;
-            Invalidate();
-            break;
-        case win::WM_MOUSEMOVE:
-            if (tracking_ && pushed_ != inside) {
-                pushed_ = inside;
-                Invalidate();
-            }
-            break;
-        case win::WM_LBUTTONUP:
-            click = tracking_ && inside;
-            tracking_ = pushed_ = false;
-            Invalidate();
-            break;
-        default: break;
-    }
+    if (push_.Mouse(msg, inside, &click)) Invalidate();
     Control::OnMouse(msg == win::WM_LBUTTONDBLCLK ? win::WM_LBUTTONDOWN : msg, x, y, keys);
     if (click && hWnd()) UserClick();
 }
@@ -87,14 +69,13 @@ void CheckBox::OnMouse(win::UINT msg, int x, int y, int keys) {
 void CheckBox::OnKeyDown(win::UINT vk, int shift) {
     (void)shift;
     if (vk == win::VK_SPACE) {
-        spaceDown_ = pushed_ = true;
+        push_.PressSpace();
         Invalidate();
     }
 }
 
 win::LRESULT CheckBox::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
-    if (msg == win::WM_KEYUP && wParam == win::VK_SPACE && spaceDown_) {
-        spaceDown_ = pushed_ = false;
+    if (msg == win::WM_KEYUP && wParam == win::VK_SPACE && push_.ReleaseSpace()) {
         Invalidate();
         const win::LRESULT r = Control::WndProc(msg, wParam, lParam);
         if (hWnd()) UserClick();
@@ -109,7 +90,7 @@ void CheckBox::Paint(win::HDC hdc) {
     draw::Selected font(hdc, HFont());
     PaintToggle(hdc, r, 13, alignment_ == 1, caption_, ToColorRef(BackColor()),
                 ToColorRef(ForeColor()), Enabled(), HasFocus(), [&](int x, int y) {
-                    draw::CheckBox(hdc, x, y, value_, Enabled(), pushed_);
+                    draw::CheckBox(hdc, x, y, value_, Enabled(), push_.pushed);
                 });
 }
 

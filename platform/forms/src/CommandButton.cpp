@@ -17,7 +17,8 @@ CommandButton::CommandButton(std::string name) : Control(std::move(name)) {
 void CommandButton::ResetState() {
     Control::ResetState();
     caption_.clear();
-    default_ = cancel_ = pushed_ = tracking_ = spaceDown_ = false;
+    default_ = cancel_ = false;
+    push_.Reset();
 }
 
 void CommandButton::SetCaption(const std::string& caption) {
@@ -67,9 +68,7 @@ bool CommandButton::LooksDefault() const {
 }
 
 void CommandButton::OnFocus(bool gained) {
-    if (!gained) {
-        pushed_ = spaceDown_ = false;
-    }
+    if (!gained) push_.LoseFocus();
     Invalidate();
 }
 
@@ -77,27 +76,7 @@ void CommandButton::OnMouse(win::UINT msg, int x, int y, int keys) {
     const win::RECT r = PixelRect();
     const bool inside = x >= 0 && y >= 0 && x < r.right - r.left && y < r.bottom - r.top;
     bool click = false;
-    switch (msg) {
-        case win::WM_LBUTTONDOWN:
-        case win::WM_LBUTTONDBLCLK:  // a double click is two clicks on a button
-            tracking_ = true;
-            pushed_ = true;
-            Invalidate();
-            break;
-        case win::WM_MOUSEMOVE:
-            if (tracking_ && pushed_ != inside) {
-                pushed_ = inside;
-                Invalidate();
-            }
-            break;
-        case win::WM_LBUTTONUP:
-            click = tracking_ && inside;
-            tracking_ = false;
-            pushed_ = false;
-            Invalidate();
-            break;
-        default: break;
-    }
+    if (push_.Mouse(msg, inside, &click)) Invalidate();
     Control::OnMouse(msg == win::WM_LBUTTONDBLCLK ? win::WM_LBUTTONDOWN : msg, x, y, keys);
     if (click && hWnd()) Press();
 }
@@ -105,8 +84,7 @@ void CommandButton::OnMouse(win::UINT msg, int x, int y, int keys) {
 void CommandButton::OnKeyDown(win::UINT vk, int shift) {
     (void)shift;
     if (vk == win::VK_SPACE) {
-        spaceDown_ = true;
-        pushed_ = true;
+        push_.PressSpace();
         Invalidate();
     } else if (vk == win::VK_RETURN) {
         Press();
@@ -114,9 +92,7 @@ void CommandButton::OnKeyDown(win::UINT vk, int shift) {
 }
 
 win::LRESULT CommandButton::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
-    if (msg == win::WM_KEYUP && wParam == win::VK_SPACE && spaceDown_) {
-        spaceDown_ = false;
-        pushed_ = false;
+    if (msg == win::WM_KEYUP && wParam == win::VK_SPACE && push_.ReleaseSpace()) {
         Invalidate();
         const win::LRESULT r = Control::WndProc(msg, wParam, lParam);
         if (hWnd()) Press();
@@ -134,13 +110,13 @@ void CommandButton::Paint(win::HDC hdc) {
         draw::Frame(hdc, r, draw::Sys(win::COLOR_3DDKSHADOW));
         inner = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
     }
-    if (pushed_) {
+    if (push_.pushed) {
         draw::Frame(hdc, inner, draw::Sys(win::COLOR_BTNSHADOW));
     } else {
         draw::RaisedEdge(hdc, inner);
     }
     win::RECT text = r;
-    if (pushed_) win::OffsetRect(&text, 1, 1);
+    if (push_.pushed) win::OffsetRect(&text, 1, 1);
     draw::Selected font(hdc, HFont());
     draw::Text(hdc, caption_, text, win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE,
                ToColorRef(ForeColor()), !Enabled());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "forms/Control.h"
+#include "forms/PushTracker.h"
 
 namespace forms {
 
@@ -40,9 +41,7 @@ private:
     std::string caption_;
     int value_ = 0;
     int alignment_ = 0;
-    bool pushed_ = false;
-    bool tracking_ = false;
-    bool spaceDown_ = false;
+    PushTracker push_;
 };
 
 }  // namespace forms

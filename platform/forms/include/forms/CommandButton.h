@@ -4,6 +4,7 @@
 #pragma once
 
 #include "forms/Control.h"
+#include "forms/PushTracker.h"
 
 namespace forms {
 
@@ -44,9 +45,7 @@ private:
     std::string caption_;
     bool default_ = false;
     bool cancel_ = false;
-    bool pushed_ = false;      // drawn pushed in
-    bool tracking_ = false;    // the left button went down on it
-    bool spaceDown_ = false;
+    PushTracker push_;
 };
 
 }  // namespace forms
