@@ -84,7 +84,7 @@ win::LRESULT CheckBox::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lP
     return Control::WndProc(msg, wParam, lParam);
 }
 
-void CheckBox::Paint(win::HDC hdc) {
+void CheckBox::Draw(win::HDC hdc) {
     win::RECT r;
     win::GetClientRect(hWnd(), &r);
     draw::Selected font(hdc, HFont());

@@ -381,7 +381,7 @@ win::LRESULT ComboBox::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lP
     return Control::WndProc(msg, wParam, lParam);
 }
 
-void ComboBox::Paint(win::HDC hdc) {
+void ComboBox::Draw(win::HDC hdc) {
     win::RECT r;
     win::GetClientRect(hWnd(), &r);
     draw::Fill(hdc, r, ToColorRef(BackColor()));

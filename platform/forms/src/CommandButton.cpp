@@ -101,7 +101,7 @@ win::LRESULT CommandButton::WndProc(win::UINT msg, win::WPARAM wParam, win::LPAR
     return Control::WndProc(msg, wParam, lParam);
 }
 
-void CommandButton::Paint(win::HDC hdc) {
+void CommandButton::Draw(win::HDC hdc) {
     win::RECT r;
     win::GetClientRect(hWnd(), &r);
     draw::Fill(hdc, r, ToColorRef(BackColor()));

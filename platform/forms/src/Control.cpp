@@ -340,7 +340,7 @@ win::LRESULT Control::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lPa
             win::PAINTSTRUCT ps;
             const win::HDC hdc = win::BeginPaint(hwnd_, &ps);
             if (hdc) {
-                Paint(hdc);
+                Draw(hdc);
                 if (IsContainer()) WindowlessHost::Paint(children_, hdc, ps.rcPaint);
                 win::EndPaint(hwnd_, &ps);
             }

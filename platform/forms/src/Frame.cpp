@@ -35,7 +35,7 @@ void Frame::OnAccessKey() {
     if (GetForm()) GetForm()->NavigateTab(this, true);
 }
 
-void Frame::Paint(win::HDC hdc) {
+void Frame::Draw(win::HDC hdc) {
     win::RECT client;
     win::GetClientRect(hWnd(), &client);
     draw::Fill(hdc, client, ToColorRef(BackColor()));

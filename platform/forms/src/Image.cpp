@@ -68,7 +68,7 @@ void Image::SetBorderStyle(int style) {
     Invalidate();
 }
 
-void Image::Paint(win::HDC hdc) {
+void Image::Draw(win::HDC hdc) {
     win::RECT r = PixelRect();
     if (borderStyle_) {
         draw::SunkenEdge(hdc, r);

@@ -93,7 +93,7 @@ void Label::Fit() {
          PixelsToTwips(r.bottom - r.top + border));
 }
 
-void Label::Paint(win::HDC hdc) {
+void Label::Draw(win::HDC hdc) {
     win::RECT r = PixelRect();
     if (backStyle_) draw::Fill(hdc, r, ToColorRef(BackColor()));
     if (borderStyle_) {

@@ -56,7 +56,7 @@ void Line::SetBorderStyle(int style) {
     Invalidate();
 }
 
-void Line::Paint(win::HDC hdc) {
+void Line::Draw(win::HDC hdc) {
     if (borderStyle_ == 0) return;
     const win::POINT origin = [this] {
         const win::RECT r = PixelRect();

@@ -357,7 +357,7 @@ win::LRESULT ListBox::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lPa
 
 // ---- Painting --------------------------------------------------------------------------------
 
-void ListBox::Paint(win::HDC hdc) {
+void ListBox::Draw(win::HDC hdc) {
     const win::RECT client = Client();
     const bool scrolls = Scrolls();
     const int listRight = client.right - (scrolls ? kScrollWidth : 0);

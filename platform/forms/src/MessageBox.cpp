@@ -25,7 +25,7 @@ public:
     int icon = 0;
 
 protected:
-    void Paint(win::HDC hdc) override {
+    void Draw(win::HDC hdc) override {
         const win::RECT r = PixelRect();
         DrawMessageIcon(hdc, r.left, r.top, icon);
     }

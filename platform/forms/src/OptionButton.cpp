@@ -112,7 +112,7 @@ win::LRESULT OptionButton::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARA
     return Control::WndProc(msg, wParam, lParam);
 }
 
-void OptionButton::Paint(win::HDC hdc) {
+void OptionButton::Draw(win::HDC hdc) {
     win::RECT r;
     win::GetClientRect(hWnd(), &r);
     draw::Selected font(hdc, HFont());

@@ -7,7 +7,11 @@
 
 namespace forms {
 
-PictureBox::PictureBox(std::string name) : Control(std::move(name)) {
+PictureBox::PictureBox(std::string name)
+    : Control(std::move(name)),
+      drawing_({[this] { return hWnd(); }, [this] { return BackColor(); },
+                [this] { return ForeColor(); },
+                [this](win::HDC hdc, const win::RECT& r) { Erase(hdc, r); }}) {
     AddProperty(
         "Picture", [this] { return PictureToValue(picture_); },
         [this](const Value& v) {
@@ -18,14 +22,32 @@ PictureBox::PictureBox(std::string name) : Control(std::move(name)) {
         });
     Prop<PictureBox>("AutoSize", &PictureBox::AutoSize, &PictureBox::SetAutoSize);
     Prop<PictureBox>("BorderStyle", &PictureBox::BorderStyle, &PictureBox::SetBorderStyle);
+    Prop<PictureBox>("AutoRedraw", &PictureBox::AutoRedraw, &PictureBox::SetAutoRedraw);
     ResetState();
 }
+
+PictureBox::~PictureBox() { drawing_.WindowDestroyed(); }
 
 void PictureBox::ResetState() {
     Control::ResetState();
     picture_ = nullptr;
     autoSize_ = false;
     borderStyle_ = 1;
+    drawing_.SetAutoRedraw(false);
+    drawing_.Cls();
+    UpdateScaleSize();
+}
+
+void PictureBox::UpdateScaleSize() {
+    const int border = borderStyle_ ? 2 : 0;
+    drawing_.Resize(TwipsToPixels(Width()) - 2 * border, TwipsToPixels(Height()) - 2 * border);
+}
+
+void PictureBox::OnMoved() { UpdateScaleSize(); }
+
+void PictureBox::OnColorsChanged() {
+    drawing_.BackgroundChanged();
+    Invalidate();
 }
 
 void PictureBox::Fit() {
@@ -38,6 +60,7 @@ void PictureBox::Fit() {
 void PictureBox::SetPicture(ole::PicturePtr picture) {
     picture_ = std::move(picture);
     Fit();
+    drawing_.BackgroundChanged();
     Invalidate();
 }
 
@@ -54,15 +77,28 @@ void PictureBox::SetBorderStyle(int style) {
                           win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER |
                               win::SWP_NOACTIVATE | win::SWP_FRAMECHANGED);
     }
+    Fit();
+    UpdateScaleSize();
     Invalidate();
 }
 
-void PictureBox::Paint(win::HDC hdc) {
-    win::RECT client;
-    win::GetClientRect(hWnd(), &client);
-    draw::Fill(hdc, client, ToColorRef(BackColor()));
+void PictureBox::Erase(win::HDC hdc, const win::RECT& r) {
+    draw::Fill(hdc, r, ToColorRef(BackColor()));
     if (picture_)
         DrawPicture(hdc, *picture_, {0, 0, picture_->PixelWidth(), picture_->PixelHeight()});
+}
+
+win::LRESULT PictureBox::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
+    // A Paint handler redraws the whole box (it may read any pixel), so a partial exposure
+    // becomes a full one.
+    if (msg == win::WM_PAINT && Paint && !drawing_.AutoRedraw())
+        win::InvalidateRect(hWnd(), nullptr, win::FALSE);
+    if (msg == win::WM_DESTROY) drawing_.WindowDestroyed();
+    return Control::WndProc(msg, wParam, lParam);
+}
+
+void PictureBox::Draw(win::HDC hdc) {
+    drawing_.Paint(hdc, [this] { Paint(); });
 }
 
 }  // namespace forms

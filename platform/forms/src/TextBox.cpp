@@ -292,7 +292,7 @@ win::LRESULT TextBox::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lPa
 
 // ---- Painting --------------------------------------------------------------------------------
 
-void TextBox::Paint(win::HDC hdc) {
+void TextBox::Draw(win::HDC hdc) {
     win::RECT client;
     win::GetClientRect(hWnd(), &client);
     draw::Fill(hdc, client, ToColorRef(BackColor()));

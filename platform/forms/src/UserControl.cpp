@@ -14,12 +14,6 @@ namespace forms {
 
 namespace {
 
-void FillSolid(win::HDC hdc, const win::RECT& r, OleColor color) {
-    const win::HBRUSH brush = win::CreateSolidBrush(ToColorRef(color));
-    win::FillRect(hdc, &r, brush);
-    win::DeleteObject(brush);
-}
-
 std::atomic<std::uint64_t> nextToken{1};
 
 }  // namespace
@@ -62,6 +56,8 @@ bool Extender::Visible() const {
 UserControl::UserControl(const ole::ClassDef& def)
     : DispatchObject(def),
       surface_(std::make_unique<UserControlSurface>(*this)),
+      drawing_({[this] { return hWnd(); }, [this] { return BackColor(); },
+                [this] { return ForeColor(); }, nullptr}),
       self_(std::make_shared<UserControl*>(this)) {
     UpdateScaleSize(false);
 }
@@ -71,9 +67,8 @@ UserControl::~UserControl() {
     *self_ = nullptr;
     surface_->DetachAll();
     constituents_.clear();
+    drawing_.WindowDestroyed();
     surface_.reset();
-    ReleaseWindowDc();
-    FreeImage();
 }
 
 ole::HRESULT UserControl::QueryInterface(const ole::Guid& iid, void** out) {
@@ -152,7 +147,7 @@ win::HWND UserControl::CreateControlWindow(win::HWND parent) {
 }
 
 void UserControl::DestroyControlWindow() {
-    ReleaseWindowDc();
+    drawing_.WindowDestroyed();
     if (surface_) surface_->Destroy();
 }
 
@@ -180,7 +175,7 @@ void UserControl::UpdateScaleSize(bool raise) {
     if (w == scaleWidth_ && h == scaleHeight_) return;
     scaleWidth_ = w;
     scaleHeight_ = h;
-    if (imageDc_) EnsureImage();
+    drawing_.Resize(w, h);
     if (raise && propertiesReady_) UserControl_Resize();
 }
 
@@ -202,9 +197,7 @@ void UserControl::SetBorderStyle(int style) {
 OleColor UserControl::BackColor() const { return surface_->BackColor(); }
 void UserControl::SetBackColor(OleColor color) {
     surface_->SetBackColor(color);
-    // The persistent image takes the new colour, as a cleared surface would.
-    if (imageDc_) FillSolid(imageDc_, {0, 0, scaleWidth_, scaleHeight_}, color);
-    surface_->Invalidate();
+    drawing_.BackgroundChanged();
 }
 OleColor UserControl::ForeColor() const { return surface_->ForeColor(); }
 void UserControl::SetForeColor(OleColor color) { surface_->SetForeColor(color); }
@@ -220,112 +213,16 @@ void UserControl::SetEnabled(bool on) {
     surface_->SetEnabled(on);
 }
 
-void UserControl::SetAutoRedraw(bool on) {
-    if (on == autoRedraw_) return;
-    autoRedraw_ = on;
-    if (on) EnsureImage();
-    ReleaseWindowDc();
-    surface_->Invalidate();
-}
-
 // ---- Drawing ---------------------------------------------------------------------------------
 
-void UserControl::EnsureImage() {
-    const int w = std::max(1, scaleWidth_), h = std::max(1, scaleHeight_);
-    const win::HDC screen = win::GetDC(0);
-    const win::HBITMAP bitmap = win::CreateCompatibleBitmap(screen, w, h);
-    win::ReleaseDC(0, screen);
-    if (!bitmap) return;
-    const win::HDC dc = win::CreateCompatibleDC(0);
-    const win::HGDIOBJ old = win::SelectObject(dc, bitmap);
-    FillSolid(dc, {0, 0, w, h}, BackColor());
-    if (imageDc_) {
-        // What was drawn stays where it was; new area shows the background.
-        win::BitBlt(dc, 0, 0, w, h, imageDc_, 0, 0, win::SRCCOPY);
-        FreeImage();
-    }
-    imageDc_ = dc;
-    imageBitmap_ = bitmap;
-    imageOldBitmap_ = old;
-}
-
-void UserControl::FreeImage() {
-    if (!imageDc_) return;
-    win::SelectObject(imageDc_, imageOldBitmap_);
-    win::DeleteDC(imageDc_);
-    win::DeleteObject(imageBitmap_);
-    imageDc_ = 0;
-    imageBitmap_ = 0;
-    imageOldBitmap_ = 0;
-}
-
-void UserControl::ReleaseWindowDc() {
-    if (!windowDc_) return;
-    win::ReleaseDC(windowDcOwner_, windowDc_);
-    windowDc_ = 0;
-    windowDcOwner_ = 0;
-}
-
-win::HDC UserControl::hDC() {
-    if (autoRedraw_ || !hWnd()) {
-        if (!imageDc_) EnsureImage();
-        return imageDc_;
-    }
-    if (paintDc_) return paintDc_;
-    if (!windowDc_) {
-        windowDc_ = win::GetDC(hWnd());
-        windowDcOwner_ = hWnd();
-    }
-    return windowDc_;
-}
+win::HDC UserControl::hDC() { return drawing_.hDC(); }
 
 void UserControl::PaintSurface(win::HDC hdc) {
-    if (autoRedraw_) {
-        if (!imageDc_) EnsureImage();
-        win::BitBlt(hdc, 0, 0, scaleWidth_, scaleHeight_, imageDc_, 0, 0, win::SRCCOPY);
-        return;
-    }
-    FillSolid(hdc, {0, 0, scaleWidth_, scaleHeight_}, BackColor());
-    paintDc_ = hdc;
     core::RefPtr<UserControl> keep(this);
-    UserControl_Paint();
-    paintDc_ = 0;
-}
-
-void UserControl::Cls() {
-    currentX_ = 0;
-    currentY_ = 0;
-    if (autoRedraw_ || imageDc_) {
-        if (!imageDc_) EnsureImage();
-        FillSolid(imageDc_, {0, 0, scaleWidth_, scaleHeight_}, BackColor());
-    }
-    if (autoRedraw_) {
-        surface_->Invalidate();
-    } else if (hWnd()) {
-        FillSolid(hDC(), {0, 0, scaleWidth_, scaleHeight_}, BackColor());
-    }
+    drawing_.Paint(hdc, [this] { UserControl_Paint(); });
 }
 
 void UserControl::Refresh() { surface_->Refresh(); }
-
-std::int32_t UserControl::Point(float x, float y) {
-    const int px = static_cast<int>(x), py = static_cast<int>(y);
-    if (px < 0 || py < 0 || px >= scaleWidth_ || py >= scaleHeight_) return -1;
-    return static_cast<std::int32_t>(win::GetPixel(hDC(), px, py));
-}
-
-void UserControl::PSet(float x, float y, std::int32_t color) {
-    const win::COLORREF c =
-        color == -1 ? ToColorRef(ForeColor()) : static_cast<win::COLORREF>(color);
-    const int px = static_cast<int>(x), py = static_cast<int>(y);
-    win::SetPixel(hDC(), px, py, c);
-    currentX_ = x;
-    currentY_ = y;
-    if (autoRedraw_ && hWnd()) {
-        const win::RECT r{px, py, px + 1, py + 1};
-        win::InvalidateRect(hWnd(), &r, win::FALSE);
-    }
-}
 
 // ---- Input -----------------------------------------------------------------------------------
 

@@ -49,11 +49,11 @@ win::DWORD UserControlSurface::WindowExStyle() const {
 }
 
 win::LRESULT UserControlSurface::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
-    if (msg == win::WM_DESTROY) owner_->ReleaseWindowDc();
+    if (msg == win::WM_DESTROY) owner_->drawing_.WindowDestroyed();
     return Control::WndProc(msg, wParam, lParam);
 }
 
-void UserControlSurface::Paint(win::HDC hdc) { owner_->PaintSurface(hdc); }
+void UserControlSurface::Draw(win::HDC hdc) { owner_->PaintSurface(hdc); }
 
 void UserControlSurface::OnMouse(win::UINT msg, int x, int y, int keys) {
     owner_->SurfaceMouse(msg, x, y, keys);

@@ -31,7 +31,7 @@ protected:
     const char* WindowClass() const override { return "LqUserControl"; }
     win::DWORD WindowExStyle() const override;
     win::LRESULT WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) override;
-    void Paint(win::HDC hdc) override;
+    void Draw(win::HDC hdc) override;
     void OnMouse(win::UINT msg, int x, int y, int keys) override;
     void OnColorsChanged() override;
 

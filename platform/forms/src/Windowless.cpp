@@ -13,7 +13,7 @@ void WindowlessHost::Paint(const std::vector<Control*>& children, win::HDC hdc,
         if (!win::IntersectRect(&meet, &r, &clip)) continue;
         const int saved = win::SaveDC(hdc);
         win::IntersectClipRect(hdc, r.left, r.top, r.right, r.bottom);
-        c->Paint(hdc);
+        c->Draw(hdc);
         win::RestoreDC(hdc, saved);
     }
 }

@@ -45,7 +45,7 @@ public:
 protected:
     const char* WindowClass() const override { return "LqComboBox"; }
     void ResetState() override;
-    void Paint(win::HDC hdc) override;
+    void Draw(win::HDC hdc) override;
     void OnMouse(win::UINT msg, int x, int y, int keys) override;
     void OnKeyDown(win::UINT vk, int shift) override;
     void OnChar(char32_t ch) override;

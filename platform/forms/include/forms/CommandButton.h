@@ -32,7 +32,7 @@ public:
 protected:
     const char* WindowClass() const override { return "LqCommandButton"; }
     void ResetState() override;
-    void Paint(win::HDC hdc) override;
+    void Draw(win::HDC hdc) override;
     void OnMouse(win::UINT msg, int x, int y, int keys) override;
     void OnKeyDown(win::UINT vk, int shift) override;
     void OnFocus(bool gained) override;

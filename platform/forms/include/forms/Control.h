@@ -168,7 +168,7 @@ protected:
 
     // Paints the control: windowed ones into their client area, windowless ones at PixelRect()
     // into the container's DC.
-    virtual void Paint(win::HDC hdc) { (void)hdc; }
+    virtual void Draw(win::HDC hdc) { (void)hdc; }
 
     // Mouse input in client pixels (windowless: relative to PixelRect()). The base raises the
     // mouse events and Click on a left release inside.

@@ -24,7 +24,7 @@ public:
 protected:
     const char* WindowClass() const override { return "LqFrame"; }
     void ResetState() override;
-    void Paint(win::HDC hdc) override;
+    void Draw(win::HDC hdc) override;
 
 private:
     std::string caption_;

@@ -32,7 +32,7 @@ public:
 
 protected:
     void ResetState() override;
-    void Paint(win::HDC hdc) override;
+    void Draw(win::HDC hdc) override;
     void OnFontChanged() override { Fit(); }
 
 private:

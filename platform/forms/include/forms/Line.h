@@ -29,7 +29,7 @@ public:
 
 protected:
     void ResetState() override;
-    void Paint(win::HDC hdc) override;
+    void Draw(win::HDC hdc) override;
 
 private:
     void Bounds();

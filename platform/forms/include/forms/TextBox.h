@@ -44,7 +44,7 @@ protected:
     const char* WindowClass() const override { return "LqTextBox"; }
     win::DWORD WindowExStyle() const override { return borderStyle_ ? win::WS_EX_CLIENTEDGE : 0; }
     void ResetState() override;
-    void Paint(win::HDC hdc) override;
+    void Draw(win::HDC hdc) override;
     void OnMouse(win::UINT msg, int x, int y, int keys) override;
     void OnKeyDown(win::UINT vk, int shift) override;
     void OnChar(char32_t ch) override;

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "forms/AsyncRead.h"
 #include "forms/Colors.h"
 #include "forms/Control.h"
+#include "forms/DrawingSurface.h"
 #include "forms/Font.h"
 #include "forms/OleControl.h"
 #include "ole/DispatchObject.h"
@@ -126,22 +128,25 @@ public:
     void SetMouseIcon(ole::PicturePtr icon);
     const forms::Font& GetFont() const;
     void SetFont(const forms::Font& font);
-    bool AutoRedraw() const { return autoRedraw_; }
-    void SetAutoRedraw(bool on);
+    bool AutoRedraw() const { return drawing_.AutoRedraw(); }
+    void SetAutoRedraw(bool on) { drawing_.SetAutoRedraw(on); }
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool on);
-    float CurrentX() const { return currentX_; }
-    float CurrentY() const { return currentY_; }
-    void SetCurrentX(float x) { currentX_ = x; }
-    void SetCurrentY(float y) { currentY_ = y; }
+    float CurrentX() const { return drawing_.CurrentX(); }
+    float CurrentY() const { return drawing_.CurrentY(); }
+    void SetCurrentX(float x) { drawing_.SetCurrentX(x); }
+    void SetCurrentY(float y) { drawing_.SetCurrentY(y); }
     // Clears to BackColor (the persistent image too) and puts CurrentX/Y at (0, 0).
-    void Cls();
+    void Cls() { drawing_.Cls(); }
     // Repaints now.
     void Refresh();
     // The colour at a pixel, -1 outside the surface.
-    std::int32_t Point(float x, float y);
-    // Sets a pixel (Color -1: ForeColor); CurrentX/Y move there.
-    void PSet(float x, float y, std::int32_t color = -1);
+    std::int32_t Point(float x, float y) { return drawing_.Point(x, y); }
+    // Sets a pixel (in ForeColor without a colour), at (x, y) or with `step` that far from
+    // CurrentX/Y; CurrentX/Y move there.
+    void PSet(float x, float y, std::optional<std::int32_t> color = {}, bool step = false) {
+        drawing_.PSet(x, y, color, step);
+    }
 
     // ---- Container ----
     AmbientProperties Ambient() const;
@@ -207,9 +212,6 @@ private:
     void EnsureInitialized();
     void PropertiesReady();
     void UpdateScaleSize(bool raise);
-    void EnsureImage();
-    void FreeImage();
-    void ReleaseWindowDc();
     void PaintSurface(win::HDC hdc);
     void SurfaceMouse(win::UINT msg, int x, int y, int keys);
     void DownloadDone(std::uint64_t id, core::Error error, std::vector<std::uint8_t> bytes);
@@ -229,18 +231,8 @@ private:
     int scaleHeight_ = 0;
     int borderStyle_ = 0;
     OleColor maskColor_ = 0xC0C0C0;
-    bool autoRedraw_ = false;
     bool enabled_ = true;
-    float currentX_ = 0;
-    float currentY_ = 0;
-
-    // The persistent image (AutoRedraw), always as big as the scale size.
-    win::HDC imageDc_ = 0;
-    win::HBITMAP imageBitmap_ = 0;
-    win::HGDIOBJ imageOldBitmap_ = 0;
-    win::HDC windowDc_ = 0;
-    win::HWND windowDcOwner_ = 0;
-    win::HDC paintDc_ = 0;
+    DrawingSurface drawing_;
 
     struct Download {
         std::uint64_t token;
