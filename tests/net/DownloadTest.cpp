@@ -1,7 +1,4 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,80 +10,39 @@
 #include <mutex>
 #include <thread>
 
+#include "LocalHttpServer.h"
 #include "net/Download.h"
 
 namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A tiny HTTP server on 127.0.0.1 with a few fixed routes, one connection at a time.
-class TestServer {
+// The routes the download tests use.
+class TestServer : public testsupport::LocalHttpServer {
 public:
-    TestServer() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        listen(fd_, 16);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~TestServer() {
-        stop_ = true;
-        shutdown(fd_, SHUT_RDWR);
-        close(fd_);
-        thread_.join();
-        std::lock_guard lock(handlersMutex_);
-        for (std::thread& t : handlers_) t.join();
-    }
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    TestServer() : LocalHttpServer(Route) {}
 
 private:
-    void Serve() {
-        while (!stop_) {
-            const int c = accept(fd_, nullptr, nullptr);
-            if (c < 0) return;
-            std::lock_guard lock(handlersMutex_);
-            handlers_.emplace_back([this, c] { Handle(c); });
-        }
-    }
-    void Handle(int c) {
-        char buf[2048];
-        const ssize_t n = read(c, buf, sizeof buf - 1);
-        std::string req(buf, n > 0 ? n : 0);
-        const std::string path = req.substr(4, req.find(' ', 4) - 4);
-        std::string head = "HTTP/1.0 200 OK\r\n", body;
+    static Response Route(const std::string& path) {
+        Response r;
         if (path == "/ok") {
-            body = "picture bytes";
+            r.body = "picture bytes";
         } else if (path == "/redirect") {
-            head = "HTTP/1.0 302 Found\r\nLocation: /ok\r\n";
+            r.status = "302 Found";
+            r.headers = "Location: /ok\r\n";
         } else if (path == "/to-file") {
-            head = "HTTP/1.0 302 Found\r\nLocation: file:///etc/hostname\r\n";
+            r.status = "302 Found";
+            r.headers = "Location: file:///etc/hostname\r\n";
         } else if (path == "/big") {
-            body.assign(4096, 'x');
+            r.body.assign(4096, 'x');
         } else if (path == "/slow") {
-            for (int i = 0; i < 50 && !stop_; ++i) std::this_thread::sleep_for(100ms);
-            body = "late";
+            r.delay = 5s;
+            r.body = "late";
         } else {
-            head = "HTTP/1.0 404 Not Found\r\n";
+            r.status = "404 Not Found";
         }
-        const std::string out = head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-        (void)!write(c, out.data(), out.size());
-        close(c);
+        return r;
     }
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-    std::mutex handlersMutex_;
-    std::vector<std::thread> handlers_;
 };
 
 // Stands in for the UI thread's queue.

@@ -1,56 +1,27 @@
 // The user-control framework end to end: a control library registered in a private registry,
 // its control created by ProgID from form text on a headless form, its properties, events,
 // surface and asynchronous reads, and every window, drawing object and component released.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
-#include "FormsTestSupport.h"
+#include "ControlLibrary.h"
+#include "ControlFormTest.h"
 #include "forms/AsyncRead.h"
 #include "forms/ControlHost.h"
 #include "forms/Form.h"
-#include "ole/ServerExports.h"
 #include "ole/Unknown.h"
-#include "registry/Registry.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The registry store of this test program, with the test control library registered in it.
-class RegisteredLibrary : public ::testing::Environment {
-public:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("lq-uc-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        setenv("LQ_REGISTRY", (dir_ / "registry.db").c_str(), 1);
-        registry::Reset();
-        void* lib = dlopen(LQ_UC_TEST_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(lib, nullptr) << dlerror();
-        auto reg = reinterpret_cast<LqDllRegisterServerFn>(dlsym(lib, ole::kDllRegisterServer));
-        ASSERT_NE(reg, nullptr);
-        ASSERT_EQ(reg(), 0);
-        dlclose(lib);
-    }
-    void TearDown() override {
-        registry::Reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    static fs::path Dir() { return dir_; }
-
-private:
-    static inline fs::path dir_;
-};
-
+using RegisteredLibrary = testsupport::RegisteredLibraries;
 [[maybe_unused]] ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new RegisteredLibrary);
+    ::testing::AddGlobalTestEnvironment(new RegisteredLibrary({LQ_UC_TEST_LIBRARY}));
 
 constexpr const char* kFormText = R"(Form frmHost {
     ClientWidth = 4800
@@ -74,41 +45,7 @@ constexpr const char* kFormText = R"(Form frmHost {
 
 constexpr win::COLORREF kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000, kWhite = 0xFFFFFF;
 
-class UserControlTest : public formstest::FormsTest {
-protected:
-    void SetUp() override {
-        FormsTest::SetUp();
-        objectsBefore = ole::LiveObjectCount();
-    }
-    void TearDown() override {
-        forms::detail::ShutdownDownloads();
-        FormsTest::TearDown();
-    }
-    // Unloads and checks that nothing of the forms or their controls is left.
-    void UnloadAndCheck(forms::Form& form) {
-        form.Unload();
-        forms::detail::ShutdownDownloads();
-        ExpectNothingLeft();
-        EXPECT_EQ(ole::LiveObjectCount(), objectsBefore) << "a control was not released";
-    }
-    static std::string Str(ole::Dispatch* o, const char* name) {
-        auto v = o->Get(name);
-        return v ? *v->ToString() : "<" + v.GetError().Description() + ">";
-    }
-    static int Int(ole::Dispatch* o, const char* name) {
-        auto v = o->Get(name);
-        return v ? *v->ToInt32() : -99999;
-    }
-    // Pumps until `done` or about five seconds of real time.
-    void WaitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 500 && !done(); ++i) {
-            user::PumpPending();
-            usleep(10000);
-        }
-    }
-
-    std::size_t objectsBefore = 0;
-};
+using UserControlTest = testsupport::ControlFormTest;
 
 TEST_F(UserControlTest, CreatedByProgIdWithStoredOrNewProperties) {
     forms::Form form(forms::Form::FromText{kFormText});

@@ -1,0 +1,56 @@
+// A fixture for tests of controls created by ProgID on headless forms: late-bound property
+// reads, waiting for downloads, and a check at the end that the forms, their controls and
+// every window and drawing object are gone.
+#pragma once
+
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "FormsTestSupport.h"
+#include "forms/AsyncRead.h"
+#include "forms/Form.h"
+#include "ole/Dispatch.h"
+#include "ole/Unknown.h"
+#include "user/WindowSystem.h"
+
+namespace testsupport {
+
+class ControlFormTest : public formstest::FormsTest {
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        objectsBefore = ole::LiveObjectCount();
+    }
+    void TearDown() override {
+        forms::detail::ShutdownDownloads();
+        FormsTest::TearDown();
+    }
+    // Unloads and checks that nothing of the forms or their controls is left.
+    void UnloadAndCheck(forms::Form& form) {
+        form.Unload();
+        forms::detail::ShutdownDownloads();
+        ExpectNothingLeft();
+        EXPECT_EQ(ole::LiveObjectCount(), objectsBefore) << "a control was not released";
+    }
+    static std::string Str(ole::Dispatch* o, const char* name) {
+        auto v = o->Get(name);
+        return v ? *v->ToString() : "<" + v.GetError().Description() + ">";
+    }
+    static int Int(ole::Dispatch* o, const char* name) {
+        auto v = o->Get(name);
+        return v ? *v->ToInt32() : -99999;
+    }
+    // Pumps until `done` or about five seconds of real time.
+    static void WaitFor(const std::function<bool()>& done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            user::PumpPending();
+            usleep(10000);
+        }
+    }
+
+    std::size_t objectsBefore = 0;
+};
+
+}  // namespace testsupport
