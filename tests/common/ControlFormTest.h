@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -42,9 +43,10 @@ protected:
         auto v = o->Get(name);
         return v ? *v->ToInt32() : -99999;
     }
-    // Pumps until `done` or about five seconds of real time.
-    static void WaitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 500 && !done(); ++i) {
+    // Pumps until `done` or `limit` of real time has passed.
+    static void WaitFor(const std::function<bool()>& done,
+                        std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+        for (auto i = limit.count() / 10; i >= 0 && !done(); --i) {
             user::PumpPending();
             usleep(10000);
         }

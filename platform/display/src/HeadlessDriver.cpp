@@ -185,7 +185,9 @@ bool HeadlessDriver::SaveWindowPng(win::HWND hwnd, const char* path) {
 }
 
 win::COLORREF HeadlessDriver::ScreenPixel(int x, int y) {
-    ComposeScreen();
+    // Only the one pixel is composed: tests read many in a row.
+    user::FlushDisplay();
+    Compose({x, y, x + 1, y + 1});
     gdi::PixelView v;
     if (!gdi::GetPixelView(gdi::ScreenBitmap(), &v) || x < 0 || y < 0 || x >= v.width ||
         y >= v.height) {

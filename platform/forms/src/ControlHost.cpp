@@ -25,6 +25,16 @@ bool IsExtenderName(std::string_view name) {
     return false;
 }
 
+// A control's own property named like an extender property is stored under this prefix.
+constexpr std::string_view kOwnPrefix = "Object.";
+
+// The bag key of a form-file key.
+std::string BagKey(std::string_view key) {
+    if (key.size() > kOwnPrefix.size() && EqualsNoCase(key.substr(0, kOwnPrefix.size()), kOwnPrefix))
+        return std::string(key.substr(kOwnPrefix.size()));
+    return std::string(key);
+}
+
 }  // namespace
 
 OleControlHost::OleControlHost(std::string name) : Control(std::move(name)) {
@@ -43,9 +53,10 @@ OleControlHost::OleControlHost(const FormNode& node) : OleControlHost(node.name)
 
 OleControlHost::~OleControlHost() { ReleaseObject(); }
 
-void OleControlHost::AddBagProperty(const std::string& name) {
+void OleControlHost::AddBagProperty(const std::string& key) {
+    const std::string name = BagKey(key);
     AddProperty(
-        name,
+        key,
         [this, name] {
             auto v = bag_.ReadProperty(name);
             return v ? FromVariant(*v) : Value();
@@ -262,9 +273,10 @@ core::Error OleControlHost::SaveInto(FormNode& node) {
     if (!toolTipText_.empty()) node.Set("ToolTipText", toolTipText_);
     if (!Tag().empty()) node.Set("Tag", Tag());
     for (const auto& entry : bag.Entries()) {
-        if (IsExtenderName(entry.key)) continue;  // would read back as the extender's
-        node.Set(entry.key, FromVariant(entry.value));
-        if (!HasProperty(entry.key)) AddBagProperty(entry.key);
+        const std::string key =
+            IsExtenderName(entry.key) ? std::string(kOwnPrefix) + entry.key : entry.key;
+        node.Set(key, FromVariant(entry.value));
+        if (!HasProperty(key)) AddBagProperty(key);
     }
     bag_ = bag;
     stored_ = true;

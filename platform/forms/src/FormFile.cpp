@@ -113,7 +113,9 @@ namespace {
 bool IsIdentStart(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
-bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+// A dot lets a key name the control's own property where the container has one of the same
+// name (Object.ToolTipText).
+bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9') || c == '.'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Whether s is well-formed UTF-8 (no overlongs, no surrogates, nothing past U+10FFFF).

@@ -6,6 +6,7 @@
 //       Left = 120  Top = 120  Width = 480  Height = 480   # extender, in twips
 //       ToolTipText = "Save"
 //       Caption = "Save"                                  # the control's own property bag
+//       Object.ToolTipText = "Own"                        # its own, named like an extender one
 //   }
 //
 // The host creates the object with ole::CreateObject, gives it a site (ambient UserMode true,
@@ -84,7 +85,8 @@ protected:
     void OnMoved() override;
 
 private:
-    void AddBagProperty(const std::string& name);
+    // A form-file key of the control's bag ("Object." names the control's own property).
+    void AddBagProperty(const std::string& key);
     void Deliver(const std::string& event, std::span<core::Variant> args);
 
     std::string kind_ = "Control";

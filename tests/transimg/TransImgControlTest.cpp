@@ -1,0 +1,563 @@
+// The transparent image control as a program uses it: the library registered in a private
+// registry, the control created by ProgID on a headless form, and its pixels, properties,
+// property bag, events and downloads checked from the outside.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ControlFormTest.h"
+#include "ControlLibrary.h"
+#include "LocalHttpServer.h"
+#include "PaintEffects.h"
+#include "forms/App.h"
+#include "forms/ControlHost.h"
+#include "forms/Label.h"
+#include "forms/MsgBox.h"
+#include "gdi/Gdi.h"
+#include "ole/Picture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using core::Variant;
+
+[[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(
+    new testsupport::RegisteredLibraries({LQ_CLEARPANE_LIBRARY}));
+
+constexpr win::COLORREF kMask = 0xC0C0C0, kRed = 0x0000FF, kYellow = 0x00FFFF,
+                        kBlue = 0xFF0000, kWhite = 0xFFFFFF, kFace = 0xC0C0C0;
+
+// A 32 x 32 picture in the mask colour with a red square at [8, 24) and a yellow 2 x 2 block
+// at (28, 28): yellow is the back colour the tests use, so that block matches the background.
+ole::PicturePtr TestPicture(win::COLORREF square = kRed) {
+    const win::HDC screen = win::GetDC(0);
+    const win::HBITMAP bitmap = win::CreateCompatibleBitmap(screen, 32, 32);
+    win::ReleaseDC(0, screen);
+    const win::HDC dc = win::CreateCompatibleDC(0);
+    const win::HGDIOBJ old = win::SelectObject(dc, bitmap);
+    auto fill = [dc](win::RECT r, win::COLORREF c) {
+        const win::HBRUSH b = win::CreateSolidBrush(c);
+        win::FillRect(dc, &r, b);
+        win::DeleteObject(b);
+    };
+    fill({0, 0, 32, 32}, kMask);
+    fill({8, 8, 24, 24}, square);
+    fill({28, 28, 30, 30}, kYellow);
+    win::SelectObject(dc, old);
+    win::DeleteDC(dc);
+    return ole::Picture::FromBitmap(bitmap, true);
+}
+
+std::vector<std::uint8_t> TestPictureBytes(win::COLORREF square = kRed) {
+    return TestPicture(square)->Save();
+}
+
+// One control on a form; `bag` is the control's stored property text (none: a new instance).
+std::string FormWith(const std::string& bag, int width = 480, int height = 480) {
+    return "Form frmHost {\n ClientWidth = 9000\n ClientHeight = 7000\n"
+           " Control Img1 \"HalcyrixTransImg.TransImg\" {\n  Left = 300\n  Top = 300\n"
+           "  Width = " + std::to_string(width) + "\n  Height = " + std::to_string(height) +
+           "\n" + bag + "\n }\n}\n";
+}
+
+class TransImgTest : public testsupport::ControlFormTest {
+protected:
+    void Open(const std::string& bag, int width = 480, int height = 480, bool userMode = true) {
+        text_ = FormWith(bag, width, height);
+        form_ = std::make_unique<forms::Form>(forms::Form::FromText{text_});
+        ASSERT_FALSE(form_->LoadError()) << form_->LoadError().Description();
+        host_ = form_->Get<forms::OleControlHost>("Img1");
+        host_->SetUserMode(userMode);
+        for (const char* e : {"MouseDown", "MouseMove", "MouseUp", "Click", "DblClick",
+                              "RightClick", "Resize"}) {
+            host_->On(e, [this, e](std::span<Variant> a) {
+                std::string s = e;
+                for (const Variant& v : a) s += " " + *v.ToString();
+                events.push_back(s);
+            });
+        }
+        form_->Show();
+        img = host_->Object();
+        ASSERT_NE(img, nullptr) << host_->CreateError().Description();
+        user::PumpPending();
+    }
+    void Close() {
+        if (!form_) return;
+        UnloadAndCheck(*form_);
+        form_.reset();
+    }
+    void TearDown() override {
+        Close();
+        ControlFormTest::TearDown();
+    }
+
+    void Let(const char* name, Variant v) { ASSERT_FALSE(img->Let(name, std::move(v))) << name; }
+    void SetPicture(ole::PicturePtr p) { ASSERT_FALSE(img->Set("Picture", Variant(p))); }
+    // A pixel of the control's client area (inside its border).
+    win::COLORREF At(int x, int y) {
+        const int border = Int(img, "BorderStyle") == 1 ? 2 : 0;
+        return PixelIn(host_, x + border, y + border);
+    }
+    std::int32_t Point(int x, int y) {
+        auto v = img->Call("Point", {Variant(std::int32_t{x}), Variant(std::int32_t{y})});
+        return v ? *v->ToInt32() : -99;
+    }
+    // What the painter makes of the test picture on the back colour, at w x h.
+    std::vector<win::COLORREF> Expected(int w, int h, bool enabled, win::COLORREF back) {
+        const win::HDC screen = win::GetDC(0);
+        const win::HBITMAP bitmap = win::CreateCompatibleBitmap(screen, w, h);
+        win::ReleaseDC(0, screen);
+        const win::HDC dc = win::CreateCompatibleDC(0);
+        const win::HGDIOBJ old = win::SelectObject(dc, bitmap);
+        const win::RECT all{0, 0, w, h};
+        const win::HBRUSH b = win::CreateSolidBrush(back);
+        win::FillRect(dc, &all, b);
+        win::DeleteObject(b);
+        {
+            clearpane::PaintEffects painter;
+            const ole::PicturePtr p = TestPicture();
+            if (enabled)
+                painter.PaintTransparentStdPic(dc, 0, 0, 32, 32, p.Get(), 0, 0, w, h, kMask, 0);
+            else
+                (void)painter.PaintDisabledStdPic(dc, 0, 0, 32, 32, p.Get(), 0, 0, w, h, kMask,
+                                                  0x80000014, 0x80000010, 0);
+        }
+        std::vector<win::COLORREF> out;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) out.push_back(win::GetPixel(dc, x, y));
+        win::SelectObject(dc, old);
+        win::DeleteDC(dc);
+        win::DeleteObject(bitmap);
+        return out;
+    }
+    // Counts the pixels of the w x h client area that differ from `expected`.
+    int Differences(int w, int h, const std::vector<win::COLORREF>& expected) {
+        const int border = Int(img, "BorderStyle") == 1 ? 2 : 0;
+        user::PumpPending();
+        screen->ComposeScreen();
+        const win::RECT r = host_->ScreenRect();
+        int n = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (screen->ScreenPixel(r.left + border + x, r.top + border + y) !=
+                    expected[static_cast<std::size_t>(y * w + x)])
+                    ++n;
+        return n;
+    }
+
+    ole::Dispatch* img = nullptr;
+    forms::OleControlHost* host_ = nullptr;
+    std::vector<std::string> events;
+    std::string text_;
+    std::unique_ptr<forms::Form> form_;
+};
+
+const std::string kYellowBack = "  BackColor = 0x00FFFF";
+
+TEST_F(TransImgTest, NewInstanceTakesItsDefaultsAndDescribesItself) {
+    Open("");
+    EXPECT_EQ(Str(img, "Version"), "2.0.0");
+    const std::vector<std::pair<const char*, std::string>> defaults{
+        {"AutoSize", "True"},        {"BackColor", std::to_string(std::int32_t(0x8000000F))},
+        {"BorderStyle", "0"},        {"CheckColor", std::to_string(std::int32_t(0x80000014))},
+        {"DrawCheckPattern", "False"}, {"Enabled", "True"},
+        {"MaskColor", std::to_string(0xC0C0C0)}, {"MousePointer", "0"},
+        {"Stretch", "False"},        {"ToolTipText", ""},
+        {"URLPicture", ""}};
+    for (const auto& [name, value] : defaults) EXPECT_EQ(Str(img, name), value) << name;
+    // No picture: the empty picture, and AutoSize keeps the control at 32 x 32.
+    auto picture = img->Get("Picture");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->ObjectAs<ole::Picture>()->Type(), ole::PICTYPE_NONE);
+    EXPECT_EQ(host_->Width(), 480);
+    EXPECT_EQ(host_->Height(), 480);
+
+    const ole::ClassInfo* info = img->GetTypeInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->typeLib.name, "HalcyrixTransImg");
+    EXPECT_EQ(info->interface.name, "_TransImg");
+    EXPECT_EQ(info->events.name, "__TransImg");
+    std::vector<std::string> members, events;
+    for (const auto& m : info->interface.members) members.push_back(m.name);
+    for (const auto& e : info->events.members) events.push_back(e.name);
+    EXPECT_EQ(members, (std::vector<std::string>{
+                           "AutoSize", "BackColor", "BorderStyle", "CheckColor",
+                           "DrawCheckPattern", "Enabled", "MaskColor", "MouseIcon",
+                           "MousePointer", "Picture", "Stretch", "ToolTipText", "URLPicture",
+                           "AboutBox", "Cls", "Point", "PiSet", "Version"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"MouseDown", "MouseMove", "MouseUp", "Click",
+                                                "DblClick", "RightClick", "Resize"}));
+    ASSERT_EQ(info->enums.size(), 1u);
+    EXPECT_EQ(info->enums[0].name, "eBorderStyle");
+    EXPECT_EQ(info->enums[0].values[1].name, "FixedSingle");
+}
+
+TEST_F(TransImgTest, PaintsTransparentlyAndEmbossedAsThePainterDoes) {
+    Open(kYellowBack);
+    SetPicture(TestPicture());
+    EXPECT_EQ(At(0, 0), kYellow);
+    EXPECT_EQ(At(10, 10), kRed);
+    EXPECT_EQ(Differences(32, 32, Expected(32, 32, true, kYellow)), 0);
+    Let("Enabled", Variant(false));
+    EXPECT_EQ(Differences(32, 32, Expected(32, 32, false, kYellow)), 0);
+    EXPECT_NE(At(10, 10), kRed);
+    // A metafile-free, picture-free disabled control shows its background only.
+    ASSERT_FALSE(img->Set("Picture", Variant::Nothing()));
+    EXPECT_EQ(At(10, 10), kYellow);
+}
+
+TEST_F(TransImgTest, AutoSizeStretchAndBorderSizeThePictureOrTheControl) {
+    Open(kYellowBack);
+    SetPicture(TestPicture());
+    events.clear();
+    // AutoSize with a border: 36 x 36 outside, 32 x 32 inside.
+    Let("BorderStyle", Variant(std::int32_t{1}));
+    EXPECT_EQ(host_->Width(), 36 * 15);
+    EXPECT_EQ(host_->Height(), 36 * 15);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), "Resize 32 32");
+    EXPECT_EQ(At(10, 10), kRed);
+
+    // Stretch turns AutoSize off and fills the control.
+    Let("BorderStyle", Variant(std::int32_t{0}));
+    Let("Stretch", Variant(true));
+    EXPECT_EQ(Str(img, "AutoSize"), "False");
+    host_->Move(host_->Left(), host_->Top(), 100 * 15, 50 * 15);
+    EXPECT_EQ(events.back(), "Resize 100 50");
+    EXPECT_EQ(Differences(100, 50, Expected(100, 50, true, kYellow)), 0);
+    // Disabled, only the top-left 32 x 32 of the stretched, embossed picture shows.
+    Let("Enabled", Variant(false));
+    EXPECT_EQ(Differences(100, 50, Expected(100, 50, false, kYellow)), 0);
+    EXPECT_EQ(At(60, 25), kYellow);
+    Let("Enabled", Variant(true));
+
+    // Neither: the picture top left, the control's own surface around it.
+    Let("Stretch", Variant(false));
+    EXPECT_EQ(At(10, 10), kRed);
+    EXPECT_EQ(At(31, 0), kYellow);
+    EXPECT_EQ(At(40, 10), kFace);
+    EXPECT_EQ(At(10, 40), kFace);
+
+    // AutoSize turns Stretch off and takes the picture's size.
+    Let("Stretch", Variant(true));
+    Let("AutoSize", Variant(true));
+    EXPECT_EQ(Str(img, "Stretch"), "False");
+    EXPECT_EQ(host_->Width(), 32 * 15);
+    EXPECT_EQ(host_->Height(), 32 * 15);
+
+    // Setting Stretch to what it is does nothing, not even a notification.
+    ASSERT_TRUE(forms::SaveFormText(*host_->GetForm(), FormWith(kYellowBack)));
+    EXPECT_FALSE(host_->Dirty());
+    Let("Stretch", Variant(false));
+    EXPECT_FALSE(host_->Dirty());
+    Let("AutoSize", Variant(true));  // runs in full every time
+    EXPECT_TRUE(host_->Dirty());
+}
+
+TEST_F(TransImgTest, CheckPatternCoversWhatShowsThrough) {
+    Open(kYellowBack + "\n  AutoSize = false\n", 48 * 15, 40 * 15);
+    SetPicture(TestPicture());
+    Let("CheckColor", Variant(core::OleColor(kBlue)));
+    Let("DrawCheckPattern", Variant(true));
+    struct Case {
+        int x, y;
+        win::COLORREF colour;
+    };
+    for (const Case& c : std::vector<Case>{
+             {0, 0, kYellow}, {1, 0, kBlue}, {0, 1, kBlue}, {1, 1, kYellow},  // background
+             {9, 8, kRed}, {10, 10, kRed},                                    // the picture
+             {29, 28, kBlue}, {28, 28, kYellow},  // picture pixels of the back colour
+             {40, 0, kFace}, {41, 0, kFace}}) {  // the control's own surface is not covered
+        EXPECT_EQ(At(c.x, c.y), c.colour) << c.x << "," << c.y;
+    }
+    // The default check colour, a system colour, draws in the 3D highlight.
+    Let("CheckColor", Variant(core::OleColor(0x80000014u)));
+    EXPECT_EQ(At(1, 0), kWhite);
+
+    // Off, an RGB check colour that occurs in the picture shows as the background.
+    Let("DrawCheckPattern", Variant(false));
+    EXPECT_EQ(At(1, 0), kYellow);
+    EXPECT_EQ(At(10, 10), kRed);
+    Let("CheckColor", Variant(core::OleColor(kRed)));  // no repaint while the pattern is off
+    EXPECT_EQ(At(10, 10), kRed);
+    Let("MaskColor", Variant(core::OleColor(kMask)));  // any repaint
+    EXPECT_EQ(At(10, 10), kYellow);
+}
+
+TEST_F(TransImgTest, ClsPointAndPiSetDrawOnTheScreenOnly) {
+    Open(kYellowBack);
+    SetPicture(TestPicture());
+    EXPECT_EQ(Point(10, 10), static_cast<std::int32_t>(kRed));
+    EXPECT_EQ(Point(0, 0), static_cast<std::int32_t>(kYellow));
+    EXPECT_EQ(Point(-1, 0), -1);
+    EXPECT_EQ(Point(32, 5), -1);
+
+    ASSERT_TRUE(img->Call("Cls"));
+    EXPECT_EQ(At(10, 10), kYellow);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(img->Call("PiSet", {Variant(std::int32_t{5}), Variant(std::int32_t{5}),
+                                        Variant(std::int32_t{kBlue})}));
+    EXPECT_EQ(At(5, 5), kBlue);
+    EXPECT_EQ(At(10, 10), kBlue);
+    EXPECT_EQ(Point(10, 10), static_cast<std::int32_t>(kBlue));
+
+    // Exposing the control again brings the picture back. (Each top-level window keeps its
+    // own surface, so another window passing over it exposes nothing; hiding does.)
+    host_->SetVisible(false);
+    host_->SetVisible(true);
+    EXPECT_EQ(At(10, 10), kRed);
+    EXPECT_EQ(At(5, 5), kYellow);
+}
+
+TEST_F(TransImgTest, DesignTimeMessagesAndRefusedPictures) {
+    std::vector<std::string> shown;
+    auto expectBox = [&shown] {
+        forms::testing::ExpectModal([&shown](forms::Form& box) {
+            auto* label = dynamic_cast<forms::Label*>(box.FindControl("lblPrompt"));
+            shown.push_back(box.Caption() + ": " + (label ? label->Caption() : ""));
+            box.Unload();
+        });
+    };
+    const std::string slow =
+        ": For performance reasons, checks are not recommended on images this large";
+    // A saved large control with the pattern on warns while it loads in a designer.
+    expectBox();
+    Open("  AutoSize = false\n  Stretch = true\n  DrawCheckPattern = true", 151 * 15, 151 * 15,
+         false);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], forms::AppTitle() + slow);
+    EXPECT_EQ(Str(img, "DrawCheckPattern"), "True");  // accepted all the same
+
+    // 150 x 400 is not large.
+    Let("DrawCheckPattern", Variant(false));
+    host_->Move(host_->Left(), host_->Top(), 150 * 15, 400 * 15);
+    Let("DrawCheckPattern", Variant(true));
+    EXPECT_EQ(shown.size(), 1u);
+
+    // A picture that is neither bitmap nor icon is refused, with a message only in design mode.
+    SetPicture(TestPicture());
+    expectBox();
+    ASSERT_FALSE(img->Set("Picture", Variant(ole::Picture::Empty())));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], "TransImg: The Picture property must be an icon or bitmap.");
+    EXPECT_EQ(img->Get("Picture")->ObjectAs<ole::Picture>()->Type(), ole::PICTYPE_BITMAP);
+    host_->SetUserMode(true);
+    ASSERT_FALSE(img->Set("Picture", Variant(ole::Picture::Empty())));
+    Let("DrawCheckPattern", Variant(false));
+    host_->Move(host_->Left(), host_->Top(), 200 * 15, 200 * 15);
+    Let("DrawCheckPattern", Variant(true));
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(forms::testing::UnansweredModals(), 0);
+    EXPECT_EQ(img->Get("Picture")->ObjectAs<ole::Picture>()->Type(), ole::PICTYPE_BITMAP);
+}
+
+TEST_F(TransImgTest, PropertiesRoundTripThroughTheFormFile) {
+    std::string saved;
+    {
+        Open(kYellowBack);
+        SetPicture(TestPicture());
+        Let("AutoSize", Variant(false));
+        Let("BorderStyle", Variant(std::int32_t{1}));
+        Let("CheckColor", Variant(core::OleColor(kBlue)));
+        Let("DrawCheckPattern", Variant(true));
+        Let("Enabled", Variant(false));
+        Let("MaskColor", Variant(core::OleColor(0x00FF00u)));
+        Let("MousePointer", Variant(std::int16_t{2}));
+        Let("ToolTipText", Variant("own tip"));
+        auto text = forms::SaveFormText(*host_->GetForm(), FormWith(kYellowBack));
+        ASSERT_TRUE(text) << text.GetError().Description();
+        saved = *text;
+        Close();
+    }
+    auto node = forms::ParseFormFile(saved);
+    ASSERT_TRUE(node);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : node->children[0].properties) keys.push_back(key);
+    // Extender first, then the bag in its order, defaults left out.
+    EXPECT_EQ(keys, (std::vector<std::string>{"Left", "Top", "Width", "Height", "AutoSize",
+                                              "BackColor", "BorderStyle", "CheckColor",
+                                              "DrawCheckPattern", "Enabled", "MaskColor",
+                                              "MousePointer", "Object.ToolTipText",
+                                              "Picture"}));
+
+    text_ = saved;
+    form_ = std::make_unique<forms::Form>(forms::Form::FromText{text_});
+    ASSERT_FALSE(form_->LoadError()) << form_->LoadError().Description();
+    form_->Show();
+    host_ = form_->Get<forms::OleControlHost>("Img1");
+    img = host_->Object();
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(Str(img, "AutoSize"), "False");
+    EXPECT_EQ(Int(img, "BorderStyle"), 1);
+    EXPECT_EQ(Int(img, "CheckColor"), static_cast<int>(kBlue));
+    EXPECT_EQ(Str(img, "DrawCheckPattern"), "True");
+    EXPECT_EQ(Str(img, "Enabled"), "False");
+    EXPECT_EQ(Int(img, "MaskColor"), 0x00FF00);
+    EXPECT_EQ(Int(img, "MousePointer"), 2);
+    EXPECT_EQ(Str(img, "ToolTipText"), "own tip");
+    EXPECT_EQ(img->Get("Picture")->ObjectAs<ole::Picture>()->PixelWidth(), 32);
+    EXPECT_EQ(host_->ToolTipText(), "");  // the container's own stays apart
+}
+
+TEST_F(TransImgTest, AStoredUrlIsReadInsteadOfTheStoredPicture) {
+    const fs::path file = testsupport::RegisteredLibraries::Dir() / "stored.bmp";
+    {
+        const auto bytes = TestPictureBytes(kBlue);
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    }
+    ole::PropertyBag bag;
+    ASSERT_FALSE(bag.WriteProperty("Picture", Variant(TestPicture())));
+    ASSERT_FALSE(bag.WriteProperty("URLPicture", Variant(file.string())));
+    ASSERT_FALSE(bag.WriteProperty("BackColor", Variant(core::OleColor(kYellow))));
+    auto text = bag.ToText();
+    ASSERT_TRUE(text);
+    // The bag's text form and the form file share their value syntax.
+    std::string props = *text;
+    for (std::size_t at = 0; (at = props.find("picture(", at)) != std::string::npos;)
+        props.replace(at, 8, "base64(");
+    Open(props);
+    EXPECT_EQ(Str(img, "URLPicture"), file.string());
+    WaitFor([&] { return At(10, 10) == kBlue; });
+    EXPECT_EQ(At(10, 10), kBlue);
+
+    // Saving writes the URL and no picture; a picture set directly empties the URL.
+    ole::PropertyBag out;
+    auto persist = img->QueryAs<ole::PersistPropertyBag>();
+    ASSERT_TRUE(persist);
+    ASSERT_FALSE(persist->SaveProperties(out));
+    EXPECT_TRUE(out.Contains("URLPicture"));
+    EXPECT_FALSE(out.Contains("Picture"));
+    SetPicture(TestPicture());
+    EXPECT_EQ(Str(img, "URLPicture"), "");
+    out.Clear();
+    ASSERT_FALSE(persist->SaveProperties(out));
+    EXPECT_FALSE(out.Contains("URLPicture"));
+    EXPECT_TRUE(out.Contains("Picture"));
+    EXPECT_EQ(At(10, 10), kRed);
+}
+
+TEST_F(TransImgTest, MouseEventsReachTheContainerOnlyWhileEnabled) {
+    Open(kYellowBack);
+    SetPicture(TestPicture());
+    const win::RECT r = host_->ScreenRect();
+    events.clear();
+    screen->MoveMouse(r.left + 10, r.top + 12);  // over the picture
+    screen->PressButton();
+    screen->ReleaseButton();
+    EXPECT_EQ(events, (std::vector<std::string>{"MouseMove 0 0 10 12", "MouseDown 1 0 10 12",
+                                                "MouseUp 1 0 10 12", "Click"}));
+    events.clear();
+    screen->DoubleClick();
+    EXPECT_NE(std::find(events.begin(), events.end(), "DblClick"), events.end());
+
+    // The right button held: RightClick after every move; with the left as well, none.
+    events.clear();
+    screen->PressButton(user::MouseButton::Right);
+    screen->ReleaseButton(user::MouseButton::Right);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "RightClick"), 0);
+    screen->PressButton(user::MouseButton::Right);
+    screen->MoveMouse(r.left + 11, r.top + 12);
+    screen->MoveMouse(r.left + 12, r.top + 12);
+    screen->PressButton();
+    screen->MoveMouse(r.left + 13, r.top + 12);
+    screen->ReleaseButton();
+    screen->ReleaseButton(user::MouseButton::Right);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "RightClick"), 2);
+    EXPECT_NE(std::find(events.begin(), events.end(), "MouseMove 2 0 12 12"), events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), "MouseMove 3 0 13 12"), events.end());
+
+    // Disabled: no mouse or click events, but Resize still comes.
+    Let("Enabled", Variant(false));
+    events.clear();
+    screen->MoveMouse(r.left + 5, r.top + 5);
+    screen->ClickAt(r.left + 6, r.top + 6);
+    screen->ClickAt(r.left + 6, r.top + 6, user::MouseButton::Right);
+    EXPECT_TRUE(events.empty()) << events.front();
+    Let("AutoSize", Variant(true));
+    EXPECT_EQ(events, (std::vector<std::string>{"Resize 32 32"}));
+}
+
+class TransImgDownloadTest : public TransImgTest {
+protected:
+    testsupport::LocalHttpServer server{[](const std::string& path) {
+        testsupport::LocalHttpServer::Response r;
+        if (path == "/blue.bmp") {
+            const auto bytes = TestPictureBytes(kBlue);
+            r.body.assign(bytes.begin(), bytes.end());
+        } else if (path == "/slow.bmp") {
+            const auto bytes = TestPictureBytes(0x00FF00);
+            r.body.assign(bytes.begin(), bytes.end());
+            r.delay = 1500ms;
+        } else if (path == "/text") {
+            r.body = "not a picture";
+        } else {
+            r.status = "404 Not Found";
+        }
+        return r;
+    }};
+};
+
+TEST_F(TransImgDownloadTest, UrlPictureLoadsOrKeepsTheOldPicture) {
+    Open(kYellowBack);
+    SetPicture(TestPicture());
+    Let("URLPicture", Variant(server.Url("/blue.bmp")));
+    EXPECT_EQ(At(10, 10), kRed) << "the picture arrives later";
+    WaitFor([&] { return At(10, 10) == kBlue; });
+    EXPECT_EQ(At(10, 10), kBlue);
+    EXPECT_EQ(Str(img, "URLPicture"), server.Url("/blue.bmp"));
+    // The same URL again starts nothing.
+    const int requests = server.Requests();
+    Let("URLPicture", Variant(server.Url("/blue.bmp")));
+    user::PumpPending();
+    EXPECT_EQ(server.Requests(), requests);
+
+    // Failures leave the picture and keep the new address.
+    for (const std::string& bad :
+         {server.Url("/missing.bmp"), server.Url("/text"), std::string("http://127.0.0.1:1/x.bmp"),
+          std::string("gopher://example/x.bmp")}) {
+        Let("URLPicture", Variant(bad));
+        WaitFor([] { return false; }, 300ms);
+        EXPECT_EQ(At(10, 10), kBlue) << bad;
+        EXPECT_EQ(Str(img, "URLPicture"), bad);
+    }
+
+    // A path.
+    const fs::path file = testsupport::RegisteredLibraries::Dir() / "red.bmp";
+    const auto bytes = TestPictureBytes(kRed);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    Let("URLPicture", Variant(file.string()));
+    WaitFor([&] { return At(10, 10) == kRed; });
+    EXPECT_EQ(At(10, 10), kRed);
+
+    // Empty removes the picture.
+    Let("URLPicture", Variant(""));
+    EXPECT_EQ(At(10, 10), kYellow);
+    EXPECT_EQ(img->Get("Picture")->ObjectAs<ole::Picture>()->Type(), ole::PICTYPE_NONE);
+}
+
+TEST_F(TransImgDownloadTest, ASlowDownloadLeavesTheUiWorkingAndStillArrives) {
+    Open(kYellowBack);
+    Let("URLPicture", Variant(server.Url("/slow.bmp")));
+    // While it is under way the control keeps answering input.
+    events.clear();
+    const win::RECT r = host_->ScreenRect();
+    screen->ClickAt(r.left + 3, r.top + 3);
+    EXPECT_NE(std::find(events.begin(), events.end(), "Click"), events.end());
+    // A picture set meanwhile empties the URL; the download still replaces it when done.
+    SetPicture(TestPicture());
+    EXPECT_EQ(Str(img, "URLPicture"), "");
+    EXPECT_EQ(At(10, 10), kRed);
+    WaitFor([&] { return At(10, 10) == 0x00FF00; });
+    EXPECT_EQ(At(10, 10), 0x00FF00u);
+    EXPECT_EQ(Str(img, "URLPicture"), "");
+}
+
+}  // namespace

@@ -1,0 +1,488 @@
+#include "TransImg.h"
+
+#include "support/AboutBox.h"
+#include "forms/MsgBox.h"
+#include "gdi/Gdi.h"
+#include "ole/ClassBuilder.h"
+#include "ole/PropertyBag.h"
+
+namespace clearpane {
+
+namespace {
+
+constexpr ole::Guid kTransImgLibId = core::MakeGuid("{6C1D2A40-8E37-4B59-A2F1-3D5C7E9B1A01}");
+constexpr ole::Guid kTransImgClsid = core::MakeGuid("{6C1D2A40-8E37-4B59-A2F1-3D5C7E9B1A02}");
+constexpr ole::Guid kTransImgIid = core::MakeGuid("{6C1D2A40-8E37-4B59-A2F1-3D5C7E9B1A03}");
+constexpr ole::Guid kTransImgEventsIid = core::MakeGuid("{6C1D2A40-8E37-4B59-A2F1-3D5C7E9B1A04}");
+
+constexpr support::LibraryVersion kVersion{"Halcyrix Transparent Image ActiveX Control", 2, 0, 0};
+
+constexpr int kTwipsPerPixelX = forms::UserControl::TwipsPerPixelX;
+constexpr int kTwipsPerPixelY = forms::UserControl::TwipsPerPixelY;
+
+constexpr core::OleColor kHighlight3D{0x80000014u};
+constexpr core::OleColor kButtonShadow{0x80000010u};
+constexpr core::OleColor kButtonFace{0x8000000Fu};
+constexpr core::OleColor kDefaultMask{0xC0C0C0u};
+
+constexpr const char* kChecksTooSlow =
+    "For performance reasons, checks are not recommended on images this large";
+constexpr const char* kNotIconOrBitmap = "The Picture property must be an icon or bitmap.";
+
+// The control's own form data. pctImage is disabled so that the mouse over it reaches the
+// control; imgSource's size with no picture is what a new control takes with AutoSize on.
+// picDither holds the 8 x 8 grey and white dither bitmap.
+constexpr const char* kForm = R"(UserControl TransImg {
+    BackColor = 0x8000000F
+    PictureBox pctImage {
+        Left = 0  Top = 0  Width = 480  Height = 480
+        BorderStyle = 0  AutoRedraw = false  Enabled = false  TabStop = false
+    }
+    PictureBox imgSource {
+        Left = 0  Top = 0  Width = 480  Height = 480
+        Visible = false  BorderStyle = 0  AutoSize = true
+    }
+    PictureBox picDither {
+        Left = 0  Top = 0  Width = 120  Height = 120
+        Visible = false  BorderStyle = 0  AutoSize = true
+        Picture = base64("Qk1eAAAAAAAAAD4AAAAoAAAACAAAAAgAAAABAAEAAAAAACAAAAATCwAAEwsAAAIAAAACAAAAgICAAP///wCqAAAAVQAAAKoAAABVAAAAqgAAAFUAAACqAAAAVQAAAA==")
+    }
+})";
+
+template <class T>
+T Or(const core::Result<T>& r, T fallback) {
+    return r ? *r : fallback;
+}
+
+}  // namespace
+
+const ole::ClassDef& TransImg::Class() {
+    using ole::ValueType;
+    const std::vector<ole::ParamInfo> mouseArgs{{"Button", ValueType::Int16},
+                                                {"Shift", ValueType::Int16},
+                                                {"x", ValueType::Single},
+                                                {"y", ValueType::Single}};
+    static const ole::ClassDef def =
+        ole::ClassBuilder<TransImg>("TransImg")
+            .Clsid(kTransImgClsid)
+            .ProgId(kTransImgProgId)
+            .TypeLib({kTransImgLibId, "HalcyrixTransImg", 2, 0, "Halcyrix Transparent Image Control"})
+            .Control()
+            .Interface("_TransImg", kTransImgIid)
+            .EventInterface("__TransImg", kTransImgEventsIid)
+            .Enum("eBorderStyle", {{"None", 0}, {"FixedSingle", 1}})
+            .Property("AutoSize", &TransImg::AutoSize, &TransImg::SetAutoSize)
+            .Help("Sizes the control to its picture")
+            .Property("BackColor", &TransImg::BackColor, &TransImg::SetBackColor)
+            .Id(-501)
+            .Help("The colour behind the picture")
+            .Property("BorderStyle", &TransImg::BorderStyle, &TransImg::SetBorderStyle)
+            .OfEnum("eBorderStyle")
+            .Id(-504)
+            .Property("CheckColor", &TransImg::CheckColor, &TransImg::SetCheckColor)
+            .Help("The colour of the check pattern")
+            .Property("DrawCheckPattern", &TransImg::DrawCheckPattern,
+                      &TransImg::SetDrawCheckPattern)
+            .Help("Draws a check pattern where the background shows through")
+            .Property("Enabled", &TransImg::Enabled, &TransImg::SetEnabled)
+            .Id(-514)
+            .Property("MaskColor", &TransImg::MaskColor, &TransImg::SetMaskColor)
+            .Help("The colour of the picture that is transparent")
+            .Property("MouseIcon", &TransImg::MouseIcon, &TransImg::SetMouseIcon)
+            .Id(-522)
+            .Property("MousePointer", &TransImg::MousePointer, &TransImg::SetMousePointer)
+            .Id(-521)
+            .Property("Picture", &TransImg::Picture, &TransImg::SetPicture)
+            .Help("The bitmap or icon shown")
+            .Property("Stretch", &TransImg::Stretch, &TransImg::SetStretch)
+            .Help("Stretches the picture to the control")
+            .Property("ToolTipText", &TransImg::ToolTipText, &TransImg::SetToolTipText)
+            .Property("URLPicture", &TransImg::URLPicture, &TransImg::SetURLPicture)
+            .Help("Where the picture is downloaded from")
+            .Method("AboutBox", &TransImg::AboutBox)
+            .Id(-552)
+            .Method("Cls", &TransImg::Cls)
+            .Method("Point", &TransImg::Point, {"x", "y"})
+            .Method("PiSet", &TransImg::PiSet, {"x", "y", "Color"})
+            .Method("Version", &TransImg::Version)
+            .Event("MouseDown", mouseArgs)
+            .Event("MouseMove", mouseArgs)
+            .Event("MouseUp", mouseArgs)
+            .Event("Click")
+            .Event("DblClick")
+            .Event("RightClick")
+            .Event("Resize", {{"Width", ValueType::Int32}, {"Height", ValueType::Int32}})
+            .Build();
+    return def;
+}
+
+TransImg::TransImg() : UserControl(Class()) {
+    (void)LoadConstituents(kForm);
+    pctImage = Get<forms::PictureBox>("pctImage");
+    imgSource = Get<forms::PictureBox>("imgSource");
+    picDither = Get<forms::PictureBox>("picDither");
+    pctImage->Paint = [this] { pctImage_Paint(); };
+}
+
+TransImg::~TransImg() = default;
+
+// ---- Life ----------------------------------------------------------------------------------
+
+void TransImg::UserControl_Initialize() { m_Painter = std::make_unique<PaintEffects>(); }
+
+void TransImg::UserControl_Terminate() { m_Painter.reset(); }
+
+void TransImg::UserControl_InitProperties() {
+    SetAutoSize(true);
+    SetDrawCheckPattern(false);
+    SetStretch(false);
+    SetEnabled(true);
+    SetBackColor(core::OleColor(UserControl::BackColor()));
+    SetCheckColor(kHighlight3D);
+    SetToolTipText("");
+}
+
+void TransImg::UserControl_ReadProperties(const ole::PropertyBag& PropBag) {
+    auto read = [&PropBag](const char* key, core::Variant fallback) {
+        auto v = PropBag.ReadProperty(key, fallback);
+        return v ? *v : fallback;
+    };
+    if (auto v = read("AutoSize", core::Variant(true)).ToBool()) SetAutoSize(*v);
+    if (auto v = read("BackColor", core::Variant(kButtonFace)).ToColor()) SetBackColor(*v);
+    if (auto v = read("BorderStyle", core::Variant(std::int32_t{0})).ToInt32())
+        SetBorderStyle(static_cast<eBorderStyle>(*v));
+    if (auto v = read("CheckColor", core::Variant(kHighlight3D)).ToColor()) SetCheckColor(*v);
+    if (auto v = read("DrawCheckPattern", core::Variant(false)).ToBool())
+        SetDrawCheckPattern(*v);
+    if (auto v = read("Enabled", core::Variant(true)).ToBool()) SetEnabled(*v);
+    if (auto v = read("MaskColor", core::Variant(kDefaultMask)).ToColor()) SetMaskColor(*v);
+    {
+        const core::Variant icon = read("MouseIcon", core::Variant::Nothing());
+        if (auto p = ole::ValueTraits<ole::PicturePtr>::From(icon)) SetMouseIcon(*p);
+    }
+    if (auto v = read("MousePointer", core::Variant(std::int16_t{0})).ToInt16())
+        SetMousePointer(*v);
+    if (auto v = read("Stretch", core::Variant(false)).ToBool()) SetStretch(*v);
+    const std::string url = Or(read("URLPicture", core::Variant(std::string())).ToString(),
+                               std::string());
+    if (!url.empty()) {
+        SetURLPicture(url);
+    } else {
+        const core::Variant stored = read("Picture", core::Variant::Nothing());
+        if (auto p = ole::ValueTraits<ole::PicturePtr>::From(stored); p && *p) SetPicture(*p);
+    }
+    if (auto v = read("ToolTipText", core::Variant(std::string())).ToString())
+        SetToolTipText(*v);
+}
+
+void TransImg::UserControl_WriteProperties(ole::PropertyBag& PropBag) {
+    (void)PropBag.WriteProperty("AutoSize", core::Variant(m_AutoSize), core::Variant(true));
+    (void)PropBag.WriteProperty("BackColor", core::Variant(BackColor()), core::Variant(kButtonFace));
+    (void)PropBag.WriteProperty("BorderStyle",
+                                core::Variant(static_cast<std::int32_t>(BorderStyle())),
+                                core::Variant(std::int32_t{0}));
+    (void)PropBag.WriteProperty("CheckColor", core::Variant(m_CheckColor),
+                                core::Variant(kHighlight3D));
+    (void)PropBag.WriteProperty("DrawCheckPattern", core::Variant(m_DrawCheckPattern),
+                                core::Variant(false));
+    (void)PropBag.WriteProperty("Enabled", core::Variant(m_Enabled), core::Variant(true));
+    (void)PropBag.WriteProperty("MaskColor", core::Variant(MaskColor()),
+                                core::Variant(kDefaultMask));
+    (void)PropBag.WriteProperty("MouseIcon", core::Variant(MouseIcon()), core::Variant::Nothing());
+    (void)PropBag.WriteProperty("MousePointer", core::Variant(MousePointer()),
+                                core::Variant(std::int16_t{0}));
+    (void)PropBag.WriteProperty("Stretch", core::Variant(m_Stretch), core::Variant(false));
+    (void)PropBag.WriteProperty("ToolTipText", core::Variant(m_ToolTipText),
+                                core::Variant(std::string()));
+    // A picture that came from a URL is saved as its URL only.
+    if (!m_URLPicture.empty())
+        (void)PropBag.WriteProperty("URLPicture", core::Variant(m_URLPicture));
+    else
+        (void)PropBag.WriteProperty("Picture", core::Variant(Picture()), core::Variant::Nothing());
+}
+
+// ---- Rendering -----------------------------------------------------------------------------
+
+void TransImg::pctImage_Paint() {
+    pctImage->Cls();
+    m_BackSample = BorderStyle() == eBorderStyle::FixedSingle ? pctImage->Point(2, 2)
+                                                              : pctImage->Point(0, 0);
+    if (m_Painter) {
+        const win::HDC hdc = pctImage->hDC();
+        const ole::PicturePtr source = imgSource->Picture();
+        const int width = imgSource->ScaleWidth(), height = imgSource->ScaleHeight();
+        const int wanted = pctImage->ScaleWidth(), hWanted = pctImage->ScaleHeight();
+        if (m_Enabled) {
+            m_Painter->PaintTransparentStdPic(hdc, 0, 0, width, height, source.Get(), 0, 0,
+                                              wanted, hWanted, MaskColor(), 0);
+        } else {
+            // No picture is an error here, and ignored.
+            (void)m_Painter->PaintDisabledStdPic(hdc, 0, 0, width, height, source.Get(), 0, 0,
+                                                 wanted, hWanted, MaskColor(), kHighlight3D,
+                                                 kButtonShadow, 0);
+        }
+    }
+    DrawChecks(m_DrawCheckPattern);
+}
+
+// Every pixel of pctImage is compared with one colour and the matching ones are recoloured.
+// The comparison is a colour-to-monochrome blit (pixels of the DC's background colour become
+// 1), the pattern is an AND with a checkerboard brush, and the recolouring two masked blits,
+// so the whole surface is done in a handful of passes instead of a call per pixel.
+void TransImg::DrawChecks(bool bDraw) {
+    const int width = pctImage->ScaleWidth(), height = pctImage->ScaleHeight();
+    if (width <= 0 || height <= 0) return;
+    // A pixel read gives an RGB value: a failed sample, or a check colour that is a system
+    // colour, matches no pixel.
+    if (m_BackSample < 0) return;
+    win::COLORREF match = 0, paint = 0;
+    if (bDraw) {
+        match = static_cast<win::COLORREF>(m_BackSample);
+        if (win::OleTranslateColor(m_CheckColor, 0, &paint) != 0) return;
+    } else {
+        if (m_CheckColor > 0xFFFFFFu) return;
+        match = m_CheckColor;
+        paint = static_cast<win::COLORREF>(m_BackSample);
+    }
+    const win::HDC hdc = pctImage->hDC();
+    if (!hdc) return;
+
+    const win::HBITMAP mask = win::CreateBitmap(width, height, 1, 1, nullptr);
+    const win::HDC maskDc = win::CreateCompatibleDC(hdc);
+    const win::HGDIOBJ oldMask = win::SelectObject(maskDc, mask);
+    const win::COLORREF oldBack = win::SetBkColor(hdc, match);
+    win::BitBlt(maskDc, 0, 0, width, height, hdc, 0, 0, win::SRCCOPY);
+    win::SetBkColor(hdc, oldBack);
+
+    win::HBITMAP checker = 0;
+    win::HBRUSH brush = 0;
+    if (bDraw) {
+        // 1 where x + y is odd; rows are word-aligned.
+        static constexpr std::uint8_t kBits[16] = {0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0,
+                                                   0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0};
+        checker = win::CreateBitmap(8, 8, 1, 1, kBits);
+        brush = win::CreatePatternBrush(checker);
+        const win::HGDIOBJ oldBrush = win::SelectObject(maskDc, brush);
+        win::PatBlt(maskDc, 0, 0, width, height, 0x00A000C9);  // DPa
+        win::SelectObject(maskDc, oldBrush);
+    }
+
+    // A monochrome source gives the DC's background colour for 1 and its text colour for 0.
+    const win::COLORREF oldText = win::SetTextColor(hdc, 0xFFFFFF);
+    win::SetBkColor(hdc, 0);
+    win::BitBlt(hdc, 0, 0, width, height, maskDc, 0, 0, win::SRCAND);
+    win::SetTextColor(hdc, 0);
+    win::SetBkColor(hdc, paint);
+    win::BitBlt(hdc, 0, 0, width, height, maskDc, 0, 0, win::SRCPAINT);
+    win::SetTextColor(hdc, oldText);
+    win::SetBkColor(hdc, oldBack);
+
+    win::SelectObject(maskDc, oldMask);
+    win::DeleteDC(maskDc);
+    win::DeleteObject(mask);
+    if (brush) win::DeleteObject(brush);
+    if (checker) win::DeleteObject(checker);
+}
+
+void TransImg::UserControl_Resize() {
+    if (m_InResize) return;
+    m_InResize = true;
+    const int naturalWidth = imgSource->ScaleWidth(), naturalHeight = imgSource->ScaleHeight();
+    pctImage->Move(0, 0, naturalWidth * kTwipsPerPixelX, naturalHeight * kTwipsPerPixelY);
+    if (m_AutoSize) {
+        const int border = BorderStyle() == eBorderStyle::FixedSingle ? 4 : 0;
+        Size((naturalWidth + border) * kTwipsPerPixelX, (naturalHeight + border) * kTwipsPerPixelY);
+    } else if (m_Stretch) {
+        pctImage->Move(0, 0, ScaleWidth() * kTwipsPerPixelX, ScaleHeight() * kTwipsPerPixelY);
+    }
+    UserControl::Cls();
+    pctImage->Refresh();
+    RaiseEvent("Resize", std::int32_t{ScaleWidth()}, std::int32_t{ScaleHeight()});
+    m_InResize = false;
+}
+
+// ---- Properties ------------------------------------------------------------------------------
+
+bool TransImg::IsLarge() const { return ScaleWidth() > 150 && ScaleHeight() > 150; }
+
+bool TransImg::InDesignMode() const { return !Ambient().UserMode; }
+
+void TransImg::WarnChecksOnLargeImage() { forms::MsgBox(kChecksTooSlow, forms::vbOKOnly); }
+
+void TransImg::SetAutoSize(bool New_AutoSize) {
+    m_AutoSize = New_AutoSize;
+    if (New_AutoSize) m_Stretch = false;
+    PropertyChanged("AutoSize");
+    PropertyChanged("Stretch");
+    UserControl_Resize();
+}
+
+core::OleColor TransImg::BackColor() const { return core::OleColor(pctImage->BackColor()); }
+
+void TransImg::SetBackColor(core::OleColor NewColor) {
+    pctImage->SetBackColor(NewColor);
+    PropertyChanged("BackColor");
+    pctImage->Refresh();
+}
+
+eBorderStyle TransImg::BorderStyle() const {
+    return static_cast<eBorderStyle>(UserControl::BorderStyle());
+}
+
+void TransImg::SetBorderStyle(eBorderStyle New_BorderStyle) {
+    UserControl::SetBorderStyle(static_cast<std::int16_t>(New_BorderStyle));
+    PropertyChanged("BorderStyle");
+    UserControl_Resize();
+}
+
+void TransImg::SetCheckColor(core::OleColor NewColor) {
+    m_CheckColor = NewColor;
+    PropertyChanged("CheckColor");
+    if (m_DrawCheckPattern) pctImage->Refresh();
+}
+
+void TransImg::SetDrawCheckPattern(bool bChecksRequired) {
+    if (bChecksRequired && IsLarge() && InDesignMode()) WarnChecksOnLargeImage();
+    m_DrawCheckPattern = bChecksRequired;
+    PropertyChanged("DrawCheckPattern");
+    pctImage->Refresh();
+}
+
+void TransImg::SetEnabled(bool New_Enabled) {
+    m_Enabled = New_Enabled;
+    pctImage->SetTabStop(New_Enabled);
+    PropertyChanged("Enabled");
+    pctImage->Refresh();
+}
+
+void TransImg::SetMaskColor(core::OleColor New_MaskColor) {
+    UserControl::SetMaskColor(New_MaskColor);
+    PropertyChanged("MaskColor");
+    pctImage->Refresh();
+}
+
+ole::PicturePtr TransImg::MouseIcon() const { return UserControl::MouseIcon(); }
+
+void TransImg::SetMouseIcon(ole::PicturePtr New_MouseIcon) {
+    UserControl::SetMouseIcon(std::move(New_MouseIcon));
+    PropertyChanged("MouseIcon");
+}
+
+std::int16_t TransImg::MousePointer() const {
+    return static_cast<std::int16_t>(UserControl::MousePointer());
+}
+
+void TransImg::SetMousePointer(std::int16_t New_MousePointer) {
+    UserControl::SetMousePointer(New_MousePointer);
+    PropertyChanged("MousePointer");
+}
+
+ole::PicturePtr TransImg::Picture() const {
+    const ole::PicturePtr& p = imgSource->Picture();
+    return p ? p : ole::Picture::Empty();
+}
+
+void TransImg::SetPicture(ole::PicturePtr New_Picture) {
+    if (New_Picture && New_Picture->Type() != ole::PICTYPE_BITMAP &&
+        New_Picture->Type() != ole::PICTYPE_ICON) {
+        if (InDesignMode()) forms::MsgBox(kNotIconOrBitmap, forms::vbOKOnly, "TransImg");
+        return;
+    }
+    if (!m_SettingFromURL) {
+        m_ClearingURL = true;
+        SetURLPicture("");
+        m_ClearingURL = false;
+    }
+    if (New_Picture && New_Picture->Handle() == 0) New_Picture = nullptr;
+    imgSource->SetPicture(std::move(New_Picture));
+    PropertyChanged("Picture");
+    pctImage->Refresh();
+    UserControl_Resize();
+    if (m_DrawCheckPattern && IsLarge() && InDesignMode()) WarnChecksOnLargeImage();
+}
+
+void TransImg::SetStretch(bool bNewValue) {
+    if (bNewValue == m_Stretch) return;
+    m_Stretch = bNewValue;
+    if (bNewValue) m_AutoSize = false;
+    PropertyChanged("Stretch");
+    PropertyChanged("AutoSize");
+    UserControl_Resize();
+}
+
+void TransImg::SetToolTipText(const std::string& NewToolTip) {
+    m_ToolTipText = NewToolTip;
+    if (!NewToolTip.empty()) m_HasOwnToolTip = true;
+    PropertyChanged("ToolTipText");
+}
+
+// ---- Picture download ------------------------------------------------------------------------
+
+void TransImg::SetURLPicture(const std::string& Url) {
+    if (Url == m_URLPicture) return;
+    m_SettingFromURL = !m_ClearingURL;
+    m_URLPicture = Url;
+    PropertyChanged("URLPicture");
+    if (!m_ClearingURL) {
+        // A target refused at once ends the step quietly.
+        if (!Url.empty()) (void)AsyncRead(Url, forms::vbAsyncTypePicture, "Picture");
+        else SetPicture(nullptr);
+    }
+    m_SettingFromURL = false;
+}
+
+void TransImg::UserControl_AsyncReadComplete(const forms::AsyncProp& AsyncProp) {
+    if (AsyncProp.PropertyName() != "Picture") return;
+    m_SettingFromURL = true;
+    // A failed download has no value to read, and the old picture stays.
+    if (auto value = AsyncProp.Value())
+        if (auto picture = ole::ValueTraits<ole::PicturePtr>::From(*value)) SetPicture(*picture);
+    m_SettingFromURL = false;
+}
+
+// ---- Methods ---------------------------------------------------------------------------------
+
+void TransImg::AboutBox() { support::ShowAboutBox(kVersion); }
+
+std::string TransImg::Version() { return support::VersionText(kVersion); }
+
+void TransImg::Cls() { pctImage->Cls(); }
+
+std::int32_t TransImg::Point(std::int32_t x, std::int32_t y) {
+    return pctImage->Point(static_cast<float>(x), static_cast<float>(y));
+}
+
+void TransImg::PiSet(std::int32_t x, std::int32_t y, std::int32_t Color) {
+    pctImage->PSet(static_cast<float>(x), static_cast<float>(y), Color, true);
+}
+
+// ---- Events ----------------------------------------------------------------------------------
+
+void TransImg::UserControl_MouseDown(int Button, int Shift, float x, float y) {
+    if (!m_Enabled) return;
+    RaiseEvent("MouseDown", static_cast<std::int16_t>(Button), static_cast<std::int16_t>(Shift), x,
+               y);
+}
+
+void TransImg::UserControl_MouseMove(int Button, int Shift, float x, float y) {
+    if (!m_Enabled) return;
+    RaiseEvent("MouseMove", static_cast<std::int16_t>(Button), static_cast<std::int16_t>(Shift), x,
+               y);
+    if (Button == forms::vbRightButton) RaiseEvent("RightClick");
+}
+
+void TransImg::UserControl_MouseUp(int Button, int Shift, float x, float y) {
+    if (!m_Enabled) return;
+    RaiseEvent("MouseUp", static_cast<std::int16_t>(Button), static_cast<std::int16_t>(Shift), x,
+               y);
+}
+
+void TransImg::UserControl_Click() {
+    if (m_Enabled) RaiseEvent("Click");
+}
+
+void TransImg::UserControl_DblClick() {
+    if (m_Enabled) RaiseEvent("DblClick");
+}
+
+}  // namespace clearpane
