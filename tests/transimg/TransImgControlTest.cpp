@@ -198,6 +198,21 @@ TEST_F(TransImgTest, NewInstanceTakesItsDefaultsAndDescribesItself) {
     EXPECT_EQ(info->enums[0].values[1].name, "FixedSingle");
 }
 
+TEST_F(TransImgTest, AboutBoxNamesTheLibraryAndItsVersion) {
+    Open("");
+    std::string caption, title;
+    forms::testing::ExpectModal([&](forms::Form& box) {
+        caption = box.Caption();
+        if (auto* label = dynamic_cast<forms::Label*>(box.FindControl("lblTitle")))
+            title = label->Caption();
+        box.Unload();
+    });
+    ASSERT_TRUE(img->Call("AboutBox"));
+    EXPECT_EQ(caption, "About Halcyrix Transparent Image ActiveX Control");
+    EXPECT_EQ(title, "Halcyrix Transparent Image ActiveX Control Version 2.0.0");
+    EXPECT_EQ(forms::testing::UnansweredModals(), 0);
+}
+
 TEST_F(TransImgTest, PaintsTransparentlyAndEmbossedAsThePainterDoes) {
     Open(kYellowBack);
     SetPicture(TestPicture());
