@@ -4,6 +4,7 @@
 //
 // The controls are created through the registry by their ProgIDs. With --save the form file is
 // written back, with each control's current properties, when the form closes.
+// LQ_FIRST_FRAME_PROBE and LQ_FIRST_FRAME_PNG work as in the editor (forms/FirstFrameProbe.h).
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "forms/App.h"
 #include "forms/AsyncRead.h"
 #include "forms/ControlHost.h"
+#include "forms/FirstFrameProbe.h"
 #include "forms/Form.h"
 
 namespace {
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "lqhost: %s (%s): %s\n", host->Name().c_str(),
                                  host->ProgId().c_str(), host->CreateError().Description().c_str());
         if (!form.Loaded()) rc = 1;
+        else if (forms::FirstFrameProbeRequested()) rc = forms::ProbeFirstFrame(form);
         else forms::Run();
     }
     forms::detail::ShutdownDownloads();

@@ -1,0 +1,31 @@
+#include "forms/FirstFrameProbe.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "forms/App.h"
+#include "forms/Form.h"
+#include "gdi/GdiPlatform.h"
+#include "user/User.h"
+
+namespace forms {
+
+bool FirstFrameProbeRequested() { return std::getenv("LQ_FIRST_FRAME_PROBE") != nullptr; }
+
+int ProbeFirstFrame(Form& form) {
+    DoEvents();
+    if (const char* png = std::getenv("LQ_FIRST_FRAME_PNG")) {
+        const win::HDC dc = win::GetWindowDC(form.hWnd());
+        const bool saved = gdi::SaveBitmapPng(gdi::DCBitmap(dc), png);
+        win::ReleaseDC(form.hWnd(), dc);
+        if (!saved) return 1;
+    }
+    std::printf("first frame\n");
+    std::fflush(stdout);
+    // Leaving at once keeps the measurement to start-up alone.
+    _exit(0);
+}
+
+}  // namespace forms
