@@ -1,7 +1,7 @@
 // Full repaints of the transparent image control as a program sees them: libclearpane.so
 // registered in a private registry, the control created by ProgID on a headless form, a 32 x 32
 // picture stretched over it, and every repaint started through dispatch (MaskColor set to what
-// it is), with and without the check pattern. The summary line gives what the pattern costs
+// it is), with and without the check pattern. The summary lines give what the pattern costs
 // against a plain paint.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -82,15 +82,25 @@ ole::PicturePtr SquarePicture() {
     return ole::Picture::FromBitmap(bitmap, true);
 }
 
+// How the control is set up. With the pattern off, a check colour that is a system colour (the
+// default) leaves the check pass out altogether, while an RGB one still has every pixel of that
+// colour turned into the background, which costs almost as much as the pattern.
+enum Look : int {
+    kPlain = 0,   // pattern off, default check colour
+    kOffRgb = 1,  // pattern off, check colour &HFF0000
+    kChecks = 2,  // pattern on, check colour &HFF0000
+};
+
 // A yellow control stretching its picture, alone on a form large enough to show all of it.
-std::string FormText(bool checks) {
+std::string FormText(Look look) {
     return std::string(
                "Form frmBench {\n ClientWidth = 16500\n ClientHeight = 16500\n"
                " Control Img1 \"HalcyrixTransImg.TransImg\" {\n"
                "  Left = 0\n  Top = 0\n  Width = 480\n  Height = 480\n"
                "  BackColor = 0x00FFFF\n  AutoSize = false\n  Stretch = true\n"
-               "  CheckColor = 0xFF0000\n  DrawCheckPattern = ") +
-           (checks ? "true" : "false") + "\n }\n}\n";
+               "  DrawCheckPattern = ") +
+           (look == kChecks ? "true" : "false") +
+           (look == kPlain ? "" : "\n  CheckColor = 0xFF0000") + "\n }\n}\n";
 }
 
 std::int32_t Point(ole::Dispatch* img, int x, int y) {
@@ -133,7 +143,7 @@ struct Bench {
     ole::Dispatch* img = nullptr;
     std::string error;
 
-    Bench(int w, int h, bool checks) : text_(FormText(checks)) {
+    Bench(int w, int h, Look look) : text_(FormText(look)) {
         form = std::make_unique<forms::Form>(forms::Form::FromText{text_});
         if (form->LoadError()) {
             error = form->LoadError().Description();
@@ -149,7 +159,7 @@ struct Bench {
         if (img->Set("Picture", Variant(SquarePicture()))) error = "setting Picture failed";
         host->Move(0, 0, w * 15, h * 15);
         user::PumpPending();
-        if (error.empty()) error = CheckRepaintCoversAll(img, w, h, checks);
+        if (error.empty()) error = CheckRepaintCoversAll(img, w, h, look == kChecks);
     }
     ~Bench() {
         if (form) form->Unload();
@@ -162,7 +172,7 @@ private:
 
 void Repaints(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    Bench bench(w, h, state.range(2) != 0);
+    Bench bench(w, h, static_cast<Look>(state.range(2)));
     if (!bench.error.empty()) {
         state.SkipWithError(bench.error.c_str());
         return;
@@ -179,16 +189,15 @@ void Repaints(benchmark::State& state) {
 constexpr const char* kName = "transimg/repaint";
 BENCHMARK(Repaints)
     ->Name(kName)
-    ->ArgNames({"w", "h", "checks"})
-    ->Args({100, 50, 0})
-    ->Args({100, 50, 1})
-    ->Args({1000, 1000, 0})
-    ->Args({1000, 1000, 1})
+    ->ArgNames({"w", "h", "look"})
+    ->ArgsProduct({{100}, {50}, {kPlain, kOffRgb, kChecks}})
+    ->ArgsProduct({{1000}, {1000}, {kPlain, kOffRgb, kChecks}})
     ->Unit(benchmark::kMicrosecond);
 
-// The console output, then what the check pattern costs at each size, in real and in CPU time
-// (the steadier of the two on a busy machine): the medians when the runs are repeated, the
-// single run's times otherwise.
+// The console output, then what the check pattern costs at each size against the plain paint
+// and against the pattern off with an RGB check colour, in real and in CPU time (the steadier
+// of the two on a busy machine): the medians when the runs are repeated, the single run's times
+// otherwise.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     using ConsoleReporter::ConsoleReporter;
@@ -205,16 +214,21 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         for (const char* size : {"w:100/h:50", "w:1000/h:1000"}) {
-            const std::string base = std::string(kName) + "/" + size + "/checks:";
-            const auto off = times_.find(base + "0"), on = times_.find(base + "1");
-            if (off == times_.end() || on == times_.end()) continue;
-            const auto [offReal, offCpu] = off->second;
-            const auto [onReal, onCpu] = on->second;
-            if (offReal <= 0 || offCpu <= 0) continue;
-            GetOutputStream() << "check pattern at " << size << ": " << onReal / offReal
-                              << "x a plain repaint in real time (" << onReal << " vs " << offReal
-                              << " us), " << onCpu / offCpu << "x in CPU time (" << onCpu << " vs "
-                              << offCpu << " us)\n";
+            const std::string base = std::string(kName) + "/" + size + "/look:";
+            const auto on = times_.find(base + std::to_string(kChecks));
+            if (on == times_.end()) continue;
+            for (const auto& [look, what] : {std::pair{kPlain, "a plain repaint"},
+                                             std::pair{kOffRgb, "off with an RGB check colour"}}) {
+                const auto off = times_.find(base + std::to_string(look));
+                if (off == times_.end()) continue;
+                const auto [offReal, offCpu] = off->second;
+                const auto [onReal, onCpu] = on->second;
+                if (offReal <= 0 || offCpu <= 0) continue;
+                GetOutputStream() << "check pattern at " << size << ": " << onReal / offReal << "x "
+                                  << what << " in real time (" << onReal << " vs " << offReal
+                                  << " us), " << onCpu / offCpu << "x in CPU time (" << onCpu
+                                  << " vs " << offCpu << " us)\n";
+            }
         }
     }
 
@@ -222,9 +236,9 @@ private:
     std::map<std::string, std::pair<double, double>> times_;  // real, CPU
 };
 
-// `--repaint-loop=N W H CHECKS` repaints N times and exits: a fixed amount of work to profile.
-int RepaintLoop(int count, int w, int h, bool checks) {
-    Bench bench(w, h, checks);
+// `--repaint-loop=N W H LOOK` repaints N times and exits: a fixed amount of work to profile.
+int RepaintLoop(int count, int w, int h, Look look) {
+    Bench bench(w, h, look);
     if (!bench.error.empty()) {
         std::fprintf(stderr, "%s\n", bench.error.c_str());
         return 1;
@@ -245,7 +259,8 @@ int main(int argc, char** argv) {
     }
     if (argc >= 2 && std::strncmp(argv[1], "--repaint-loop=", 15) == 0) {
         return RepaintLoop(std::atoi(argv[1] + 15), argc >= 3 ? std::atoi(argv[2]) : 1000,
-                           argc >= 4 ? std::atoi(argv[3]) : 1000, argc >= 5 && argv[4][0] == '1');
+                           argc >= 4 ? std::atoi(argv[3]) : 1000,
+                           static_cast<Look>(argc >= 5 ? std::atoi(argv[4]) % 3 : 0));
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
