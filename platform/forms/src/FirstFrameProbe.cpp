@@ -12,7 +12,9 @@
 
 namespace forms {
 
-bool FirstFrameProbeRequested() { return std::getenv("LQ_FIRST_FRAME_PROBE") != nullptr; }
+bool FirstFrameProbeRequested() {
+    return std::getenv("LQ_FIRST_FRAME_PROBE") != nullptr;
+}
 
 int ProbeFirstFrame(Form& form) {
     DoEvents();
