@@ -158,9 +158,19 @@ for what, x, y, want in checks:
     if got != want:
         bad += 1
         print(f"{what}: ({x}, {y}) is {got}, want {want}")
-border = [px(left + 60, top + 10 + i) for i in range(100)]
-if any(c in (CYAN, FORM) for c in border):
-    bad += 1
-    print(f"stretch: no border on its left edge: {sorted(set(border))}")
+# The fixed single border is sunken: shadow and dark on the left and top, light on the right
+# and bottom, in the system colours.
+SHADOW, DARK, LIGHT, FACE = (128, 128, 128), (0, 0, 0), (255, 255, 255), (192, 192, 192)
+edges = {
+    "left": [px(left + 60 + d, top + 50) for d in (0, 1)],
+    "top": [px(left + 110, top + 10 + d) for d in (0, 1)],
+    "right": [px(left + 159 - d, top + 50) for d in (0, 1)],
+    "bottom": [px(left + 110, top + 109 - d) for d in (0, 1)],
+}
+for side, want in (("left", [SHADOW, DARK]), ("top", [SHADOW, DARK]),
+                   ("right", [LIGHT, FACE]), ("bottom", [LIGHT, FACE])):
+    if edges[side] != want:
+        bad += 1
+        print(f"stretch: {side} border is {edges[side]}, want {want}")
 sys.exit(1 if bad else 0)
 PY
