@@ -224,8 +224,11 @@ void CompareFastAndGeneral(const std::vector<Case>& cases) {
 class RopSuite : public GdiTest {};
 
 TEST_F(RopSuite, FastPathsMatchTheGeneralEvaluatorOnTheirOwnCases) {
-    const DWORD rops[] = {SRCCOPY,    SRCAND,  SRCPAINT,  SRCINVERT,
-                          0x00220326, PATCOPY, BLACKNESS, WHITENESS};
+    // With patterns and destination only: DPa, PATINVERT, DPo and Pn (tiled brushes on a
+    // monochrome destination have a path of their own).
+    const DWORD rops[] = {SRCCOPY,   SRCAND,    SRCPAINT,   SRCINVERT,  0x00220326,
+                          PATCOPY,   BLACKNESS, WHITENESS,  0x00A000C9, PATINVERT,
+                          0x00FA0089, 0x000F0001};
     const Fmt formats[] = {Fmt::Rgb32, Fmt::Mono, Fmt::Dib32};
     std::vector<Case> cases;
     std::uint32_t seed = 1;

@@ -86,6 +86,12 @@ void CancelDownload(std::uint64_t id) {
     if (Service()) Service()->Cancel(id);
 }
 
+std::size_t DownloadsPending() {
+    std::size_t n = Service() ? Service()->Outstanding() : 0;
+    std::lock_guard lock(Queue().mutex);
+    return n + Queue().tasks.size();
+}
+
 void ShutdownDownloads() {
     Service().reset();
     UiQueue& q = Queue();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "forms/App.h"
+#include "forms/AsyncRead.h"
 #include "forms/Form.h"
 #include "gdi/GdiPlatform.h"
 #include "user/User.h"
@@ -18,6 +19,11 @@ bool FirstFrameProbeRequested() {
 
 int ProbeFirstFrame(Form& form) {
     DoEvents();
+    // Pictures the form's controls download belong to its first look (for ten seconds at most).
+    for (int i = 0; i < 1000 && detail::DownloadsPending() > 0; ++i) {
+        usleep(10000);
+        DoEvents();
+    }
     if (const char* png = std::getenv("LQ_FIRST_FRAME_PNG")) {
         const win::HDC dc = win::GetWindowDC(form.hWnd());
         const bool saved = gdi::SaveBitmapPng(gdi::DCBitmap(dc), png);

@@ -17,6 +17,7 @@ bool gFastPaths = true;
 // Row buffers reused by every blit, so a paint allocates nothing once warm. Never destroyed.
 struct Scratch {
     std::vector<std::uint32_t> p, s, d, out, span;
+    std::vector<std::uint8_t> patternBytes;
     std::vector<int> xmap, ymap;
     std::vector<std::uint8_t> snapshot;
     NearestCache nearest;
@@ -169,6 +170,43 @@ void GenericStretchRect(const BlitOp& op, const win::RECT& r, const int* xmap, c
         EvalRopRow(op.rop, b.p, b.s, b.d, b.out, n);
         if (!keepHigh) ClearHighBytes(b.out, n);
         StoreRow(*op.dst, r.left, y, n, b.out);
+    }
+}
+
+// A rop of pattern and destination with a tiled pattern on a monochrome surface (a checker
+// brush over a mask, say). Monochrome pixels are bytes of 0x00 or 0xFF, so the rop is a
+// two-input truth table applied a word at a time, with the pattern's rows expanded once.
+void MonoPatternRect(const BlitOp& op, const win::RECT& r) {
+    const Pattern& pat = *op.pattern;
+    const int n = r.right - r.left;
+    const int rows = std::min(pat.height, r.bottom - r.top);
+    std::vector<std::uint8_t>& bytes = Buffers().patternBytes;
+    bytes.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(n));
+    std::uint32_t* values = Ensure(Buffers().p, static_cast<std::size_t>(n));
+    for (int j = 0; j < rows; ++j) {
+        PatternRow(pat, r.left, r.top + j, n, values);
+        std::uint8_t* out = bytes.data() + static_cast<std::ptrdiff_t>(j) * n;
+        for (int i = 0; i < n; ++i) out[i] = values[i] ? 0xFF : 0x00;
+    }
+    // Without a source, S is 0: the minterms P&D, P&~D, ~P&D and ~P&~D are bits 5, 4, 1, 0.
+    auto all = [&op](int bit) -> std::uint64_t { return ((op.rop >> bit) & 1u) ? ~0ull : 0ull; };
+    const std::uint64_t pd = all(5), pnd = all(4), npd = all(1), npnd = all(0);
+    auto eval = [=](std::uint64_t p, std::uint64_t d) {
+        return (p & d & pd) | (p & ~d & pnd) | (~p & d & npd) | (~p & ~d & npnd);
+    };
+    for (int y = r.top; y < r.bottom; ++y) {
+        const std::uint8_t* p =
+            bytes.data() + static_cast<std::ptrdiff_t>((y - r.top) % rows) * n;
+        std::uint8_t* d = op.dst->Row(y) + r.left;
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t pw, dw;
+            std::memcpy(&pw, p + i, 8);
+            std::memcpy(&dw, d + i, 8);
+            dw = eval(pw, dw);
+            std::memcpy(d + i, &dw, 8);
+        }
+        for (; i < n; ++i) d[i] = static_cast<std::uint8_t>(eval(p[i], d[i]));
     }
 }
 
@@ -325,6 +363,13 @@ void Blit(const BlitOp& op) {
                 f.monoOne = op.monoOne;
                 f.solid = op.pattern ? op.pattern->solid : 0;
                 fast(f);
+            }
+            return;
+        }
+        if (gFastPaths && !useS && !solid && dst.format == PixelFormat::Mono) {
+            for (int c = 0; c < clipCount; ++c) {
+                const win::RECT r = clipped(c);
+                if (!RectEmpty(r)) MonoPatternRect(op, r);
             }
             return;
         }
