@@ -488,6 +488,11 @@ TEST_F(TransImgTest, MouseEventsReachTheContainerOnlyWhileEnabled) {
     EXPECT_NE(std::find(events.begin(), events.end(), "MouseMove 2 0 12 12"), events.end());
     EXPECT_NE(std::find(events.begin(), events.end(), "MouseMove 3 0 13 12"), events.end());
 
+    // The pointer over the picture is the control's.
+    Let("MousePointer", Variant(std::int16_t{forms::vbCrosshair}));
+    screen->MoveMouse(r.left + 14, r.top + 14);
+    EXPECT_EQ(screen->Cursor(), win::LoadCursorA(0, win::IDC_CROSS));
+
     // Disabled: no mouse or click events, but Resize still comes.
     Let("Enabled", Variant(false));
     events.clear();
