@@ -15,8 +15,8 @@ namespace linkquill {
 
 namespace {
 
-constexpr forms::OleColor kWhite = 0x00FFFFFF;
-constexpr forms::OleColor kRed = 0x000000FF;
+constexpr forms::OleColor kWhite{0x00FFFFFF};
+constexpr forms::OleColor kRed{0x000000FF};
 
 }  // namespace
 

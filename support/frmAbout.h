@@ -37,6 +37,6 @@ class frmAbout : public forms::Form {
 
 // The colours of the web address: at rest (the system highlight colour) and under the mouse.
 inline constexpr forms::OleColor kWebColour = forms::vbHighlight;
-inline constexpr forms::OleColor kWebHoverColour = 0x000000C0;
+inline constexpr forms::OleColor kWebHoverColour{0x000000C0};
 
 }  // namespace support

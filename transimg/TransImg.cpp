@@ -137,7 +137,7 @@ void TransImg::UserControl_InitProperties() {
     SetDrawCheckPattern(false);
     SetStretch(false);
     SetEnabled(true);
-    SetBackColor(core::OleColor(UserControl::BackColor()));
+    SetBackColor(UserControl::BackColor());
     SetCheckColor(kHighlight3D);
     SetToolTipText("");
 }
@@ -317,7 +317,7 @@ void TransImg::SetAutoSize(bool New_AutoSize) {
     UserControl_Resize();
 }
 
-core::OleColor TransImg::BackColor() const { return core::OleColor(pctImage->BackColor()); }
+core::OleColor TransImg::BackColor() const { return pctImage->BackColor(); }
 
 void TransImg::SetBackColor(core::OleColor NewColor) {
     pctImage->SetBackColor(NewColor);

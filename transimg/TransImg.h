@@ -39,7 +39,7 @@ public:
     void SetDrawCheckPattern(bool bChecksRequired);
     bool Enabled() const { return m_Enabled; }
     void SetEnabled(bool New_Enabled);
-    core::OleColor MaskColor() const { return core::OleColor(UserControl::MaskColor()); }
+    core::OleColor MaskColor() const { return UserControl::MaskColor(); }
     void SetMaskColor(core::OleColor New_MaskColor);
     ole::PicturePtr MouseIcon() const;
     void SetMouseIcon(ole::PicturePtr New_MouseIcon);

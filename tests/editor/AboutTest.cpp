@@ -12,8 +12,8 @@
 namespace editortest {
 namespace {
 
-constexpr forms::OleColor kWhite = 0x00FFFFFF;
-constexpr forms::OleColor kRed = 0x000000FF;
+constexpr forms::OleColor kWhite{0x00FFFFFF};
+constexpr forms::OleColor kRed{0x000000FF};
 
 class AboutTest : public EditorTest {
   protected:
@@ -107,7 +107,7 @@ TEST_F(AboutTest, IsLoadedHiddenAtStartAndLooksAsDescribed) {
     const Case cases[] = {
         {About().lblBrackenway, "BRACKENWAY Software", kWhite, 2, 9.75, 1080, 120, 2295, 255},
         {About().lblPresents, "Presents", kWhite, 2, 9.75, 1800, 360, 855, 255},
-        {About().lblVersion, "Version 2.0", 0x8000000E, 2, 8.25, 1800, 1440, 975, 255},
+        {About().lblVersion, "Version 2.0", forms::vbHighlightText, 2, 8.25, 1800, 1440, 975, 255},
         {About().lblweb, linkquill::kMakerWeb, kWhite, 2, 8.25, 960, 2520, 2535, 255},
         {About().lblemail, linkquill::kMakerMail, kWhite, 2, 8.25, 1080, 2760, 2295, 255},
         {About().lblcopyright, "(c) 1998 J. Brackenway", kWhite, 0, 6.75, 120, 3120, 1575, 135},

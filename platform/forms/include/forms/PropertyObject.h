@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Error.h"
+#include "core/OleColor.h"
 #include "forms/Font.h"
 #include "forms/Value.h"
 
@@ -40,7 +41,7 @@ protected:
     void AddFontProperties(std::function<const Font&()> get, std::function<void(const Font&)> set);
 
     // Typed registration: Prop("Caption", &Label::Caption, &Label::SetCaption). The value type
-    // is the getter's: std::string, int, bool, double or std::uint32_t (colours, written hex).
+    // is the getter's: std::string, int, bool, double or std::uint32_t or OleColor (colours, written hex).
     template <class Self, class Get, class Set>
     void Prop(std::string name, Get get, Set set) {
         Self* self = static_cast<Self*>(this);
@@ -57,7 +58,8 @@ protected:
 
     template <class T>
     static Value ToValue(const T& v) {
-        if constexpr (std::is_same_v<T, std::uint32_t>) return Value::Hex(v);
+        if constexpr (std::is_same_v<T, std::uint32_t> || std::is_same_v<T, core::OleColor>)
+            return Value::Hex(static_cast<std::uint32_t>(v));
         else if constexpr (std::is_same_v<T, float>) return Value(static_cast<double>(v));
         else return Value(v);
     }
@@ -72,10 +74,10 @@ protected:
             if (!v.ToDouble(&d)) return false;
             *out = static_cast<float>(d);
             return true;
-        } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+        } else if constexpr (std::is_same_v<T, std::uint32_t> || std::is_same_v<T, core::OleColor>) {
             std::int64_t i = 0;
             if (!v.ToInt(&i) || i < INT32_MIN || i > 0xFFFFFFFFll) return false;
-            *out = static_cast<std::uint32_t>(i);
+            *out = T(static_cast<std::uint32_t>(i));
             return true;
         } else {
             static_assert(sizeof(T) == 0, "no conversion for this property type");

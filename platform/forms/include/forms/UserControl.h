@@ -230,7 +230,7 @@ private:
     int scaleWidth_ = 0;
     int scaleHeight_ = 0;
     int borderStyle_ = 0;
-    OleColor maskColor_ = 0xC0C0C0;
+    OleColor maskColor_{0xC0C0C0};
     bool enabled_ = true;
     DrawingSurface drawing_;
 
