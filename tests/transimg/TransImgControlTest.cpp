@@ -420,6 +420,20 @@ TEST_F(TransImgTest, PropertiesRoundTripThroughTheFormFile) {
     EXPECT_EQ(host_->ToolTipText(), "");  // the container's own stays apart
 }
 
+TEST_F(TransImgTest, DamagedStoredPropertiesAreSkipped) {
+    // Values of the wrong kind and a picture that does not decode: each is skipped (AutoSize
+    // keeps the false of a member never set) and the others still apply.
+    Open("  AutoSize = \"yes\"\n  BorderStyle = \"thick\"\n  MaskColor = 0x00FF00\n"
+         "  Picture = base64(\"Qk0AAAAAAAAA\")\n  Stretch = \"much\"\n  Object.ToolTipText = 12\n"
+         "  DrawCheckPattern = true");
+    EXPECT_EQ(Str(img, "AutoSize"), "False");
+    EXPECT_EQ(Int(img, "BorderStyle"), 0);
+    EXPECT_EQ(Int(img, "MaskColor"), 0x00FF00);
+    EXPECT_EQ(img->Get("Picture")->ObjectAs<ole::Picture>()->Type(), ole::PICTYPE_NONE);
+    EXPECT_EQ(Str(img, "DrawCheckPattern"), "True");
+    EXPECT_EQ(Str(img, "ToolTipText"), "12");
+}
+
 TEST_F(TransImgTest, AStoredUrlIsReadInsteadOfTheStoredPicture) {
     const fs::path file = testsupport::RegisteredLibraries::Dir() / "stored.bmp";
     {
