@@ -319,4 +319,51 @@ TEST_F(FormsTest, FormIconTaskbarAndBorder) {
     ExpectNothingLeft();
 }
 
+// A tooltip comes up for the control the pointer rests on, windowed or drawn by its container,
+// with the control's text; none over a control without one, none while buttons are pressed.
+TEST_F(FormsTest, ToolTipTextShowsForTheControlUnderThePointer) {
+    forms::Form form(forms::Form::FromText{R"(Form frmTips {
+        ClientWidth = 6000
+        ClientHeight = 3000
+        Label lblTip { Caption = "Label"; Left = 120; Top = 120; Width = 1500; Height = 300
+                       ToolTipText = "Visit the site" }
+        CommandButton cmdTip { Caption = "OK"; Left = 1800; Top = 120; Width = 1200; Height = 375
+                               ToolTipText = "Save it" }
+        Label lblPlain { Caption = "Plain"; Left = 3300; Top = 120; Width = 1500; Height = 300 }
+    })"});
+    form.Show();
+    auto* label = form.Get<forms::Label>("lblTip");
+    auto* button = form.Get<forms::CommandButton>("cmdTip");
+    auto tip = [&]() -> std::string {
+        const win::HWND h = form.ToolTipWindow();
+        if (!h || !win::IsWindowVisible(h)) return "(none)";
+        char text[100] = {};
+        win::GetWindowTextA(h, text, sizeof text);
+        return text;
+    };
+    auto restOn = [&](const forms::Control* c) {
+        const win::RECT r = c->ScreenRect();
+        screen->MoveMouse(r.left + 4, r.top + 4);
+        screen->MoveMouse(r.left + 5, r.top + 5);
+        screen->AdvanceClock(600);
+    };
+    restOn(form.Get<forms::Label>("lblPlain"));
+    EXPECT_EQ(tip(), "(none)");
+    restOn(label);
+    EXPECT_EQ(tip(), "Visit the site");
+    restOn(button);
+    EXPECT_EQ(tip(), "Save it");
+    screen->PressButton();
+    EXPECT_EQ(tip(), "(none)");
+    screen->ReleaseButton();
+    // A new text shows from the next rest on.
+    label->SetToolTipText("Another text");
+    restOn(label);
+    EXPECT_EQ(tip(), "Another text");
+    restOn(form.Get<forms::Label>("lblPlain"));
+    EXPECT_EQ(tip(), "(none)");
+    form.Unload();
+    ExpectNothingLeft();
+}
+
 }  // namespace

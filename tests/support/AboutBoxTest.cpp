@@ -135,9 +135,14 @@ TEST_F(AboutBoxTest, ShowsTheProductAndVersionAndLooksAsDesigned) {
         EXPECT_NE(copyright.find("1998"), std::string::npos) << copyright;
         EXPECT_EQ(box.cmdOK->Caption(), "&OK");
 
-        // The link shows its own pointer under the mouse.
+        // The link shows its own pointer under the mouse, and its tooltip when the mouse rests.
         MoveOnto(box.lblWeb);
         EXPECT_EQ(win::GetCursor(), static_cast<win::HCURSOR>(pointer->Handle()));
+        screen->AdvanceClock(600);
+        char tip[64] = {};
+        ASSERT_TRUE(win::IsWindowVisible(box.ToolTipWindow()));
+        win::GetWindowTextA(box.ToolTipWindow(), tip, sizeof tip);
+        EXPECT_STREQ(tip, "Visit the Halcyrix Web Site");
         MoveOntoBackground(box);
         Screenshot(box, "support_about");
         Click(box.cmdOK);

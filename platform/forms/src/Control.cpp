@@ -45,6 +45,7 @@ Control::Control(std::string name) : name_(std::move(name)) {
     Prop<Control>("ForeColor", &Control::ForeColor, &Control::SetForeColor);
     Prop<Control>("MousePointer", &Control::MousePointer, &Control::SetMousePointer);
     Prop<Control>("Tag", &Control::Tag, &Control::SetTag);
+    Prop<Control>("ToolTipText", &Control::ToolTipText, &Control::SetToolTipText);
     AddFontProperties([this]() -> const forms::Font& { return font_; },
                       [this](const forms::Font& f) {
                           fontFromFile_ = true;
@@ -86,7 +87,13 @@ void Control::ResetState() {
     mousePointer_ = vbDefault;
     mouseIcon_ = nullptr;
     tag_.clear();
+    toolTipText_.clear();
     suppressClick_ = false;
+}
+
+void Control::SetToolTipText(const std::string& text) {
+    toolTipText_ = text;
+    if (form_) form_->ToolTipChanged(this);
 }
 
 void Control::ReleaseResources() {
@@ -374,6 +381,10 @@ win::LRESULT Control::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lPa
         case win::WM_MBUTTONDBLCLK: {
             const int x = win::GET_X_LPARAM(lParam), y = win::GET_Y_LPARAM(lParam);
             const int keys = static_cast<int>(wParam);
+            if (form_) {
+                const Control* under = IsContainer() ? WindowlessHost::At(children_, x, y) : nullptr;
+                form_->RelayToolTip(under ? under : this, hwnd_, msg, wParam, lParam);
+            }
             if (IsContainer() && WindowlessHost::Route(children_, windowless_, msg, x, y, keys))
                 return 0;
             win::UINT m = msg;

@@ -37,10 +37,7 @@ std::string BagKey(std::string_view key) {
 
 }  // namespace
 
-OleControlHost::OleControlHost(std::string name) : Control(std::move(name)) {
-    Prop<OleControlHost>("ToolTipText", &OleControlHost::ToolTipText,
-                         &OleControlHost::SetToolTipText);
-}
+OleControlHost::OleControlHost(std::string name) : Control(std::move(name)) {}
 
 OleControlHost::OleControlHost(const FormNode& node) : OleControlHost(node.name) {
     kind_ = node.kind.empty() ? "Control" : node.kind;
@@ -195,7 +192,6 @@ void OleControlHost::ResetState() {
     ReleaseObject();
     bag_.Clear();
     stored_ = false;
-    toolTipText_.clear();
 }
 
 void OleControlHost::OnCreated() {
@@ -270,7 +266,7 @@ core::Error OleControlHost::SaveInto(FormNode& node) {
     node.Set("Height", Height());
     if (!Visible()) node.Set("Visible", false);
     if (TabIndex()) node.Set("TabIndex", TabIndex());
-    if (!toolTipText_.empty()) node.Set("ToolTipText", toolTipText_);
+    if (!ToolTipText().empty()) node.Set("ToolTipText", ToolTipText());
     if (!Tag().empty()) node.Set("Tag", Tag());
     for (const auto& entry : bag.Entries()) {
         const std::string key =

@@ -7,6 +7,7 @@
 #include "MenuBar.h"
 #include "PictureValue.h"
 #include "WindowClasses.h"
+#include "ToolTipRelay.h"
 #include "Windowless.h"
 #include "core/Ansi.h"
 #include "forms/App.h"
@@ -505,6 +506,7 @@ void Form::CreateWindows() {
 
 void Form::DestroyWindows() {
     tracker_.Cancel();
+    toolTips_.reset();
     if (menuBar_) menuBar_->Destroy();
     menuBar_.reset();
     canvasPressed_ = nullptr;
@@ -520,6 +522,23 @@ void Form::DestroyWindows() {
         win::DestroyIcon(hicon_);
         hicon_ = 0;
     }
+}
+
+win::HWND Form::ToolTipWindow() const { return toolTips_ ? toolTips_->Window() : 0; }
+
+void Form::RelayToolTip(const Control* target, win::HWND window, win::UINT msg,
+                        win::WPARAM wParam, win::LPARAM lParam) {
+    if (!topHwnd_) return;
+    if (!toolTips_) {
+        // Nothing to show until some control has a text.
+        if (!target || target->ToolTipText().empty()) return;
+        toolTips_ = std::make_unique<ToolTipRelay>(topHwnd_);
+    }
+    toolTips_->Relay(target, window, msg, wParam, lParam);
+}
+
+void Form::ToolTipChanged(const Control* control) {
+    if (toolTips_) toolTips_->Forget(control);
 }
 
 void Form::Layout() {
@@ -983,6 +1002,7 @@ win::LRESULT Form::CanvasProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lPa
         case win::WM_MBUTTONUP: {
             const int x = win::GET_X_LPARAM(lParam), y = win::GET_Y_LPARAM(lParam);
             const int keys = static_cast<int>(wParam);
+            RelayToolTip(WindowlessHost::At(rootChildren_, x, y), self, msg, wParam, lParam);
             WindowlessMouse state{canvasPressed_, nullptr};
             const bool taken = WindowlessHost::Route(rootChildren_, state, msg, x, y, keys);
             canvasPressed_ = state.pressed;

@@ -160,6 +160,9 @@ void Show(win::HWND hwnd) {
     if (!(Win(hwnd)->style & win::TTS_NOPREFIX)) text = StripPrefixes(text);
     if (text.empty()) return;
     again.text = text;
+    // The window's text is the tip's, for whoever reads it (screen readers, tests).
+    win::SetWindowTextA(hwnd, text.c_str());
+    if (!Win(hwnd)) return;
 
     const win::HDC screen = win::GetDC(0);
     const win::HGDIOBJ old = win::SelectObject(screen, win::GetStockObject(win::DEFAULT_GUI_FONT));

@@ -99,6 +99,9 @@ public:
     void SetMouseIcon(ole::PicturePtr icon) { mouseIcon_ = std::move(icon); }
     const std::string& Tag() const { return tag_; }
     void SetTag(const std::string& tag) { tag_ = tag; }
+    // Shown in a tooltip while the pointer rests on the control (controls on forms).
+    const std::string& ToolTipText() const { return toolTipText_; }
+    void SetToolTipText(const std::string& text);
 
     // ---- Methods ----
     void SetFocus();
@@ -229,6 +232,7 @@ private:
     int mousePointer_ = vbDefault;
     ole::PicturePtr mouseIcon_;
     std::string tag_;
+    std::string toolTipText_;
 
     win::HWND hwnd_ = 0;
     win::HFONT hfont_ = 0;

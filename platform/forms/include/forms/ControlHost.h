@@ -61,8 +61,6 @@ public:
     // True once the control reported a property change since it was loaded or saved.
     bool Dirty() const { return dirty_; }
 
-    const std::string& ToolTipText() const { return toolTipText_; }
-    void SetToolTipText(const std::string& text) { toolTipText_ = text; }
     bool UserMode() const { return userMode_; }
     void SetUserMode(bool on) { userMode_ = on; }
     // Ambient colours and font come from this user control (for constituents).
@@ -99,7 +97,6 @@ private:
     std::uint32_t eventCookie_ = 0;
     std::uint32_t changeCookie_ = 0;
     std::vector<std::pair<std::string, EventHandler>> handlers_;
-    std::string toolTipText_;
     bool userMode_ = true;
     bool dirty_ = false;
     bool sizing_ = false;

@@ -37,6 +37,7 @@ namespace forms {
 
 class CommandButton;
 class MenuBarWindow;
+class ToolTipRelay;
 
 constexpr int vbModeless = 0;
 constexpr int vbModal = 1;
@@ -153,6 +154,8 @@ public:
     }
     Control* FindControl(std::string_view name) const;
     const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
+    // The window of the controls' tooltips, 0 before one was needed (tests look at it).
+    win::HWND ToolTipWindow() const;
     // Adds a control in code; `container` is a frame or picture box, or null for the form.
     template <class T>
     T* Add(std::string name, Control* container = nullptr) {
@@ -230,6 +233,11 @@ private:
     void ApplyProperties(PropertyObject& target, const FormNode& node);
     void NoteError(const std::string& what);
     Control* AddControl(std::unique_ptr<Control> control, Control* container);
+    // Mouse messages of the form's windows pass by the tooltips; `target` is the control under
+    // the pointer.
+    void RelayToolTip(const Control* target, win::HWND window, win::UINT msg, win::WPARAM wParam,
+                      win::LPARAM lParam);
+    void ToolTipChanged(const Control* control);
     Control* AddMissing(std::string_view name, std::unique_ptr<Control> control);
     void ResetAll();
     bool UnloadWith(int unloadMode);
@@ -259,6 +267,7 @@ private:
     Menu menuRoot_{"(menu bar)"};
     MenuTracker tracker_{menuRoot_};
     std::unique_ptr<MenuBarWindow> menuBar_;
+    std::unique_ptr<ToolTipRelay> toolTips_;
 
     // Properties.
     std::string caption_;
