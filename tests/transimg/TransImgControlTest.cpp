@@ -321,6 +321,10 @@ TEST_F(TransImgTest, ClsPointAndPiSetDrawOnTheScreenOnly) {
     EXPECT_EQ(At(5, 5), kBlue);
     EXPECT_EQ(At(10, 10), kBlue);
     EXPECT_EQ(Point(10, 10), static_cast<std::int32_t>(kBlue));
+    // A system colour plots as the colour it names (3D highlight: white).
+    ASSERT_TRUE(img->Call("PiSet", {Variant(std::int32_t{1}), Variant(std::int32_t{1}),
+                                    Variant(static_cast<std::int32_t>(0x80000014u))}));
+    EXPECT_EQ(At(11, 11), kWhite);
 
     // Exposing the control again brings the picture back. (Each top-level window keeps its
     // own surface, so another window passing over it exposes nothing; hiding does.)

@@ -122,8 +122,9 @@ void DrawingSurface::PSet(float x, float y, std::optional<std::int32_t> color, b
         x += currentX_;
         y += currentY_;
     }
-    const win::COLORREF c =
-        color ? static_cast<win::COLORREF>(*color) : ToColorRef(owner_.foreColor());
+    // The colour is an OLE colour: a system colour draws as what it names.
+    const win::COLORREF c = ToColorRef(color ? OleColor(static_cast<std::uint32_t>(*color))
+                                             : owner_.foreColor());
     const int px = static_cast<int>(x), py = static_cast<int>(y);
     win::SetPixel(hDC(), px, py, c);
     currentX_ = x;
