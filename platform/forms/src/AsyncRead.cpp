@@ -86,6 +86,8 @@ void CancelDownload(std::uint64_t id) {
     if (Service()) Service()->Cancel(id);
 }
 
+bool DownloadsStarted() { return Service() != nullptr; }
+
 std::size_t DownloadsPending() {
     std::size_t n = Service() ? Service()->Outstanding() : 0;
     std::lock_guard lock(Queue().mutex);

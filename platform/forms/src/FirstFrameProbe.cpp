@@ -20,9 +20,14 @@ bool FirstFrameProbeRequested() {
 int ProbeFirstFrame(Form& form) {
     DoEvents();
     // Pictures the form's controls download belong to its first look (for ten seconds at most).
-    for (int i = 0; i < 1000 && detail::DownloadsPending() > 0; ++i) {
-        usleep(10000);
-        DoEvents();
+    // A finished download passes from its worker to the UI queue between two locks, so "none
+    // pending" must hold twice, a little apart.
+    if (detail::DownloadsStarted()) {
+        for (int quiet = 0, i = 0; quiet < 2 && i < 1000; ++i) {
+            quiet = detail::DownloadsPending() == 0 ? quiet + 1 : 0;
+            usleep(10000);
+            DoEvents();
+        }
     }
     if (const char* png = std::getenv("LQ_FIRST_FRAME_PNG")) {
         const win::HDC dc = win::GetWindowDC(form.hWnd());

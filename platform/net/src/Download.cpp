@@ -195,17 +195,11 @@ struct DownloadService::State {
             Response r = Fetch(job.target, job.limits, [&] { return flag->load() || Stopping(); });
             {
                 std::lock_guard lock(mutex);
-                if (stopping || flag->load()) {
-                    cancelFlags.erase(job.id);
-                    continue;
-                }
+                cancelFlags.erase(job.id);
+                if (stopping || flag->load()) continue;
             }
             // The completion owns everything it needs, so it may run after the service is gone.
-            // The download counts as outstanding until it is posted, so there is no moment when
-            // it is neither outstanding nor waiting in the UI queue.
             poster([done = std::move(job.done), r = std::move(r)]() mutable { done(std::move(r)); });
-            std::lock_guard lock(mutex);
-            cancelFlags.erase(job.id);
         }
     }
 

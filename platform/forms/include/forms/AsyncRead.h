@@ -54,7 +54,9 @@ void PostToUi(std::function<void()> task);
 // Starts a download through the process's download service; `done` runs on the UI thread.
 std::uint64_t StartDownload(std::string target, std::function<void(core::Error, std::vector<std::uint8_t>)> done);
 void CancelDownload(std::uint64_t id);
-// Downloads started whose completions have not yet run on the UI thread.
+// Whether any download was started; downloads started whose completions have not yet run on
+// the UI thread (for a moment, one passing from its worker to the UI queue counts as neither).
+bool DownloadsStarted();
 std::size_t DownloadsPending();
 // Ends the download service and the UI queue (tests, program exit); pending tasks are dropped.
 void ShutdownDownloads();
