@@ -162,21 +162,6 @@ TEST(FormFile, AcceptsByteOrderMarkCommentsAndSemicolons) {
     EXPECT_EQ(*parsed->Find("C"), Value(-2.5));
 }
 
-TEST(Base64, RoundTripsEveryLengthAndRejectsGarbage) {
-    std::vector<std::uint8_t> bytes;
-    for (int n = 0; n < 20; ++n) {
-        const std::string text = forms::EncodeBase64(bytes);
-        EXPECT_EQ(text.size() % 4, 0u);
-        auto back = forms::DecodeBase64(text);
-        ASSERT_TRUE(back);
-        EXPECT_EQ(*back, bytes);
-        bytes.push_back(static_cast<std::uint8_t>(255 - n * 13));
-    }
-    EXPECT_EQ(forms::EncodeBase64({'M', 'a', 'n'}), "TWFu");
-    EXPECT_FALSE(forms::DecodeBase64("TW=u"));
-    EXPECT_FALSE(forms::DecodeBase64("T"));
-    EXPECT_FALSE(forms::DecodeBase64("TW!u"));
-}
 
 TEST(Value, ConvertsAsTheHostAssignsValues) {
     std::int64_t i = 0;

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "core/Ansi.h"
+#include "core/Base64.h"
 
 namespace forms {
 
@@ -37,73 +38,6 @@ void FormNode::Set(std::string_view property, Value value) {
         }
     }
     properties.emplace_back(std::string(property), std::move(value));
-}
-
-// ---- Base64 ----------------------------------------------------------------------------------
-
-namespace {
-constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int Base64Digit(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-}  // namespace
-
-std::string EncodeBase64(const std::vector<std::uint8_t>& bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-        out += kBase64[(v >> 18) & 63];
-        out += kBase64[(v >> 12) & 63];
-        out += kBase64[(v >> 6) & 63];
-        out += kBase64[v & 63];
-    }
-    if (i + 1 == bytes.size()) {
-        const std::uint32_t v = bytes[i] << 16;
-        out += kBase64[(v >> 18) & 63];
-        out += kBase64[(v >> 12) & 63];
-        out += "==";
-    } else if (i + 2 == bytes.size()) {
-        const std::uint32_t v = (bytes[i] << 16) | (bytes[i + 1] << 8);
-        out += kBase64[(v >> 18) & 63];
-        out += kBase64[(v >> 12) & 63];
-        out += kBase64[(v >> 6) & 63];
-        out += '=';
-    }
-    return out;
-}
-
-std::optional<std::vector<std::uint8_t>> DecodeBase64(std::string_view text) {
-    std::vector<std::uint8_t> out;
-    out.reserve(text.size() / 4 * 3);
-    std::uint32_t acc = 0;
-    int bits = 0;
-    std::size_t padding = 0;
-    for (char c : text) {
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
-        if (c == '=') {
-            ++padding;
-            continue;
-        }
-        if (padding) return std::nullopt;  // data after padding
-        const int d = Base64Digit(c);
-        if (d < 0) return std::nullopt;
-        acc = (acc << 6) | static_cast<std::uint32_t>(d);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<std::uint8_t>((acc >> bits) & 0xFF));
-        }
-    }
-    if (padding > 2 || bits >= 6) return std::nullopt;
-    return out;
 }
 
 // ---- Parser ----------------------------------------------------------------------------------
@@ -376,7 +310,7 @@ private:
             if (text.size() + part.size() > limits_.maxBytes) return Fail("a blob is too large"), false;
             text += part;
         }
-        auto bytes = DecodeBase64(text);
+        auto bytes = core::Base64Decode(text);
         if (!bytes) return Fail("malformed base64 data"), false;
         *out = forms::Blob{std::move(*bytes)};
         return true;
@@ -538,7 +472,7 @@ void WriteValue(std::string& out, const Value& v, const std::string& indent) {
             break;
         }
         case Value::Type::Blob: {
-            const std::string b64 = EncodeBase64(v.AsBlob()->bytes);
+            const std::string b64 = core::Base64Encode(v.AsBlob()->bytes);
             out += "base64(";
             constexpr std::size_t kLine = 76;
             if (b64.size() <= kLine) {

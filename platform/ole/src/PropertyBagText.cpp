@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "Base64.h"
+#include "core/Base64.h"
 #include "ole/PropertyBag.h"
 #include "ole/TypeInfo.h"
 
@@ -120,7 +120,7 @@ core::Result<std::string> FormatValue(const PropertyBag::Entry& e, BlobStore* bl
             if (!ref) return ref.GetError();
             return "blob(" + Quote(*ref) + ")";
         }
-        return "picture(\"" + detail::Base64Encode(*bytes) + "\")";
+        return "picture(\"" + core::Base64Encode(*bytes) + "\")";
     }
     switch (v.Type()) {
         case VarType::Empty:
@@ -152,7 +152,7 @@ core::Result<std::string> FormatValue(const PropertyBag::Entry& e, BlobStore* bl
             return std::string(buf);
         }
         case VarType::Bytes:
-            return "bytes(\"" + detail::Base64Encode(*v.BytesIf()) + "\")";
+            return "bytes(\"" + core::Base64Encode(*v.BytesIf()) + "\")";
         case VarType::Error:
             return "error(" + std::to_string(v.ErrorNumber()) + ")";
         case VarType::Object:
@@ -381,7 +381,7 @@ class Parser {
     core::Error ParseBase64Argument(core::ByteArray& out) {
         std::string text;
         if (core::Error e = ParseQuotedArgument(text)) return e;
-        auto bytes = detail::Base64Decode(text);
+        auto bytes = core::Base64Decode(text);
         if (!bytes) return Fail("bad base64 data");
         out = std::move(*bytes);
         return {};

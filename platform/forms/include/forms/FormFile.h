@@ -73,8 +73,4 @@ std::string WriteFormFile(const FormNode& node);
 // Case-insensitive ASCII comparison, as names and property keys compare.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
-// Base64 as form files carry blobs.
-std::string EncodeBase64(const std::vector<std::uint8_t>& bytes);
-std::optional<std::vector<std::uint8_t>> DecodeBase64(std::string_view text);
-
 }  // namespace forms

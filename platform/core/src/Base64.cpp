@@ -1,6 +1,6 @@
-#include "Base64.h"
+#include "core/Base64.h"
 
-namespace ole::detail {
+namespace core {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -43,7 +43,11 @@ std::string Base64Encode(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
-std::optional<std::vector<std::uint8_t>> Base64Decode(std::string_view text) {
+std::optional<std::vector<std::uint8_t>> Base64Decode(std::string_view wrapped) {
+    std::string text;
+    text.reserve(wrapped.size());
+    for (char c : wrapped)
+        if (c != ' ' && c != '\n' && c != '\r' && c != '\t') text += c;
     if (text.size() % 4 != 0) return std::nullopt;
     std::vector<std::uint8_t> out;
     out.reserve(text.size() / 4 * 3);
@@ -78,4 +82,4 @@ std::optional<std::vector<std::uint8_t>> Base64Decode(std::string_view text) {
     return out;
 }
 
-}  // namespace ole::detail
+}  // namespace core
