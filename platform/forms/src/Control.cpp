@@ -288,6 +288,17 @@ win::HCURSOR Control::Cursor() const {
     return PointerCursor(mousePointer_);
 }
 
+int MouseShiftState(int keys) {
+    return ((keys & win::MK_SHIFT) ? vbShiftMask : 0) | ((keys & win::MK_CONTROL) ? vbCtrlMask : 0) |
+           (win::GetKeyState(win::VK_MENU) < 0 ? vbAltMask : 0);
+}
+
+int MouseButtonState(int keys) {
+    return ((keys & win::MK_LBUTTON) ? vbLeftButton : 0) |
+           ((keys & win::MK_RBUTTON) ? vbRightButton : 0) |
+           ((keys & win::MK_MBUTTON) ? vbMiddleButton : 0);
+}
+
 int Control::ShiftState() {
     int s = 0;
     if (win::GetKeyState(win::VK_SHIFT) < 0) s |= vbShiftMask;
@@ -303,9 +314,7 @@ win::LRESULT Control::DefaultProc(win::UINT msg, win::WPARAM wParam, win::LPARAM
 }
 
 void Control::OnMouse(win::UINT msg, int x, int y, int keys) {
-    const int shift = ((keys & win::MK_SHIFT) ? vbShiftMask : 0) |
-                      ((keys & win::MK_CONTROL) ? vbCtrlMask : 0) |
-                      (win::GetKeyState(win::VK_MENU) < 0 ? vbAltMask : 0);
+    const int shift = MouseShiftState(keys);
     const float tx = ToTwips(x), ty = ToTwips(y);
     const win::RECT r = PixelRect();
     const bool inside = x >= 0 && y >= 0 && x < r.right - r.left && y < r.bottom - r.top;
@@ -314,10 +323,7 @@ void Control::OnMouse(win::UINT msg, int x, int y, int keys) {
         case win::WM_RBUTTONDOWN: MouseDown(vbRightButton, shift, tx, ty); break;
         case win::WM_MBUTTONDOWN: MouseDown(vbMiddleButton, shift, tx, ty); break;
         case win::WM_MOUSEMOVE: {
-            const int buttons = ((keys & win::MK_LBUTTON) ? vbLeftButton : 0) |
-                                ((keys & win::MK_RBUTTON) ? vbRightButton : 0) |
-                                ((keys & win::MK_MBUTTON) ? vbMiddleButton : 0);
-            MouseMove(buttons, shift, tx, ty);
+            MouseMove(MouseButtonState(keys), shift, tx, ty);
             break;
         }
         case win::WM_LBUTTONUP:

@@ -1007,17 +1007,12 @@ win::LRESULT Form::CanvasProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lPa
             const bool taken = WindowlessHost::Route(rootChildren_, state, msg, x, y, keys);
             canvasPressed_ = state.pressed;
             if (taken) return 0;
-            const int shift = ((keys & win::MK_SHIFT) ? vbShiftMask : 0) |
-                              ((keys & win::MK_CONTROL) ? vbCtrlMask : 0) |
-                              (win::GetKeyState(win::VK_MENU) < 0 ? vbAltMask : 0);
+            const int shift = MouseShiftState(keys);
             const float tx = static_cast<float>(PixelsToTwips(x));
             const float ty = static_cast<float>(PixelsToTwips(y));
             switch (msg) {
                 case win::WM_MOUSEMOVE: {
-                    const int buttons = ((keys & win::MK_LBUTTON) ? vbLeftButton : 0) |
-                                        ((keys & win::MK_RBUTTON) ? vbRightButton : 0) |
-                                        ((keys & win::MK_MBUTTON) ? vbMiddleButton : 0);
-                    Form_MouseMove(buttons, shift, tx, ty);
+                    Form_MouseMove(MouseButtonState(keys), shift, tx, ty);
                     break;
                 }
                 case win::WM_LBUTTONDOWN: Form_MouseDown(vbLeftButton, shift, tx, ty); break;

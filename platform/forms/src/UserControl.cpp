@@ -228,9 +228,7 @@ void UserControl::Refresh() { surface_->Refresh(); }
 
 void UserControl::SurfaceMouse(win::UINT msg, int x, int y, int keys) {
     core::RefPtr<UserControl> keep(this);
-    const int shift = ((keys & win::MK_SHIFT) ? vbShiftMask : 0) |
-                      ((keys & win::MK_CONTROL) ? vbCtrlMask : 0) |
-                      (win::GetKeyState(win::VK_MENU) < 0 ? vbAltMask : 0);
+    const int shift = MouseShiftState(keys);
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);
     const bool inside = x >= 0 && y >= 0 && x < scaleWidth_ && y < scaleHeight_;
     switch (msg) {
@@ -238,10 +236,7 @@ void UserControl::SurfaceMouse(win::UINT msg, int x, int y, int keys) {
         case win::WM_RBUTTONDOWN: UserControl_MouseDown(vbRightButton, shift, fx, fy); break;
         case win::WM_MBUTTONDOWN: UserControl_MouseDown(vbMiddleButton, shift, fx, fy); break;
         case win::WM_MOUSEMOVE: {
-            const int buttons = ((keys & win::MK_LBUTTON) ? vbLeftButton : 0) |
-                                ((keys & win::MK_RBUTTON) ? vbRightButton : 0) |
-                                ((keys & win::MK_MBUTTON) ? vbMiddleButton : 0);
-            UserControl_MouseMove(buttons, shift, fx, fy);
+            UserControl_MouseMove(MouseButtonState(keys), shift, fx, fy);
             break;
         }
         case win::WM_LBUTTONUP:

@@ -36,6 +36,11 @@ constexpr int vbShiftMask = 1;
 constexpr int vbCtrlMask = 2;
 constexpr int vbAltMask = 4;
 
+// The shift keys and the buttons held, as the mouse events report them, from the key state a
+// mouse message carries (Alt is read from the keyboard: messages do not carry it).
+int MouseShiftState(int keys);
+int MouseButtonState(int keys);
+
 // MousePointer values.
 enum MousePointerValue : int {
     vbDefault = 0,
