@@ -2,12 +2,10 @@
 
 #include "Draw.h"
 #include "forms/Form.h"
-#include "forms/Mnemonic.h"
 
 namespace forms {
 
-CommandButton::CommandButton(std::string name) : Control(std::move(name)) {
-    Prop<CommandButton>("Caption", &CommandButton::Caption, &CommandButton::SetCaption);
+CommandButton::CommandButton(std::string name) : PushControl(std::move(name)) {
     Prop<CommandButton>("Default", &CommandButton::Default, &CommandButton::SetDefault);
     Prop<CommandButton>("Cancel", &CommandButton::Cancel, &CommandButton::SetCancel);
     Prop<CommandButton>("Value", &CommandButton::Value, &CommandButton::SetValue);
@@ -15,15 +13,8 @@ CommandButton::CommandButton(std::string name) : Control(std::move(name)) {
 }
 
 void CommandButton::ResetState() {
-    Control::ResetState();
-    caption_.clear();
+    PushControl::ResetState();
     default_ = cancel_ = false;
-    push_.Reset();
-}
-
-void CommandButton::SetCaption(const std::string& caption) {
-    caption_ = caption;
-    Invalidate();
 }
 
 void CommandButton::SetDefault(bool on) {
@@ -46,13 +37,6 @@ void CommandButton::SetCancel(bool on) {
     cancel_ = on;
 }
 
-char32_t CommandButton::AccessKey() const { return ParseMnemonic(caption_).key; }
-
-void CommandButton::OnAccessKey() {
-    SetFocus();
-    Press();
-}
-
 void CommandButton::Press() {
     if (!Enabled()) return;
     Click();
@@ -67,38 +51,9 @@ bool CommandButton::LooksDefault() const {
     return !dynamic_cast<const CommandButton*>(active);
 }
 
-void CommandButton::OnFocus(bool gained) {
-    if (!gained) push_.LoseFocus();
-    Invalidate();
-}
-
-void CommandButton::OnMouse(win::UINT msg, int x, int y, int keys) {
-    const win::RECT r = PixelRect();
-    const bool inside = x >= 0 && y >= 0 && x < r.right - r.left && y < r.bottom - r.top;
-    bool click = false;
-    if (push_.Mouse(msg, inside, &click)) Invalidate();
-    Control::OnMouse(msg == win::WM_LBUTTONDBLCLK ? win::WM_LBUTTONDOWN : msg, x, y, keys);
-    if (click && hWnd()) Press();
-}
-
 void CommandButton::OnKeyDown(win::UINT vk, int shift) {
-    (void)shift;
-    if (vk == win::VK_SPACE) {
-        push_.PressSpace();
-        Invalidate();
-    } else if (vk == win::VK_RETURN) {
-        Press();
-    }
-}
-
-win::LRESULT CommandButton::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
-    if (msg == win::WM_KEYUP && wParam == win::VK_SPACE && push_.ReleaseSpace()) {
-        Invalidate();
-        const win::LRESULT r = Control::WndProc(msg, wParam, lParam);
-        if (hWnd()) Press();
-        return r;
-    }
-    return Control::WndProc(msg, wParam, lParam);
+    PushControl::OnKeyDown(vk, shift);
+    if (vk == win::VK_RETURN) Press();
 }
 
 void CommandButton::Draw(win::HDC hdc) {
@@ -110,15 +65,15 @@ void CommandButton::Draw(win::HDC hdc) {
         draw::Frame(hdc, r, draw::Sys(win::COLOR_3DDKSHADOW));
         inner = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
     }
-    if (push_.pushed) {
+    if (Pushed()) {
         draw::Frame(hdc, inner, draw::Sys(win::COLOR_BTNSHADOW));
     } else {
         draw::RaisedEdge(hdc, inner);
     }
     win::RECT text = r;
-    if (push_.pushed) win::OffsetRect(&text, 1, 1);
+    if (Pushed()) win::OffsetRect(&text, 1, 1);
     draw::Selected font(hdc, HFont());
-    draw::Text(hdc, caption_, text, win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE,
+    draw::Text(hdc, Caption(), text, win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE,
                ToColorRef(ForeColor()), !Enabled());
     if (HasFocus()) draw::FocusRect(hdc, {r.left + 4, r.top + 4, r.right - 4, r.bottom - 4});
 }

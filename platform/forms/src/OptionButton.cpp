@@ -5,28 +5,19 @@
 #include "Draw.h"
 #include "ToggleLook.h"
 #include "forms/Form.h"
-#include "forms/Mnemonic.h"
 
 namespace forms {
 
-OptionButton::OptionButton(std::string name) : Control(std::move(name)) {
-    Prop<OptionButton>("Caption", &OptionButton::Caption, &OptionButton::SetCaption);
+OptionButton::OptionButton(std::string name) : PushControl(std::move(name)) {
     Prop<OptionButton>("Value", &OptionButton::Value, &OptionButton::SetValue);
     Prop<OptionButton>("Alignment", &OptionButton::Alignment, &OptionButton::SetAlignment);
     ResetState();
 }
 
 void OptionButton::ResetState() {
-    Control::ResetState();
-    caption_.clear();
+    PushControl::ResetState();
     value_ = false;
     alignment_ = 0;
-    push_.Reset();
-}
-
-void OptionButton::SetCaption(const std::string& caption) {
-    caption_ = caption;
-    Invalidate();
 }
 
 void OptionButton::SetAlignment(int alignment) {
@@ -43,7 +34,7 @@ void OptionButton::SetValue(bool on) {
     Click();
 }
 
-void OptionButton::UserClick() {
+void OptionButton::Press() {
     if (!Enabled()) return;
     if (!value_) {
         value_ = true;
@@ -53,34 +44,8 @@ void OptionButton::UserClick() {
     Click();
 }
 
-char32_t OptionButton::AccessKey() const { return ParseMnemonic(caption_).key; }
-
-void OptionButton::OnAccessKey() {
-    SetFocus();
-    UserClick();
-}
-
-void OptionButton::OnFocus(bool gained) {
-    if (!gained) push_.LoseFocus();
-    Invalidate();
-}
-
-void OptionButton::OnMouse(win::UINT msg, int x, int y, int keys) {
-    const win::RECT r = PixelRect();
-    const bool inside = x >= 0 && y >= 0 && x < r.right - r.left && y < r.bottom - r.top;
-    bool click = false;
-    if (push_.Mouse(msg, inside, &click)) Invalidate();
-    Control::OnMouse(msg == win::WM_LBUTTONDBLCLK ? win::WM_LBUTTONDOWN : msg, x, y, keys);
-    if (click && hWnd()) UserClick();
-}
-
 void OptionButton::OnKeyDown(win::UINT vk, int shift) {
-    (void)shift;
-    if (vk == win::VK_SPACE) {
-        push_.PressSpace();
-        Invalidate();
-        return;
-    }
+    PushControl::OnKeyDown(vk, shift);
     if (vk != win::VK_UP && vk != win::VK_DOWN && vk != win::VK_LEFT && vk != win::VK_RIGHT) return;
     // The arrows move to the previous or next option of the group and select it.
     Form* form = GetForm();
@@ -99,26 +64,16 @@ void OptionButton::OnKeyDown(win::UINT vk, int shift) {
     const bool forward = vk == win::VK_DOWN || vk == win::VK_RIGHT;
     OptionButton* next = group[(i + (forward ? 1 : group.size() - 1)) % group.size()];
     next->SetFocus();
-    next->UserClick();
-}
-
-win::LRESULT OptionButton::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
-    if (msg == win::WM_KEYUP && wParam == win::VK_SPACE && push_.ReleaseSpace()) {
-        Invalidate();
-        const win::LRESULT r = Control::WndProc(msg, wParam, lParam);
-        if (hWnd()) UserClick();
-        return r;
-    }
-    return Control::WndProc(msg, wParam, lParam);
+    next->Press();
 }
 
 void OptionButton::Draw(win::HDC hdc) {
     win::RECT r;
     win::GetClientRect(hWnd(), &r);
     draw::Selected font(hdc, HFont());
-    PaintToggle(hdc, r, 12, alignment_ == 1, caption_, ToColorRef(BackColor()),
+    PaintToggle(hdc, r, 12, alignment_ == 1, Caption(), ToColorRef(BackColor()),
                 ToColorRef(ForeColor()), Enabled(), HasFocus(), [&](int x, int y) {
-                    draw::RadioButton(hdc, x, y, value_, Enabled(), push_.pushed);
+                    draw::RadioButton(hdc, x, y, value_, Enabled(), Pushed());
                 });
 }
 

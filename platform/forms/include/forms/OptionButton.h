@@ -3,18 +3,15 @@
 // (only when it was off); the user's click always runs it. Arrow keys move through the group.
 #pragma once
 
-#include "forms/Control.h"
-#include "forms/PushTracker.h"
+#include "forms/PushControl.h"
 
 namespace forms {
 
-class OptionButton : public Control {
+class OptionButton : public PushControl {
 public:
     explicit OptionButton(std::string name);
     const char* Kind() const override { return "OptionButton"; }
 
-    const std::string& Caption() const { return caption_; }
-    void SetCaption(const std::string& caption);
     bool Value() const { return value_; }
     void SetValue(bool on);
     int Alignment() const { return alignment_; }  // 0 button left of the text, 1 right of it
@@ -22,26 +19,18 @@ public:
 
     bool IsOptionButton() const override { return true; }
     bool OptionValue() const override { return value_; }
-    char32_t AccessKey() const override;
-    void OnAccessKey() override;
     // The user's click: selects it and runs Click.
-    void UserClick();
+    void Press() override;
 
 protected:
     const char* WindowClass() const override { return "LqOptionButton"; }
     void ResetState() override;
     void Draw(win::HDC hdc) override;
-    void OnMouse(win::UINT msg, int x, int y, int keys) override;
     void OnKeyDown(win::UINT vk, int shift) override;
-    void OnFocus(bool gained) override;
-    bool HandlesClickItself() const override { return true; }
-    win::LRESULT WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) override;
 
 private:
-    std::string caption_;
     bool value_ = false;
     int alignment_ = 0;
-    PushTracker push_;
 };
 
 }  // namespace forms
