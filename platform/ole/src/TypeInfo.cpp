@@ -1,5 +1,7 @@
 #include "ole/TypeInfo.h"
 
+#include "core/Strings.h"
+
 namespace ole {
 
 const char* ValueTypeName(ValueType type) {
@@ -61,16 +63,7 @@ std::optional<core::VarType> VarTypeOf(ValueType type) {
     return std::nullopt;
 }
 
-bool NamesEqual(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
+bool NamesEqual(std::string_view a, std::string_view b) { return core::EqualsNoCase(a, b); }
 
 bool MemberInfo::Supports(InvokeKind kind) const {
     switch (kind) {

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/Strings.h"
+
 namespace shell {
 namespace fs = std::filesystem;
 
@@ -19,17 +21,6 @@ std::string Env(const char* name) {
 std::string Home() {
     std::string home = Env("HOME");
     return home.empty() ? std::string("/") : home;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 std::vector<std::string> SplitComponents(std::string_view path) {
@@ -62,7 +53,7 @@ std::string Resolve(fs::path base, const std::vector<std::string>& parts, size_t
         std::error_code ec;
         if (!fs::exists(next, ec)) {
             for (const auto& entry : fs::directory_iterator(base, ec)) {
-                if (EqualNoCase(entry.path().filename().string(), part)) {
+                if (core::EqualsNoCase(entry.path().filename().string(), part)) {
                     next = entry.path();
                     break;
                 }
@@ -129,8 +120,8 @@ std::optional<std::string> ToHostPath(std::string_view windowsPath) {
         const std::vector<std::string> parts = SplitComponents(windowsPath.substr(2));
         if (drive == 'z') return Resolve("/", parts, 0);
         if (drive != 'c') return std::nullopt;
-        if (parts.size() >= 2 && EqualNoCase(parts[0], "windows") &&
-            EqualNoCase(parts[1], "desktop")) {
+        if (parts.size() >= 2 && core::EqualsNoCase(parts[0], "windows") &&
+            core::EqualsNoCase(parts[1], "desktop")) {
             return Resolve(DesktopDir(), parts, 2);
         }
         return Resolve(DriveCRoot(), parts, 0);

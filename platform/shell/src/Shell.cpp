@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/Ansi.h"
+#include "core/Strings.h"
 #include "shell/Paths.h"
 
 extern char** environ;
@@ -30,13 +31,6 @@ constexpr HANDLE kStarted = 42;
 
 char Lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
 }
 
 bool IsAlpha(char c) {
@@ -175,8 +169,8 @@ HANDLE ShellExecuteA(HWND hwnd, const char* operation, const char* file, const c
     (void)hwnd;
     (void)parameters;
     (void)showCommand;
-    if (operation && *operation && !EqualNoCase(operation, "open") &&
-        !EqualNoCase(operation, "explore"))
+    if (operation && *operation && !core::EqualsNoCase(operation, "open") &&
+        !core::EqualsNoCase(operation, "explore"))
         return SE_ERR_NOASSOC;
     if (!file || !*file) return SE_ERR_FNF;
     const std::string text = core::AnsiToUtf8(file);

@@ -19,4 +19,7 @@ Result<std::string> Right(std::string_view s, std::int64_t n);
 // for a start below 1.
 Result<std::string> Mid(std::string_view s, std::int64_t start, std::int64_t n = -1);
 
+// Whether two names are equal without regard to ASCII case, as keys, names and schemes compare.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
 }  // namespace core

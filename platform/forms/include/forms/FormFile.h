@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "core/Error.h"
+#include "core/Strings.h"
 #include "forms/Value.h"
 
 namespace forms {
@@ -70,7 +71,7 @@ core::Result<FormNode> ParseFormFile(std::string_view text, const FormFileLimits
 // Writes a node so that ParseFormFile gives it back equal.
 std::string WriteFormFile(const FormNode& node);
 
-// Case-insensitive ASCII comparison, as names and property keys compare.
-bool EqualsNoCase(std::string_view a, std::string_view b);
+// Names and property keys compare without regard to case.
+using core::EqualsNoCase;
 
 }  // namespace forms
