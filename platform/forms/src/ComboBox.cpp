@@ -15,17 +15,6 @@ namespace {
 constexpr int kButtonWidth = 16;
 constexpr int kMaxRows = 8;
 constexpr int kScrollWidth = 16;
-
-bool LessNoCase(const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-    }
-    return a.size() < b.size();
-}
 }  // namespace
 
 ComboBox::ComboBox(std::string name) : Control(std::move(name)) {
@@ -43,8 +32,7 @@ void ComboBox::ResetState() {
     Control::ResetState();
     SetBackColor(vbWindowBackground);
     SetForeColor(vbWindowText);
-    items_.clear();
-    listIndex_ = -1;
+    items_.Clear();
     style_ = 0;
     sorted_ = false;
     hot_ = -1;
@@ -52,53 +40,34 @@ void ComboBox::ResetState() {
 }
 
 void ComboBox::AddItem(const std::string& item, int index) {
-    std::size_t at = items_.size();
-    if (sorted_) {
-        at = 0;
-        while (at < items_.size() && !LessNoCase(item, items_[at].text)) ++at;
-    } else if (index >= 0 && index <= static_cast<int>(items_.size())) {
-        at = static_cast<std::size_t>(index);
-    }
-    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), Item{item});
-    if (listIndex_ >= static_cast<int>(at)) ++listIndex_;
+    items_.Add(item, index, sorted_);
     Invalidate();
 }
 
 void ComboBox::RemoveItem(int index) {
-    if (index < 0 || index >= ListCount()) return;
-    items_.erase(items_.begin() + index);
-    if (listIndex_ == index) listIndex_ = -1;
-    else if (listIndex_ > index) --listIndex_;
-    Invalidate();
+    if (items_.Remove(index)) Invalidate();
 }
 
 void ComboBox::Clear() {
     DropDown(false);
-    items_.clear();
-    listIndex_ = -1;
+    items_.Clear();
     Invalidate();
 }
 
-std::string ComboBox::List(int index) const {
-    if (index < 0 || index >= ListCount()) return {};
-    return items_[static_cast<std::size_t>(index)].text;
-}
+std::string ComboBox::List(int index) const { return items_.Text(index); }
 
-int ComboBox::ItemData(int index) const {
-    if (index < 0 || index >= ListCount()) return 0;
-    return items_[static_cast<std::size_t>(index)].data;
-}
+int ComboBox::ItemData(int index) const { return items_.Data(index); }
 
 void ComboBox::SetItemData(int index, int data) {
-    if (index >= 0 && index < ListCount()) items_[static_cast<std::size_t>(index)].data = data;
+    if (items_.Valid(index)) items_.At(index).data = data;
 }
 
 void ComboBox::SetListIndex(int index) { Select(index); }
 
 void ComboBox::Select(int index) {
     if (index < -1 || index >= ListCount()) index = -1;
-    if (index == listIndex_) return;
-    listIndex_ = index;
+    if (index == items_.selected) return;
+    items_.selected = index;
     Invalidate();
     Click();
 }
@@ -145,7 +114,7 @@ void ComboBox::DropDown(bool open) {
     if (!popup_) return;
     win::SetWindowLongPtrA(popup_, win::GWLP_USERDATA, reinterpret_cast<win::LONG_PTR>(this));
     user::SetWindowRole(popup_, user::WindowRole::Menu);
-    hot_ = listIndex_;
+    hot_ = items_.selected;
     popupTop_ = 0;
     ScrollPopup(std::max(0, hot_ - PopupRows() + 1));
     win::ShowWindow(popup_, win::SW_SHOWNA);
@@ -213,7 +182,7 @@ void ComboBox::PaintPopup(win::HDC hdc) {
         const win::RECT item{1, 1 + row * h, right, 1 + (row + 1) * h};
         const bool hot = i == hot_;
         if (hot) draw::Fill(hdc, item, draw::Sys(win::COLOR_HIGHLIGHT));
-        draw::Text(hdc, items_[static_cast<std::size_t>(i)].text,
+        draw::Text(hdc, items_.At(i).text,
                    {item.left + 2, item.top, item.right, item.bottom},
                    win::DT_LEFT | win::DT_VCENTER | win::DT_SINGLELINE | win::DT_NOPREFIX,
                    hot ? draw::Sys(win::COLOR_HIGHLIGHTTEXT) : ToColorRef(ForeColor()));
@@ -315,9 +284,9 @@ void ComboBox::OnKeyDown(win::UINT vk, int shift) {
     if (n == 0) return;
     switch (vk) {
         case win::VK_UP:
-        case win::VK_LEFT: Select(std::max(0, listIndex_ - 1)); break;
+        case win::VK_LEFT: Select(std::max(0, items_.selected - 1)); break;
         case win::VK_DOWN:
-        case win::VK_RIGHT: Select(std::min(n - 1, listIndex_ + 1)); break;
+        case win::VK_RIGHT: Select(std::min(n - 1, items_.selected + 1)); break;
         case win::VK_HOME: Select(0); break;
         case win::VK_END: Select(n - 1); break;
         case win::VK_F4: DropDown(true); break;
@@ -329,10 +298,10 @@ void ComboBox::OnChar(char32_t ch) {
     if (ch <= 0x20 || ListCount() == 0) return;
     const char32_t key = AccessKeyUpper(ch);
     const int n = ListCount();
-    const int from = popup_ ? hot_ : listIndex_;
+    const int from = popup_ ? hot_ : items_.selected;
     for (int k = 1; k <= n; ++k) {
         const int i = (std::max(from, -1) + k + n) % n;
-        const std::string& text = items_[static_cast<std::size_t>(i)].text;
+        const std::string& text = items_.At(i).text;
         std::size_t pos = 0;
         if (!text.empty() && AccessKeyUpper(core::NextCodePoint(text, pos)) == key) {
             if (popup_) {
@@ -373,7 +342,7 @@ win::LRESULT ComboBox::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lP
         case win::WM_MOUSEWHEEL: {
             const int steps = -win::GET_WHEEL_DELTA_WPARAM(wParam) / win::WHEEL_DELTA;
             if (popup_) ScrollPopup(popupTop_ + 3 * steps);
-            else if (ListCount() > 0) Select(std::clamp(listIndex_ + steps, 0, ListCount() - 1));
+            else if (ListCount() > 0) Select(std::clamp(items_.selected + steps, 0, ListCount() - 1));
             return 0;
         }
         default: break;

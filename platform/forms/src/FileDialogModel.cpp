@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "core/Strings.h"
 #include "forms/FormFile.h"
 #include "shell/Paths.h"
 
@@ -21,15 +22,6 @@ std::string Trim(std::string_view s) {
 }
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool LessNoCase(const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const char x = Lower(a[i]), y = Lower(b[i]);
-        if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-    }
-    return a.size() < b.size();
-}
 
 std::vector<std::string> SplitPath(std::string_view path) {
     std::vector<std::string> parts;
@@ -276,8 +268,8 @@ void FileDialogModel::Refresh() {
         std::none_of(dirs.begin(), dirs.end(),
                      [](const std::string& d) { return EqualsNoCase(d, "desktop"); }))
         dirs.push_back("desktop");  // the desktop lives elsewhere but shows here
-    std::sort(dirs.begin(), dirs.end(), LessNoCase);
-    std::sort(files.begin(), files.end(), LessNoCase);
+    std::sort(dirs.begin(), dirs.end(), core::LessNoCase);
+    std::sort(files.begin(), files.end(), core::LessNoCase);
 
     files_.clear();
     for (const std::string& f : files)

@@ -92,17 +92,6 @@ void PaintIcon(win::HDC hdc, ListIcon icon, int x, int y) {
 
 namespace {
 constexpr int kScrollWidth = 16;
-
-bool LessNoCase(const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-    }
-    return a.size() < b.size();
-}
 }  // namespace
 
 ListBox::ListBox(std::string name) : Control(std::move(name)) {
@@ -118,8 +107,7 @@ void ListBox::ResetState() {
     Control::ResetState();
     SetBackColor(vbWindowBackground);
     SetForeColor(vbWindowText);
-    items_.clear();
-    listIndex_ = -1;
+    items_.Clear();
     top_ = 0;
     sorted_ = false;
     selecting_ = false;
@@ -129,61 +117,40 @@ void ListBox::ResetState() {
 // ---- Items -----------------------------------------------------------------------------------
 
 void ListBox::AddItem(const std::string& item, int index) {
-    Item it{item};
-    std::size_t at = items_.size();
-    if (sorted_) {
-        at = static_cast<std::size_t>(
-            std::upper_bound(items_.begin(), items_.end(), it,
-                             [](const Item& a, const Item& b) { return LessNoCase(a.text, b.text); }) -
-            items_.begin());
-    } else if (index >= 0 && index <= static_cast<int>(items_.size())) {
-        at = static_cast<std::size_t>(index);
-    }
-    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), it);
-    if (listIndex_ >= static_cast<int>(at)) ++listIndex_;
+    items_.Add(item, index, sorted_);
     Invalidate();
 }
 
 void ListBox::RemoveItem(int index) {
-    if (index < 0 || index >= ListCount()) return;
-    items_.erase(items_.begin() + index);
-    if (listIndex_ == index) listIndex_ = -1;
-    else if (listIndex_ > index) --listIndex_;
+    if (!items_.Remove(index)) return;
     ScrollTo(top_);
     Invalidate();
 }
 
 void ListBox::Clear() {
-    items_.clear();
-    listIndex_ = -1;
+    items_.Clear();
     top_ = 0;
     Invalidate();
 }
 
-std::string ListBox::List(int index) const {
-    if (index < 0 || index >= ListCount()) return {};
-    return items_[static_cast<std::size_t>(index)].text;
-}
+std::string ListBox::List(int index) const { return items_.Text(index); }
 
 void ListBox::SetList(int index, const std::string& text) {
-    if (index < 0 || index >= ListCount()) return;
-    items_[static_cast<std::size_t>(index)].text = text;
+    if (!items_.Valid(index)) return;
+    items_.At(index).text = text;
     Invalidate();
 }
 
-int ListBox::ItemData(int index) const {
-    if (index < 0 || index >= ListCount()) return 0;
-    return items_[static_cast<std::size_t>(index)].data;
-}
+int ListBox::ItemData(int index) const { return items_.Data(index); }
 
 void ListBox::SetItemData(int index, int data) {
-    if (index >= 0 && index < ListCount()) items_[static_cast<std::size_t>(index)].data = data;
+    if (items_.Valid(index)) items_.At(index).data = data;
 }
 
 void ListBox::SetItemLook(int index, ListIcon icon, int indent) {
-    if (index < 0 || index >= ListCount()) return;
-    items_[static_cast<std::size_t>(index)].icon = icon;
-    items_[static_cast<std::size_t>(index)].indent = std::max(0, indent);
+    if (!items_.Valid(index)) return;
+    items_.At(index).icon = icon;
+    items_.At(index).indent = std::max(0, indent);
     itemHeight_ = 0;
     Invalidate();
 }
@@ -192,8 +159,8 @@ void ListBox::SetListIndex(int index) { Select(index, true); }
 
 void ListBox::Select(int index, bool raiseClick) {
     if (index < -1 || index >= ListCount()) index = -1;
-    if (index == listIndex_) return;
-    listIndex_ = index;
+    if (index == items_.selected) return;
+    items_.selected = index;
     EnsureVisible(index);
     Invalidate();
     if (raiseClick) Click();
@@ -219,7 +186,7 @@ int ListBox::ItemHeight() {
         if (win::GetTextMetricsA(hdc, &tm)) h = tm.tmHeight;
     }
     win::DeleteDC(hdc);
-    for (const Item& it : items_)
+    for (const ListItems::Item& it : items_.All())
         if (it.icon != ListIcon::None) h = std::max(h, 16);
     itemHeight_ = std::max(1, h);
     return itemHeight_;
@@ -317,7 +284,7 @@ void ListBox::OnMouse(win::UINT msg, int x, int y, int keys) {
 void ListBox::OnKeyDown(win::UINT vk, int shift) {
     (void)shift;
     if (ListCount() == 0) return;
-    const int cur = listIndex_;
+    const int cur = items_.selected;
     switch (vk) {
         case win::VK_UP: Select(std::max(0, cur - 1), true); break;
         case win::VK_DOWN: Select(std::min(ListCount() - 1, cur + 1), true); break;
@@ -335,8 +302,8 @@ void ListBox::OnChar(char32_t ch) {
     const char32_t key = AccessKeyUpper(ch);
     const int n = ListCount();
     for (int k = 1; k <= n; ++k) {
-        const int i = (std::max(listIndex_, -1) + k + n) % n;
-        const std::string& text = items_[static_cast<std::size_t>(i)].text;
+        const int i = (std::max(items_.selected, -1) + k + n) % n;
+        const std::string& text = items_.At(i).text;
         if (text.empty()) continue;
         std::size_t pos = 0;
         if (AccessKeyUpper(core::NextCodePoint(text, pos)) == key) {
@@ -366,14 +333,14 @@ void ListBox::Draw(win::HDC hdc) {
     const int h = ItemHeight();
     const win::COLORREF text = Enabled() ? ToColorRef(ForeColor()) : draw::Sys(win::COLOR_GRAYTEXT);
     for (int i = top_; i < ListCount() && (i - top_) * h < client.bottom; ++i) {
-        const Item& it = items_[static_cast<std::size_t>(i)];
+        const ListItems::Item& it = items_.At(i);
         const int y = (i - top_) * h;
         int x = 2 + it.indent * 8;
         if (it.icon != ListIcon::None) {
             listlook::PaintIcon(hdc, it.icon, x, y + (h - 13) / 2);
             x += 19;
         }
-        const bool selected = i == listIndex_;
+        const bool selected = i == items_.selected;
         const win::SIZE size = draw::Measure(hdc, it.text);
         win::RECT textRect{x, y, listRight, y + h};
         win::RECT box = {x - 1, y, std::min<int>(x + size.cx + 2, listRight), y + h};
@@ -384,7 +351,7 @@ void ListBox::Draw(win::HDC hdc) {
                    selected ? draw::Sys(win::COLOR_HIGHLIGHTTEXT) : text);
         if (selected && HasFocus()) draw::FocusRect(hdc, box);
     }
-    if (HasFocus() && listIndex_ < 0 && ListCount() > 0)
+    if (HasFocus() && items_.selected < 0 && ListCount() > 0)
         draw::FocusRect(hdc, {0, 0, listRight, h});
     if (scrolls)
         listlook::PaintScrollBar(hdc, listlook::Layout({listRight, 0, client.right, client.bottom},

@@ -21,5 +21,8 @@ Result<std::string> Mid(std::string_view s, std::int64_t start, std::int64_t n =
 
 // Whether two names are equal without regard to ASCII case, as keys, names and schemes compare.
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// Whether a sorts before b without regard to ASCII case (then by length), as sorted lists and
+// folder listings order names.
+bool LessNoCase(std::string_view a, std::string_view b);
 
 }  // namespace core

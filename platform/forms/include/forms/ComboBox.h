@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forms/Control.h"
+#include "forms/ListItems.h"
 
 namespace forms {
 
@@ -21,13 +22,13 @@ public:
     void AddItem(const std::string& item, int index = -1);
     void RemoveItem(int index);
     void Clear();
-    int ListCount() const { return static_cast<int>(items_.size()); }
+    int ListCount() const { return items_.Count(); }
     std::string List(int index) const;
-    int ListIndex() const { return listIndex_; }
+    int ListIndex() const { return items_.selected; }
     void SetListIndex(int index);
     int ItemData(int index) const;
     void SetItemData(int index, int data);
-    std::string Text() const { return List(listIndex_); }
+    std::string Text() const { return List(items_.selected); }
     int Style() const { return style_; }
     void SetStyle(int style) { style_ = style; }
     bool Sorted() const { return sorted_; }
@@ -55,10 +56,6 @@ protected:
     win::LRESULT WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) override;
 
 private:
-    struct Item {
-        std::string text;
-        int data = 0;
-    };
     static win::LRESULT PopupProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
                                   win::LPARAM lParam);
     void Select(int index);
@@ -68,8 +65,7 @@ private:
     void PaintPopup(win::HDC hdc);
     void ScrollPopup(int top);
 
-    std::vector<Item> items_;
-    int listIndex_ = -1;
+    ListItems items_;
     int style_ = 0;
     bool sorted_ = false;
     win::HWND popup_ = 0;

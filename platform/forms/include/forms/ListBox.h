@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "forms/Control.h"
+#include "forms/ListItems.h"
 
 namespace forms {
-
-enum class ListIcon { None, FolderOpen, FolderClosed, Drive, File };
 
 class ListBox : public Control {
 public:
@@ -21,10 +20,10 @@ public:
     void AddItem(const std::string& item, int index = -1);
     void RemoveItem(int index);
     void Clear();
-    int ListCount() const { return static_cast<int>(items_.size()); }
+    int ListCount() const { return items_.Count(); }
     std::string List(int index) const;
     void SetList(int index, const std::string& text);
-    int ListIndex() const { return listIndex_; }
+    int ListIndex() const { return items_.selected; }
     void SetListIndex(int index);  // -1 for none; Click runs when it changes
     int TopIndex() const { return top_; }
     void SetTopIndex(int index);
@@ -32,7 +31,7 @@ public:
     void SetItemData(int index, int data);
     bool Sorted() const { return sorted_; }
     void SetSorted(bool on) { sorted_ = on; }
-    std::string Text() const { return List(listIndex_); }
+    std::string Text() const { return List(items_.selected); }
     void SetItemLook(int index, ListIcon icon, int indent);
     // Where an item is on the screen (tests aim the mouse with it).
     win::RECT ItemScreenRect(int index) const;
@@ -53,12 +52,6 @@ protected:
     win::LRESULT WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) override;
 
 private:
-    struct Item {
-        std::string text;
-        int data = 0;
-        ListIcon icon = ListIcon::None;
-        int indent = 0;
-    };
     int ItemHeight();
     int Rows();
     bool Scrolls();
@@ -68,8 +61,7 @@ private:
     int ItemAt(int y);
     void ScrollTo(int top);
 
-    std::vector<Item> items_;
-    int listIndex_ = -1;
+    ListItems items_;
     int top_ = 0;
     bool sorted_ = false;
     bool selecting_ = false;
