@@ -172,9 +172,7 @@ void UserControl::UpdateScaleSize(bool raise) {
     const int w = std::max(0, TwipsToPixels(widthTwips_) - 2 * border);
     const int h = std::max(0, TwipsToPixels(heightTwips_) - 2 * border);
     surface_->Move(0, 0, widthTwips_, heightTwips_);
-    if (w == scaleWidth_ && h == scaleHeight_) return;
-    scaleWidth_ = w;
-    scaleHeight_ = h;
+    if (w == drawing_.Width() && h == drawing_.Height()) return;
     drawing_.Resize(w, h);
     if (raise && propertiesReady_) UserControl_Resize();
 }
@@ -230,7 +228,7 @@ void UserControl::SurfaceMouse(win::UINT msg, int x, int y, int keys) {
     core::RefPtr<UserControl> keep(this);
     const int shift = MouseShiftState(keys);
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-    const bool inside = x >= 0 && y >= 0 && x < scaleWidth_ && y < scaleHeight_;
+    const bool inside = x >= 0 && y >= 0 && x < ScaleWidth() && y < ScaleHeight();
     switch (msg) {
         case win::WM_LBUTTONDOWN: UserControl_MouseDown(vbLeftButton, shift, fx, fy); break;
         case win::WM_RBUTTONDOWN: UserControl_MouseDown(vbRightButton, shift, fx, fy); break;

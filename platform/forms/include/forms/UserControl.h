@@ -106,8 +106,8 @@ public:
     // Where drawing goes: the persistent image with AutoRedraw, else the window (the paint DC
     // while Paint runs).
     win::HDC hDC();
-    int ScaleWidth() const { return scaleWidth_; }    // pixels, inside the border
-    int ScaleHeight() const { return scaleHeight_; }  // pixels, inside the border
+    int ScaleWidth() const { return drawing_.Width(); }    // pixels, inside the border
+    int ScaleHeight() const { return drawing_.Height(); }  // pixels, inside the border
     // Outer size in twips; setting it tells the container.
     int Width() const { return widthTwips_; }
     int Height() const { return heightTwips_; }
@@ -227,8 +227,6 @@ private:
 
     int widthTwips_ = 4800;
     int heightTwips_ = 3600;
-    int scaleWidth_ = 0;
-    int scaleHeight_ = 0;
     int borderStyle_ = 0;
     OleColor maskColor_{0xC0C0C0};
     bool enabled_ = true;
