@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "PictureValue.h"
 #include "WindowClasses.h"
 #include "Windowless.h"
 #include "core/Ansi.h"
@@ -51,14 +50,8 @@ Control::Control(std::string name) : name_(std::move(name)) {
                           fontFromFile_ = true;
                           SetFont(f);
                       });
-    AddProperty(
-        "MouseIcon", [this] { return PictureToValue(mouseIcon_); },
-        [this](const Value& v) {
-            ole::PicturePtr p;
-            core::Error e = PictureFromValue(v, &p);
-            if (!e) SetMouseIcon(p);
-            return e;
-        });
+    AddPictureProperty(
+        "MouseIcon", [this] { return mouseIcon_; }, [this](ole::PicturePtr p) { SetMouseIcon(p); });
 }
 
 Control::~Control() {

@@ -5,7 +5,6 @@
 #include "ControlFactory.h"
 #include "Draw.h"
 #include "MenuBar.h"
-#include "PictureValue.h"
 #include "WindowClasses.h"
 #include "ToolTipRelay.h"
 #include "Windowless.h"
@@ -119,21 +118,9 @@ void Form::RegisterProperties() {
     Prop<Form>("Tag", &Form::Tag, &Form::SetTag);
     AddFontProperties([this]() -> const forms::Font& { return font_; },
                       [this](const forms::Font& f) { font_ = f; });
-    auto pictureProp = [this](const char* name, ole::PicturePtr Form::*member, bool icon) {
-        AddProperty(
-            name, [this, member] { return PictureToValue(this->*member); },
-            [this, member, icon](const Value& v) {
-                ole::PicturePtr p;
-                core::Error e = PictureFromValue(v, &p);
-                if (e) return e;
-                if (icon) SetIcon(p);
-                else SetPicture(p);
-                (void)member;
-                return core::Error();
-            });
-    };
-    pictureProp("Icon", &Form::icon_, true);
-    pictureProp("Picture", &Form::picture_, false);
+    AddPictureProperty("Icon", [this] { return icon_; }, [this](ole::PicturePtr p) { SetIcon(p); });
+    AddPictureProperty(
+        "Picture", [this] { return picture_; }, [this](ole::PicturePtr p) { SetPicture(p); });
 }
 
 void Form::ResetState() {

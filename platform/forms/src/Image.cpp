@@ -1,7 +1,6 @@
 #include "forms/Image.h"
 
 #include "Draw.h"
-#include "PictureValue.h"
 #include "forms/Units.h"
 
 namespace forms {
@@ -26,14 +25,8 @@ void DrawPicture(win::HDC hdc, const ole::Picture& picture, const win::RECT& r) 
 }
 
 Image::Image(std::string name) : Control(std::move(name)) {
-    AddProperty(
-        "Picture", [this] { return PictureToValue(picture_); },
-        [this](const Value& v) {
-            ole::PicturePtr p;
-            core::Error e = PictureFromValue(v, &p);
-            if (!e) SetPicture(p);
-            return e;
-        });
+    AddPictureProperty(
+        "Picture", [this] { return picture_; }, [this](ole::PicturePtr p) { SetPicture(p); });
     Prop<Image>("Stretch", &Image::Stretch, &Image::SetStretch);
     Prop<Image>("BorderStyle", &Image::BorderStyle, &Image::SetBorderStyle);
     ResetState();

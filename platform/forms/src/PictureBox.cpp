@@ -1,7 +1,6 @@
 #include "forms/PictureBox.h"
 
 #include "Draw.h"
-#include "PictureValue.h"
 #include "forms/Image.h"
 #include "forms/Units.h"
 
@@ -12,14 +11,8 @@ PictureBox::PictureBox(std::string name)
       drawing_({[this] { return hWnd(); }, [this] { return BackColor(); },
                 [this] { return ForeColor(); },
                 [this](win::HDC hdc, const win::RECT& r) { Erase(hdc, r); }}) {
-    AddProperty(
-        "Picture", [this] { return PictureToValue(picture_); },
-        [this](const Value& v) {
-            ole::PicturePtr p;
-            core::Error e = PictureFromValue(v, &p);
-            if (!e) SetPicture(p);
-            return e;
-        });
+    AddPictureProperty(
+        "Picture", [this] { return picture_; }, [this](ole::PicturePtr p) { SetPicture(p); });
     Prop<PictureBox>("AutoSize", &PictureBox::AutoSize, &PictureBox::SetAutoSize);
     Prop<PictureBox>("BorderStyle", &PictureBox::BorderStyle, &PictureBox::SetBorderStyle);
     Prop<PictureBox>("AutoRedraw", &PictureBox::AutoRedraw, &PictureBox::SetAutoRedraw);

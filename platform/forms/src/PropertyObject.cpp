@@ -1,5 +1,6 @@
 #include "forms/PropertyObject.h"
 
+#include "PictureValue.h"
 #include "forms/FormFile.h"
 
 namespace forms {
@@ -72,6 +73,18 @@ void PropertyObject::AddFontProperties(std::function<const Font&()> get,
         [](Font& f, bool v) { f.underline = v; });
     one("FontStrikethru", [](const Font& f) { return f.strikethrough; },
         [](Font& f, bool v) { f.strikethrough = v; });
+}
+
+void PropertyObject::AddPictureProperty(std::string name, std::function<ole::PicturePtr()> get,
+                                        std::function<void(ole::PicturePtr)> set) {
+    AddProperty(
+        std::move(name), [get] { return PictureToValue(get()); },
+        [set](const Value& v) {
+            ole::PicturePtr p;
+            core::Error e = PictureFromValue(v, &p);
+            if (!e) set(std::move(p));
+            return e;
+        });
 }
 
 }  // namespace forms

@@ -15,6 +15,7 @@
 #include "core/OleColor.h"
 #include "forms/Font.h"
 #include "forms/Value.h"
+#include "ole/Picture.h"
 
 namespace forms {
 
@@ -39,9 +40,14 @@ protected:
     // FontName, FontSize, FontBold, FontItalic, FontUnderline and FontStrikethru, each read from
     // and written back through the whole font.
     void AddFontProperties(std::function<const Font&()> get, std::function<void(const Font&)> set);
+    // A picture, carried in form files as the bytes it was loaded from; bytes that are no
+    // picture give error 481 and change nothing.
+    void AddPictureProperty(std::string name, std::function<ole::PicturePtr()> get,
+                            std::function<void(ole::PicturePtr)> set);
 
     // Typed registration: Prop("Caption", &Label::Caption, &Label::SetCaption). The value type
-    // is the getter's: std::string, int, bool, double or std::uint32_t or OleColor (colours, written hex).
+    // is the getter's: std::string, int, bool, double, or std::uint32_t or OleColor (colours,
+    // written hex).
     template <class Self, class Get, class Set>
     void Prop(std::string name, Get get, Set set) {
         Self* self = static_cast<Self*>(this);
