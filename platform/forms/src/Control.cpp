@@ -246,6 +246,14 @@ void Control::Invalidate() {
     }
 }
 
+void Control::ExStyleChanged() {
+    if (!hwnd_) return;
+    win::SetWindowLongPtrA(hwnd_, win::GWL_EXSTYLE, static_cast<win::LONG_PTR>(WindowExStyle()));
+    win::SetWindowPos(hwnd_, 0, 0, 0, 0, 0,
+                      win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE |
+                          win::SWP_FRAMECHANGED);
+}
+
 void Control::Refresh() {
     Invalidate();
     if (hwnd_) win::UpdateWindow(hwnd_);

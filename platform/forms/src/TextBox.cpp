@@ -91,12 +91,7 @@ void TextBox::SetAlignment(int alignment) {
 
 void TextBox::SetBorderStyle(int style) {
     borderStyle_ = style ? 1 : 0;
-    if (hWnd()) {
-        win::SetWindowLongPtrA(hWnd(), win::GWL_EXSTYLE, static_cast<win::LONG_PTR>(WindowExStyle()));
-        win::SetWindowPos(hWnd(), 0, 0, 0, 0, 0,
-                          win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER |
-                              win::SWP_NOACTIVATE | win::SWP_FRAMECHANGED);
-    }
+    ExStyleChanged();
     Invalidate();
 }
 

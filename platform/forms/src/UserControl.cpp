@@ -181,12 +181,7 @@ void UserControl::SetBorderStyle(int style) {
     style = style == 1 ? 1 : 0;
     if (style == borderStyle_) return;
     borderStyle_ = style;
-    if (const win::HWND h = hWnd()) {
-        win::SetWindowLongPtrA(h, win::GWL_EXSTYLE, style ? win::WS_EX_CLIENTEDGE : 0);
-        win::SetWindowPos(h, 0, 0, 0, 0, 0,
-                          win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER |
-                              win::SWP_NOACTIVATE | win::SWP_FRAMECHANGED);
-    }
+    surface_->ExStyleChanged();
     UpdateScaleSize(true);
 }
 

@@ -25,6 +25,7 @@ public:
     void DetachAll();
 
     using Control::Cursor;
+    using Control::ExStyleChanged;
     using Control::Invalidate;
 
 protected:

@@ -197,6 +197,8 @@ protected:
 
     // Redraws the control.
     void Invalidate();
+    // The window takes WindowExStyle() again, with its frame (a border that came or went).
+    void ExStyleChanged();
     // The GDI font for drawing (made on first use, freed when the form unloads).
     win::HFONT HFont();
     // The form's twips from the control's pixels, for event arguments.
