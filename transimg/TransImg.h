@@ -61,9 +61,6 @@ public:
     void PiSet(std::int32_t x, std::int32_t y, std::int32_t Color);
     std::string Version();
 
-    // Whether the control's own tooltip text replaces the container's.
-    bool HasOwnToolTip() const { return m_HasOwnToolTip; }
-
 protected:
     void UserControl_Initialize() override;
     void UserControl_InitProperties() override;
@@ -102,6 +99,8 @@ private:
     core::OleColor m_CheckColor;
     bool m_ClearingURL = false;
     bool m_SettingFromURL = false;
+    // Once the control has had a tooltip text of its own, its tooltip shows that text rather
+    // than the container's.
     bool m_HasOwnToolTip = false;
 };
 
