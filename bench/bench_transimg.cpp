@@ -19,7 +19,7 @@
 
 #include "core/Variant.h"
 #include "display/Display.h"
-#include "forms/ControlHost.h"
+#include "hosting/ControlHost.h"
 #include "forms/Form.h"
 #include "gdi/Gdi.h"
 #include "ole/Picture.h"

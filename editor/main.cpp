@@ -2,7 +2,7 @@
 #include "Linkquill.h"
 #include "display/Display.h"
 #include "forms/App.h"
-#include "forms/FirstFrameProbe.h"
+#include "hosting/FirstFrameProbe.h"
 #include "frmLinkquill.h"
 #include "shell/Paths.h"
 

@@ -20,9 +20,6 @@ constexpr support::LibraryVersion kVersion{"Halcyrix Transparent Image ActiveX C
 constexpr int kTwipsPerPixelX = forms::UserControl::TwipsPerPixelX;
 constexpr int kTwipsPerPixelY = forms::UserControl::TwipsPerPixelY;
 
-constexpr core::OleColor kHighlight3D{0x80000014u};
-constexpr core::OleColor kButtonShadow{0x80000010u};
-constexpr core::OleColor kButtonFace{0x8000000Fu};
 constexpr core::OleColor kDefaultMask{0xC0C0C0u};
 
 constexpr const char* kChecksTooSlow =
@@ -138,7 +135,7 @@ void TransImg::UserControl_InitProperties() {
     SetStretch(false);
     SetEnabled(true);
     SetBackColor(UserControl::BackColor());
-    SetCheckColor(kHighlight3D);
+    SetCheckColor(forms::vb3DHighlight);
     SetToolTipText("");
 }
 
@@ -148,10 +145,11 @@ void TransImg::UserControl_ReadProperties(const ole::PropertyBag& PropBag) {
         return v ? *v : fallback;
     };
     if (auto v = read("AutoSize", core::Variant(true)).ToBool()) SetAutoSize(*v);
-    if (auto v = read("BackColor", core::Variant(kButtonFace)).ToColor()) SetBackColor(*v);
+    if (auto v = read("BackColor", core::Variant(forms::vbButtonFace)).ToColor()) SetBackColor(*v);
     if (auto v = read("BorderStyle", core::Variant(std::int32_t{0})).ToInt32())
         SetBorderStyle(static_cast<eBorderStyle>(*v));
-    if (auto v = read("CheckColor", core::Variant(kHighlight3D)).ToColor()) SetCheckColor(*v);
+    if (auto v = read("CheckColor", core::Variant(forms::vb3DHighlight)).ToColor())
+        SetCheckColor(*v);
     if (auto v = read("DrawCheckPattern", core::Variant(false)).ToBool())
         SetDrawCheckPattern(*v);
     if (auto v = read("Enabled", core::Variant(true)).ToBool()) SetEnabled(*v);
@@ -177,12 +175,13 @@ void TransImg::UserControl_ReadProperties(const ole::PropertyBag& PropBag) {
 
 void TransImg::UserControl_WriteProperties(ole::PropertyBag& PropBag) {
     (void)PropBag.WriteProperty("AutoSize", core::Variant(m_AutoSize), core::Variant(true));
-    (void)PropBag.WriteProperty("BackColor", core::Variant(BackColor()), core::Variant(kButtonFace));
+    (void)PropBag.WriteProperty("BackColor", core::Variant(BackColor()),
+                                core::Variant(forms::vbButtonFace));
     (void)PropBag.WriteProperty("BorderStyle",
                                 core::Variant(static_cast<std::int32_t>(BorderStyle())),
                                 core::Variant(std::int32_t{0}));
     (void)PropBag.WriteProperty("CheckColor", core::Variant(m_CheckColor),
-                                core::Variant(kHighlight3D));
+                                core::Variant(forms::vb3DHighlight));
     (void)PropBag.WriteProperty("DrawCheckPattern", core::Variant(m_DrawCheckPattern),
                                 core::Variant(false));
     (void)PropBag.WriteProperty("Enabled", core::Variant(m_Enabled), core::Variant(true));
@@ -218,8 +217,8 @@ void TransImg::pctImage_Paint() {
         } else {
             // No picture is an error here, and ignored.
             (void)m_Painter->PaintDisabledStdPic(hdc, 0, 0, width, height, source.Get(), 0, 0,
-                                                 wanted, hWanted, MaskColor(), kHighlight3D,
-                                                 kButtonShadow, 0);
+                                                 wanted, hWanted, MaskColor(), forms::vb3DHighlight,
+                                                 forms::vbButtonShadow, 0);
         }
     }
     DrawChecks(m_DrawCheckPattern);

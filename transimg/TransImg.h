@@ -12,7 +12,7 @@
 
 #include "PaintEffects.h"
 #include "forms/PictureBox.h"
-#include "forms/UserControl.h"
+#include "hosting/UserControl.h"
 
 namespace clearpane {
 

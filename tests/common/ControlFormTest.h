@@ -10,7 +10,7 @@
 #include <string>
 
 #include "FormsTestSupport.h"
-#include "forms/AsyncRead.h"
+#include "hosting/AsyncRead.h"
 #include "forms/Form.h"
 #include "ole/Dispatch.h"
 #include "ole/Unknown.h"

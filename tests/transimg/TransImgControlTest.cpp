@@ -15,7 +15,7 @@
 #include "LocalHttpServer.h"
 #include "PaintEffects.h"
 #include "forms/App.h"
-#include "forms/ControlHost.h"
+#include "hosting/ControlHost.h"
 #include "forms/Label.h"
 #include "forms/MsgBox.h"
 #include "gdi/Gdi.h"

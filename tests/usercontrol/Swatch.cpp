@@ -1,7 +1,7 @@
 #include "Swatch.h"
 
 #include "gdi/Gdi.h"
-#include "forms/ControlHost.h"
+#include "hosting/ControlHost.h"
 #include "ole/ClassBuilder.h"
 #include "ole/ComServer.h"
 #include "ole/Picture.h"

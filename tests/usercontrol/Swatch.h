@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "forms/UserControl.h"
+#include "hosting/UserControl.h"
 
 namespace uctest {
 

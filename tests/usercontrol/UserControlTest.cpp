@@ -10,8 +10,8 @@
 
 #include "ControlLibrary.h"
 #include "ControlFormTest.h"
-#include "forms/AsyncRead.h"
-#include "forms/ControlHost.h"
+#include "hosting/AsyncRead.h"
+#include "hosting/ControlHost.h"
 #include "forms/Form.h"
 #include "ole/Unknown.h"
 

@@ -4,7 +4,7 @@
 //
 // The controls are created through the registry by their ProgIDs. With --save the form file is
 // written back, with each control's current properties, when the form closes.
-// LQ_FIRST_FRAME_PROBE and LQ_FIRST_FRAME_PNG work as in the editor (forms/FirstFrameProbe.h).
+// LQ_FIRST_FRAME_PROBE and LQ_FIRST_FRAME_PNG work as in the editor (hosting/FirstFrameProbe.h).
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,9 +13,9 @@
 
 #include "display/Display.h"
 #include "forms/App.h"
-#include "forms/AsyncRead.h"
-#include "forms/ControlHost.h"
-#include "forms/FirstFrameProbe.h"
+#include "hosting/AsyncRead.h"
+#include "hosting/ControlHost.h"
+#include "hosting/FirstFrameProbe.h"
 #include "forms/Form.h"
 
 namespace {

@@ -45,13 +45,14 @@ Control::Control(std::string name) : name_(std::move(name)) {
     Prop<Control>("MousePointer", &Control::MousePointer, &Control::SetMousePointer);
     Prop<Control>("Tag", &Control::Tag, &Control::SetTag);
     Prop<Control>("ToolTipText", &Control::ToolTipText, &Control::SetToolTipText);
-    AddFontProperties([this]() -> const forms::Font& { return font_; },
+    AddFontProperties([this]() -> const forms::Font& { return props_.font; },
                       [this](const forms::Font& f) {
                           fontFromFile_ = true;
                           SetFont(f);
                       });
     AddPictureProperty(
-        "MouseIcon", [this] { return mouseIcon_; }, [this](ole::PicturePtr p) { SetMouseIcon(p); });
+        "MouseIcon", [this] { return props_.mouseIcon; },
+        [this](ole::PicturePtr p) { SetMouseIcon(p); });
 }
 
 Control::~Control() {
@@ -65,27 +66,13 @@ Control::~Control() {
 }
 
 void Control::ResetState() {
-    left_ = 0;
-    top_ = 0;
-    width_ = 1215;
-    height_ = 495;
-    visible_ = true;
-    enabled_ = true;
-    tabIndex_ = 0;
-    tabStop_ = true;
-    backColor_ = vbButtonFace;
-    foreColor_ = vbButtonText;
-    font_ = forms::Font{};
+    props_ = Properties{};
     fontFromFile_ = false;
-    mousePointer_ = vbDefault;
-    mouseIcon_ = nullptr;
-    tag_.clear();
-    toolTipText_.clear();
     suppressClick_ = false;
 }
 
 void Control::SetToolTipText(const std::string& text) {
-    toolTipText_ = text;
+    props_.toolTipText = text;
     if (form_) form_->ToolTipChanged(this);
 }
 
@@ -106,8 +93,8 @@ void Control::CreateWindowTree(win::HWND parent) {
                           std::string_view(cls) == "LqTextBox" ? win::IDC_IBEAM : win::IDC_ARROW);
         const win::RECT r = PixelRect();
         const win::DWORD style = win::WS_CHILD | win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN |
-                                 (visible_ ? win::WS_VISIBLE : 0) |
-                                 (enabled_ ? 0 : win::WS_DISABLED) | WindowStyle();
+                                 (props_.visible ? win::WS_VISIBLE : 0) |
+                                 (props_.enabled ? 0 : win::WS_DISABLED) | WindowStyle();
         const std::string text = core::Utf8ToAnsi(WindowText());
         win::CreateWindowExA(WindowExStyle(), cls, text.c_str(), style, r.left, r.top,
                              r.right - r.left, r.bottom - r.top, parent, 0, 0, this);
@@ -131,9 +118,10 @@ win::HWND Control::ContainerHwnd() const {
 
 win::RECT Control::PixelRect() const {
     const win::POINT origin = container_ ? container_->ChildOrigin() : win::POINT{0, 0};
-    const int x = TwipsToPixels(left_) + origin.x;
-    const int y = TwipsToPixels(top_) + origin.y;
-    return {x, y, x + std::max(0, TwipsToPixels(width_)), y + std::max(0, TwipsToPixels(height_))};
+    const int x = TwipsToPixels(props_.left) + origin.x;
+    const int y = TwipsToPixels(props_.top) + origin.y;
+    return {x, y, x + std::max(0, TwipsToPixels(props_.width)),
+            y + std::max(0, TwipsToPixels(props_.height))};
 }
 
 win::RECT Control::ScreenRect() const {
@@ -149,10 +137,10 @@ win::RECT Control::ScreenRect() const {
 
 void Control::Move(int left, int top, int width, int height) {
     const win::RECT before = PixelRect();
-    left_ = left;
-    top_ = top;
-    width_ = std::max(0, width);
-    height_ = std::max(0, height);
+    props_.left = left;
+    props_.top = top;
+    props_.width = std::max(0, width);
+    props_.height = std::max(0, height);
     if (hwnd_) {
         const win::RECT r = PixelRect();
         win::MoveWindow(hwnd_, r.left, r.top, r.right - r.left, r.bottom - r.top, win::TRUE);
@@ -170,13 +158,13 @@ void Control::Move(int left, int top, int width, int height) {
 
 bool Control::Usable() const {
     for (const Control* c = this; c; c = c->container_)
-        if (!c->visible_ || !c->enabled_) return false;
+        if (!c->props_.visible || !c->props_.enabled) return false;
     return true;
 }
 
 void Control::SetVisible(bool visible) {
-    if (visible == visible_) return;
-    visible_ = visible;
+    if (visible == props_.visible) return;
+    props_.visible = visible;
     if (hwnd_) {
         if (!visible && HasFocus() && form_) form_->NavigateTab(this, true);
         win::ShowWindow(hwnd_, visible ? win::SW_SHOWNA : win::SW_HIDE);
@@ -189,8 +177,8 @@ void Control::SetVisible(bool visible) {
 }
 
 void Control::SetEnabled(bool enabled) {
-    if (enabled == enabled_) return;
-    enabled_ = enabled;
+    if (enabled == props_.enabled) return;
+    props_.enabled = enabled;
     if (hwnd_) {
         if (!enabled && HasFocus() && form_) form_->NavigateTab(this, true);
         win::EnableWindow(hwnd_, enabled ? win::TRUE : win::FALSE);
@@ -200,19 +188,19 @@ void Control::SetEnabled(bool enabled) {
 }
 
 void Control::SetBackColor(OleColor color) {
-    if (color == backColor_) return;
-    backColor_ = color;
+    if (color == props_.backColor) return;
+    props_.backColor = color;
     OnColorsChanged();
 }
 
 void Control::SetForeColor(OleColor color) {
-    if (color == foreColor_) return;
-    foreColor_ = color;
+    if (color == props_.foreColor) return;
+    props_.foreColor = color;
     OnColorsChanged();
 }
 
 void Control::SetFont(const forms::Font& font) {
-    font_ = font;
+    props_.font = font;
     fontFromFile_ = true;
     if (hfont_) {
         win::DeleteObject(hfont_);
@@ -223,7 +211,7 @@ void Control::SetFont(const forms::Font& font) {
 }
 
 win::HFONT Control::HFont() {
-    if (!hfont_) hfont_ = CreateGdiFont(font_);
+    if (!hfont_) hfont_ = CreateGdiFont(props_.font);
     return hfont_;
 }
 
@@ -281,12 +269,12 @@ void Control::OnAccessKey() {
 }
 
 win::HCURSOR Control::Cursor() const {
-    if (mousePointer_ == vbCustom) {
-        if (mouseIcon_ && mouseIcon_->Type() == ole::PICTYPE_ICON)
-            return static_cast<win::HCURSOR>(mouseIcon_->Handle());
+    if (props_.mousePointer == vbCustom) {
+        if (props_.mouseIcon && props_.mouseIcon->Type() == ole::PICTYPE_ICON)
+            return static_cast<win::HCURSOR>(props_.mouseIcon->Handle());
         return 0;
     }
-    return PointerCursor(mousePointer_);
+    return PointerCursor(props_.mousePointer);
 }
 
 int MouseShiftState(int keys) {

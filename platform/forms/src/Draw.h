@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "gdi/DcState.h"
 #include "gdi/Gdi.h"
 
 namespace forms::draw {
@@ -35,24 +36,5 @@ void RadioButton(win::HDC hdc, int x, int y, bool checked, bool enabled, bool pu
 void CheckBox(win::HDC hdc, int x, int y, int value, bool enabled, bool pushed);       // 13 x 13
 enum class Direction { Up, Down, Left, Right };
 void Arrow(win::HDC hdc, int cx, int cy, Direction dir, int size, win::COLORREF color);
-
-// Selects an object into a DC for the life of the guard; deletes it afterwards when owned.
-class Selected {
-public:
-    Selected(win::HDC hdc, win::HGDIOBJ obj, bool own = false)
-        : hdc_(hdc), obj_(obj), own_(own), old_(obj ? win::SelectObject(hdc, obj) : 0) {}
-    ~Selected() {
-        if (old_) win::SelectObject(hdc_, old_);
-        if (own_ && obj_) win::DeleteObject(obj_);
-    }
-    Selected(const Selected&) = delete;
-    Selected& operator=(const Selected&) = delete;
-
-private:
-    win::HDC hdc_;
-    win::HGDIOBJ obj_;
-    bool own_;
-    win::HGDIOBJ old_;
-};
 
 }  // namespace forms::draw

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "ControlFactory.h"
 #include "Draw.h"
-#include "MenuBar.h"
-#include "WindowClasses.h"
 #include "ToolTipRelay.h"
+#include "WindowClasses.h"
 #include "Windowless.h"
 #include "core/Ansi.h"
 #include "forms/App.h"
 #include "forms/CommandButton.h"
+#include "forms/ControlKinds.h"
 #include "forms/Mnemonic.h"
 #include "forms/OptionButton.h"
 #include "forms/TabOrder.h"
 #include "forms/Units.h"
+#include "menus/MenuBar.h"
 #include "user/WindowSystem.h"
 
 namespace forms {
@@ -226,7 +226,7 @@ Control* Form::AddControl(std::unique_ptr<Control> control, Control* container) 
     c->container_ = container && container->IsContainer() ? container : nullptr;
     c->order_ = nextOrder_++;
     // A new control takes its container's font, as one placed on a form does.
-    c->font_ = c->container_ ? c->container_->font_ : font_;
+    c->props_.font = c->container_ ? c->container_->props_.font : font_;
     (c->container_ ? c->container_->children_ : rootChildren_).push_back(c);
     controls_.push_back(std::move(control));
     if (loaded_) {
@@ -238,7 +238,7 @@ Control* Form::AddControl(std::unique_ptr<Control> control, Control* container) 
 
 Control* Form::AddMissing(std::string_view name, std::unique_ptr<Control> control) {
     NoteError("no control " + std::string(name) + " of the kind the program expects");
-    control->visible_ = false;
+    control->props_.visible = false;
     const std::string unique = "(missing) " + std::string(name) + " " + std::to_string(nextOrder_);
     control->name_ = unique;
     return AddControl(std::move(control), nullptr);
@@ -267,7 +267,7 @@ void Form::ResetAll() {
     std::vector<const FormNode*> stack{&design_};
     for (const auto& c : controls_) {
         c->ResetState();
-        c->font_ = c->container_ ? c->container_->font_ : font_;
+        c->props_.font = c->container_ ? c->container_->props_.font : font_;
     }
     while (!stack.empty()) {
         const FormNode* node = stack.back();
@@ -280,7 +280,7 @@ void Form::ResetAll() {
                 }
             } else if (Control* c = FindControl(child.name)) {
                 // The font of a control follows its container's again unless the file sets it.
-                c->font_ = c->container_ ? c->container_->font_ : font_;
+                c->props_.font = c->container_ ? c->container_->props_.font : font_;
                 ApplyProperties(*c, child);
             }
             stack.push_back(&child);

@@ -1,6 +1,7 @@
 #include "Windowless.h"
 
 #include "forms/Form.h"
+#include "gdi/DcState.h"
 
 namespace forms {
 
@@ -11,10 +12,9 @@ void WindowlessHost::Paint(const std::vector<Control*>& children, win::HDC hdc,
         const win::RECT r = c->PixelRect();
         win::RECT meet;
         if (!win::IntersectRect(&meet, &r, &clip)) continue;
-        const int saved = win::SaveDC(hdc);
+        const gdi::SavedDC saved(hdc);
         win::IntersectClipRect(hdc, r.left, r.top, r.right, r.bottom);
         c->Draw(hdc);
-        win::RestoreDC(hdc, saved);
     }
 }
 

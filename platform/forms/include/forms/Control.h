@@ -13,6 +13,7 @@
 #include "forms/Event.h"
 #include "forms/Font.h"
 #include "forms/PropertyObject.h"
+#include "forms/Units.h"
 #include "ole/Picture.h"
 #include "user/User.h"
 
@@ -73,39 +74,39 @@ public:
     const std::vector<Control*>& Children() const { return children_; }
 
     // ---- Position and size, in twips, in the container's coordinates ----
-    int Left() const { return left_; }
-    int Top() const { return top_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    void SetLeft(int v) { Move(v, top_, width_, height_); }
-    void SetTop(int v) { Move(left_, v, width_, height_); }
-    void SetWidth(int v) { Move(left_, top_, v, height_); }
-    void SetHeight(int v) { Move(left_, top_, width_, v); }
+    int Left() const { return props_.left; }
+    int Top() const { return props_.top; }
+    int Width() const { return props_.width; }
+    int Height() const { return props_.height; }
+    void SetLeft(int v) { Move(v, props_.top, props_.width, props_.height); }
+    void SetTop(int v) { Move(props_.left, v, props_.width, props_.height); }
+    void SetWidth(int v) { Move(props_.left, props_.top, v, props_.height); }
+    void SetHeight(int v) { Move(props_.left, props_.top, props_.width, v); }
     virtual void Move(int left, int top, int width, int height);
 
     // ---- State ----
-    bool Visible() const { return visible_; }
+    bool Visible() const { return props_.visible; }
     void SetVisible(bool visible);
-    bool Enabled() const { return enabled_; }
+    bool Enabled() const { return props_.enabled; }
     void SetEnabled(bool enabled);
-    int TabIndex() const { return tabIndex_; }
-    void SetTabIndex(int index) { tabIndex_ = index; }
-    bool TabStop() const { return tabStop_; }
-    void SetTabStop(bool stop) { tabStop_ = stop; }
-    OleColor BackColor() const { return backColor_; }
+    int TabIndex() const { return props_.tabIndex; }
+    void SetTabIndex(int index) { props_.tabIndex = index; }
+    bool TabStop() const { return props_.tabStop; }
+    void SetTabStop(bool stop) { props_.tabStop = stop; }
+    OleColor BackColor() const { return props_.backColor; }
     void SetBackColor(OleColor color);
-    OleColor ForeColor() const { return foreColor_; }
+    OleColor ForeColor() const { return props_.foreColor; }
     void SetForeColor(OleColor color);
-    const forms::Font& GetFont() const { return font_; }
+    const forms::Font& GetFont() const { return props_.font; }
     void SetFont(const forms::Font& font);
-    int MousePointer() const { return mousePointer_; }
-    void SetMousePointer(int pointer) { mousePointer_ = pointer; }
-    const ole::PicturePtr& MouseIcon() const { return mouseIcon_; }
-    void SetMouseIcon(ole::PicturePtr icon) { mouseIcon_ = std::move(icon); }
-    const std::string& Tag() const { return tag_; }
-    void SetTag(const std::string& tag) { tag_ = tag; }
+    int MousePointer() const { return props_.mousePointer; }
+    void SetMousePointer(int pointer) { props_.mousePointer = pointer; }
+    const ole::PicturePtr& MouseIcon() const { return props_.mouseIcon; }
+    void SetMouseIcon(ole::PicturePtr icon) { props_.mouseIcon = std::move(icon); }
+    const std::string& Tag() const { return props_.tag; }
+    void SetTag(const std::string& tag) { props_.tag = tag; }
     // Shown in a tooltip while the pointer rests on the control (controls on forms).
-    const std::string& ToolTipText() const { return toolTipText_; }
+    const std::string& ToolTipText() const { return props_.toolTipText; }
     void SetToolTipText(const std::string& text);
 
     // ---- Methods ----
@@ -202,7 +203,7 @@ protected:
     // The GDI font for drawing (made on first use, freed when the form unloads).
     win::HFONT HFont();
     // The form's twips from the control's pixels, for event arguments.
-    static float ToTwips(int pixels) { return static_cast<float>(pixels * 15); }
+    static float ToTwips(int pixels) { return static_cast<float>(PixelsToTwips(pixels)); }
     static int ShiftState();
 
     // Offset of the children's origin inside a container's client area (a border).
@@ -225,25 +226,29 @@ private:
     std::vector<Control*> children_;
     int order_ = 0;  // creation order, for ties in the tab order
 
-    int left_ = 0;
-    int top_ = 0;
-    int width_ = 1215;
-    int height_ = 495;
-    bool visible_ = true;
-    bool enabled_ = true;
-    int tabIndex_ = 0;
-    bool tabStop_ = true;
-    OleColor backColor_ = vbButtonFace;
-    OleColor foreColor_ = vbButtonText;
-    forms::Font font_;
-    int mousePointer_ = vbDefault;
-    ole::PicturePtr mouseIcon_;
-    std::string tag_;
-    std::string toolTipText_;
+    // What a form file sets, at the defaults of a control just placed; ResetState brings these
+    // back when the form unloads.
+    struct Properties {
+        int left = 0;
+        int top = 0;
+        int width = 1215;
+        int height = 495;
+        bool visible = true;
+        bool enabled = true;
+        int tabIndex = 0;
+        bool tabStop = true;
+        OleColor backColor = vbButtonFace;
+        OleColor foreColor = vbButtonText;
+        forms::Font font;
+        int mousePointer = vbDefault;
+        ole::PicturePtr mouseIcon;
+        std::string tag;
+        std::string toolTipText;
+    };
+    Properties props_;
 
     win::HWND hwnd_ = 0;
     win::HFONT hfont_ = 0;
-    win::HCURSOR customCursor_ = 0;
     WindowlessMouse windowless_;
     bool suppressClick_ = false;
 };

@@ -1,5 +1,5 @@
-// Control kinds beyond the intrinsic ones: a library registers a maker for a kind name (and
-// later, for controls created by ProgID, the node's class id tells it what to make).
+// Making controls by the kind a form file names: the intrinsic kinds, kinds a library
+// registers, and controls by ProgID, which the component-hosting module makes.
 #pragma once
 
 #include <functional>
@@ -13,5 +13,11 @@ namespace forms {
 
 using ControlMaker = std::function<std::unique_ptr<Control>(const FormNode& node)>;
 void RegisterControlKind(std::string kind, ControlMaker maker);
+// The maker of every node that names a class id, whatever its kind says.
+void RegisterProgIdControls(ControlMaker maker);
+
+// A control for the node; null for a kind nobody makes (or a class id while no module makes
+// controls by ProgID).
+std::unique_ptr<Control> CreateControl(const FormNode& node);
 
 }  // namespace forms

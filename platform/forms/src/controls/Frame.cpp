@@ -39,7 +39,7 @@ void Frame::Draw(win::HDC hdc) {
     win::RECT client;
     win::GetClientRect(hWnd(), &client);
     draw::Fill(hdc, client, ToColorRef(BackColor()));
-    draw::Selected font(hdc, HFont());
+    gdi::Selected font(hdc, HFont());
     const win::SIZE text = draw::Measure(hdc, caption_.empty() ? " " : caption_, true);
     if (borderStyle_) {
         const int top = text.cy / 2;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "forms/UserControl.h"
+#include "hosting/UserControl.h"
 
 namespace forms {
 
@@ -26,7 +26,7 @@ void UserControlSurface::Adopt(Control& child, Control* container) {
     Control* parent = container && container->IsContainer() ? container : this;
     child.form_ = nullptr;
     child.container_ = parent;
-    child.font_ = parent->font_;
+    child.props_.font = parent->props_.font;
     parent->children_.push_back(&child);
     if (parent->hwnd_) child.CreateWindowTree(parent->hwnd_);
 }

@@ -82,7 +82,7 @@ std::vector<win::RECT> MenuBarWindow::TitleRects() const {
     const win::HDC hdc = win::CreateCompatibleDC(0);
     int x = 0;
     {
-        draw::Selected font(hdc, font_);
+        gdi::Selected font(hdc, font_);
         for (const auto& title : form_.MenuRoot().Items()) {
             if (!title->Visible()) {
                 rects.push_back({x, 0, x, 0});
@@ -104,7 +104,7 @@ void MenuBarWindow::Measure(Popup& popup) const {
     int maxText = 0;
     int y = kPopupBorder;
     {
-        draw::Selected font(hdc, font_);
+        gdi::Selected font(hdc, font_);
         win::TEXTMETRICA tm;
         win::GetTextMetricsA(hdc, &tm);
         const int itemHeight = std::max<int>(17, tm.tmHeight + 4);
@@ -384,7 +384,7 @@ void MenuBarWindow::PaintBar(win::HDC hdc) {
     win::RECT client;
     win::GetClientRect(bar_, &client);
     draw::Fill(hdc, client, draw::Sys(win::COLOR_MENU));
-    draw::Selected font(hdc, font_);
+    gdi::Selected font(hdc, font_);
     const MenuTracker& t = form_.Tracker();
     const std::vector<win::RECT> rects = TitleRects();
     const auto& titles = form_.MenuRoot().Items();
@@ -409,7 +409,7 @@ void MenuBarWindow::PaintPopup(const Popup& popup, std::size_t level, win::HDC h
     const win::RECT all{0, 0, popup.size.cx, popup.size.cy};
     draw::Fill(hdc, all, draw::Sys(win::COLOR_MENU));
     draw::RaisedEdge(hdc, all);
-    draw::Selected font(hdc, font_);
+    gdi::Selected font(hdc, font_);
     const int sel = form_.Tracker().Selection(level);
     const auto& items = popup.menu->Items();
     for (std::size_t i = 0; i < items.size() && i < popup.items.size(); ++i) {

@@ -1,10 +1,10 @@
-#include "forms/AsyncRead.h"
+#include "hosting/AsyncRead.h"
 
 #include <deque>
 #include <memory>
 #include <mutex>
 
-#include "WindowClasses.h"
+#include "forms/WindowClass.h"
 #include "net/Download.h"
 #include "user/User.h"
 

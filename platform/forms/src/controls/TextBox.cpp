@@ -108,7 +108,7 @@ std::vector<int> TextBox::CaretXs() {
     if (!widthsValid_) {
         const win::HDC hdc = win::CreateCompatibleDC(0);
         {
-            draw::Selected font(hdc, HFont());
+            gdi::Selected font(hdc, HFont());
             for (int b = 0; b < 256; ++b) {
                 const char c = static_cast<char>(b);
                 win::SIZE s;
@@ -292,7 +292,7 @@ void TextBox::Draw(win::HDC hdc) {
     win::GetClientRect(hWnd(), &client);
     draw::Fill(hdc, client, ToColorRef(BackColor()));
     const std::vector<int> xs = CaretXs();
-    draw::Selected font(hdc, HFont());
+    gdi::Selected font(hdc, HFont());
     const int origin = TextOrigin() - model_.ScrollX();
     const int y = std::max(0, (static_cast<int>(client.bottom) - textHeight_) / 2);
     const std::string ansi = core::Utf8ToAnsi(Shown());
@@ -300,7 +300,7 @@ void TextBox::Draw(win::HDC hdc) {
     const bool focused = HasFocus();
     const std::size_t a = focused ? model_.SelStart() : 0;
     const std::size_t b = focused ? a + model_.SelLength() : 0;
-    const int saved = win::SaveDC(hdc);
+    const gdi::SavedDC saved(hdc);
     win::IntersectClipRect(hdc, kMargin - 1, 0, client.right - kMargin + 1, client.bottom);
     win::SetBkMode(hdc, win::TRANSPARENT);
     auto run = [&](std::size_t from, std::size_t to, win::COLORREF color) {
@@ -319,7 +319,6 @@ void TextBox::Draw(win::HDC hdc) {
         const int cx = origin + xs[model_.Caret()];
         win::PatBlt(hdc, cx, y, 1, textHeight_, win::DSTINVERT);
     }
-    win::RestoreDC(hdc, saved);
 }
 
 }  // namespace forms

@@ -1,12 +1,13 @@
-#include "forms/ControlHost.h"
+#include "hosting/ControlHost.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 
+#include "forms/ControlKinds.h"
 #include "forms/Form.h"
-#include "forms/UserControl.h"
+#include "hosting/UserControl.h"
 #include "ole/ClassRegistry.h"
 #include "ole/Events.h"
 
@@ -34,6 +35,15 @@ std::string BagKey(std::string_view key) {
         return std::string(key.substr(kOwnPrefix.size()));
     return std::string(key);
 }
+
+// Form files name controls by ProgID; forms leaves making them to this module.
+[[maybe_unused]] const bool kMakesProgIdControls = [] {
+    RegisterProgIdControls(
+        [](const FormNode& node) -> std::unique_ptr<Control> {
+            return std::make_unique<OleControlHost>(node);
+        });
+    return true;
+}();
 
 }  // namespace
 

@@ -81,7 +81,7 @@ void Label::Fit() {
     win::RECT r{0, 0, wordWrap_ ? std::max(1, TwipsToPixels(Width())) : 0, 0};
     {
         const win::HFONT font = CreateGdiFont(GetFont());
-        draw::Selected sel(hdc, font, true);
+        gdi::Selected sel(hdc, font, true);
         const std::string ansi = core::Utf8ToAnsi(caption_.empty() ? " " : caption_);
         win::DrawTextA(hdc, ansi.c_str(), static_cast<int>(ansi.size()), &r,
                        win::DT_CALCRECT | (wordWrap_ ? win::DT_WORDBREAK : win::DT_SINGLELINE) |
@@ -100,7 +100,7 @@ void Label::Draw(win::HDC hdc) {
         draw::SunkenEdge(hdc, r);
         r = {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
     }
-    draw::Selected font(hdc, HFont());
+    gdi::Selected font(hdc, HFont());
     const win::UINT align = alignment_ == 1 ? win::DT_RIGHT : alignment_ == 2 ? win::DT_CENTER : win::DT_LEFT;
     const win::UINT format = align | win::DT_WORDBREAK | (useMnemonic_ ? 0 : win::DT_NOPREFIX);
     draw::Text(hdc, caption_, r, format, ToColorRef(ForeColor()), !Enabled());

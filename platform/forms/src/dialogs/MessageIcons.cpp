@@ -96,7 +96,7 @@ void Question(win::HDC hdc, int ox, int oy) {
     Bubble(hdc, ox, oy);
     const win::HFONT font = win::CreateFontA(-22, 0, 0, 0, win::FW_BOLD, 0, 0, 0, win::ANSI_CHARSET,
                                              0, 0, 0, 0, "Arial");
-    draw::Selected sel(hdc, font, true);
+    gdi::Selected sel(hdc, font, true);
     draw::Text(hdc, "?", {ox + 1, oy + 1, ox + 31, oy + 26},
                win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE, win::RGB(0, 0, 255));
 }

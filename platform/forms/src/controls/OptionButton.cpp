@@ -70,7 +70,7 @@ void OptionButton::OnKeyDown(win::UINT vk, int shift) {
 void OptionButton::Draw(win::HDC hdc) {
     win::RECT r;
     win::GetClientRect(hWnd(), &r);
-    draw::Selected font(hdc, HFont());
+    gdi::Selected font(hdc, HFont());
     PaintToggle(hdc, r, 12, alignment_ == 1, Caption(), ToColorRef(BackColor()),
                 ToColorRef(ForeColor()), Enabled(), HasFocus(), [&](int x, int y) {
                     draw::RadioButton(hdc, x, y, value_, Enabled(), Pushed());

@@ -78,7 +78,7 @@ public:
             const win::HDC hdc = win::CreateCompatibleDC(0);
             const win::HFONT font = CreateGdiFont(GetFont());
             {
-                draw::Selected sel(hdc, font, true);
+                gdi::Selected sel(hdc, font, true);
                 const std::string ansi = core::Utf8ToAnsi(prompt.empty() ? " " : prompt);
                 win::DrawTextA(hdc, ansi.c_str(), static_cast<int>(ansi.size()), &text,
                                win::DT_CALCRECT | win::DT_WORDBREAK | win::DT_NOPREFIX |

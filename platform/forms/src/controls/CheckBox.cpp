@@ -39,7 +39,7 @@ void CheckBox::Press() {
 void CheckBox::Draw(win::HDC hdc) {
     win::RECT r;
     win::GetClientRect(hWnd(), &r);
-    draw::Selected font(hdc, HFont());
+    gdi::Selected font(hdc, HFont());
     PaintToggle(hdc, r, 13, alignment_ == 1, Caption(), ToColorRef(BackColor()),
                 ToColorRef(ForeColor()), Enabled(), HasFocus(), [&](int x, int y) {
                     draw::CheckBox(hdc, x, y, value_, Enabled(), Pushed());

@@ -181,7 +181,7 @@ int ListBox::ItemHeight() {
     const win::HDC hdc = win::CreateCompatibleDC(0);
     int h = 13;
     {
-        draw::Selected font(hdc, HFont());
+        gdi::Selected font(hdc, HFont());
         win::TEXTMETRICA tm;
         if (win::GetTextMetricsA(hdc, &tm)) h = tm.tmHeight;
     }
@@ -329,7 +329,7 @@ void ListBox::Draw(win::HDC hdc) {
     const bool scrolls = Scrolls();
     const int listRight = client.right - (scrolls ? kScrollWidth : 0);
     draw::Fill(hdc, {0, 0, listRight, client.bottom}, ToColorRef(BackColor()));
-    draw::Selected font(hdc, HFont());
+    gdi::Selected font(hdc, HFont());
     const int h = ItemHeight();
     const win::COLORREF text = Enabled() ? ToColorRef(ForeColor()) : draw::Sys(win::COLOR_GRAYTEXT);
     for (int i = top_; i < ListCount() && (i - top_) * h < client.bottom; ++i) {

@@ -69,7 +69,7 @@ void Line::Draw(win::HDC hdc) {
                                   win::PS_DASHDOT, win::PS_DASHDOTDOT, win::PS_INSIDEFRAME};
     const win::COLORREF color = ToColorRef(borderColor_);
     const win::HPEN pen = win::CreatePen(kStyles[borderStyle_], borderWidth_, color);
-    draw::Selected sel(hdc, pen, true);
+    gdi::Selected sel(hdc, pen, true);
     win::MoveToEx(hdc, ax, ay, nullptr);
     win::LineTo(hdc, bx, by);
     // LineTo leaves the end point out; the line control draws it.

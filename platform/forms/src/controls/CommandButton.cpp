@@ -72,7 +72,7 @@ void CommandButton::Draw(win::HDC hdc) {
     }
     win::RECT text = r;
     if (Pushed()) win::OffsetRect(&text, 1, 1);
-    draw::Selected font(hdc, HFont());
+    gdi::Selected font(hdc, HFont());
     draw::Text(hdc, Caption(), text, win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE,
                ToColorRef(ForeColor()), !Enabled());
     if (HasFocus()) draw::FocusRect(hdc, {r.left + 4, r.top + 4, r.right - 4, r.bottom - 4});

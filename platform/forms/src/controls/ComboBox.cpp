@@ -77,7 +77,7 @@ int ComboBox::ItemHeight() {
     const win::HDC hdc = win::CreateCompatibleDC(0);
     int h = 13;
     {
-        draw::Selected font(hdc, HFont());
+        gdi::Selected font(hdc, HFont());
         win::TEXTMETRICA tm;
         if (win::GetTextMetricsA(hdc, &tm)) h = tm.tmHeight;
     }
@@ -175,7 +175,7 @@ void ComboBox::PaintPopup(win::HDC hdc) {
     draw::Frame(hdc, r, draw::Sys(win::COLOR_WINDOWFRAME));
     const bool scrolls = ListCount() > PopupRows();
     const int right = r.right - 1 - (scrolls ? kScrollWidth : 0);
-    draw::Selected font(hdc, HFont());
+    gdi::Selected font(hdc, HFont());
     const int h = ItemHeight();
     for (int row = 0; row < PopupRows() && popupTop_ + row < ListCount(); ++row) {
         const int i = popupTop_ + row;
@@ -363,7 +363,7 @@ void ComboBox::Draw(win::HDC hdc) {
     draw::Arrow(hdc, (button.left + button.right) / 2 + off, (button.top + button.bottom) / 2 + off,
                 draw::Direction::Down, 4,
                 Enabled() ? draw::Sys(win::COLOR_BTNTEXT) : draw::Sys(win::COLOR_GRAYTEXT));
-    draw::Selected font(hdc, HFont());
+    gdi::Selected font(hdc, HFont());
     const win::RECT field{3, 3, button.left - 1, r.bottom - 3};
     const bool focused = HasFocus() && !popup_;
     if (focused) draw::Fill(hdc, field, draw::Sys(win::COLOR_HIGHLIGHT));

@@ -1,4 +1,4 @@
-#include "forms/FirstFrameProbe.h"
+#include "hosting/FirstFrameProbe.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "forms/App.h"
-#include "forms/AsyncRead.h"
+#include "hosting/AsyncRead.h"
 #include "forms/Form.h"
 #include "gdi/GdiPlatform.h"
 #include "user/User.h"

@@ -30,12 +30,12 @@
 
 #include "core/Error.h"
 #include "core/Variant.h"
-#include "forms/AsyncRead.h"
+#include "hosting/AsyncRead.h"
 #include "forms/Colors.h"
 #include "forms/Control.h"
 #include "forms/DrawingSurface.h"
 #include "forms/Font.h"
-#include "forms/OleControl.h"
+#include "hosting/OleControl.h"
 #include "ole/DispatchObject.h"
 #include "ole/Picture.h"
 
@@ -81,8 +81,8 @@ private:
 
 class UserControl : public ole::DispatchObject, public OleControl {
 public:
-    static constexpr int TwipsPerPixelX = 15;
-    static constexpr int TwipsPerPixelY = 15;
+    static constexpr int TwipsPerPixelX = kTwipsPerPixel;
+    static constexpr int TwipsPerPixelY = kTwipsPerPixel;
 
     ole::HRESULT QueryInterface(const ole::Guid& iid, void** out) override;
 

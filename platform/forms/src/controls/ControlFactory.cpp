@@ -1,13 +1,11 @@
-#include "ControlFactory.h"
+#include "forms/ControlKinds.h"
 
 #include <map>
 
 #include "forms/CheckBox.h"
 #include "forms/ComboBox.h"
-#include "forms/ControlHost.h"
 #include "forms/CommandButton.h"
 #include "forms/CommonDialog.h"
-#include "forms/ControlKinds.h"
 #include "forms/Frame.h"
 #include "forms/Image.h"
 #include "forms/Label.h"
@@ -26,6 +24,11 @@ std::map<std::string, ControlMaker>& Registered() {
     return makers;
 }
 
+ControlMaker& ByProgId() {
+    static ControlMaker maker;
+    return maker;
+}
+
 template <class T>
 std::unique_ptr<Control> Make(const FormNode& node) {
     return std::make_unique<T>(node.name);
@@ -37,9 +40,11 @@ void RegisterControlKind(std::string kind, ControlMaker maker) {
     Registered()[std::move(kind)] = std::move(maker);
 }
 
+void RegisterProgIdControls(ControlMaker maker) { ByProgId() = std::move(maker); }
+
 std::unique_ptr<Control> CreateControl(const FormNode& node) {
     // A node with a class id is a control created by ProgID, whatever its kind says.
-    if (!node.progId.empty()) return std::make_unique<OleControlHost>(node);
+    if (!node.progId.empty()) return ByProgId() ? ByProgId()(node) : nullptr;
     using Maker = std::unique_ptr<Control> (*)(const FormNode&);
     static const std::pair<const char*, Maker> kIntrinsic[] = {
         {"Label", Make<Label>},           {"TextBox", Make<TextBox>},

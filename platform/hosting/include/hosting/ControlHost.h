@@ -27,7 +27,7 @@
 #include "core/Variant.h"
 #include "forms/Control.h"
 #include "forms/FormFile.h"
-#include "forms/OleControl.h"
+#include "hosting/OleControl.h"
 #include "ole/Dispatch.h"
 #include "ole/PropertyBag.h"
 

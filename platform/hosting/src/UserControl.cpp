@@ -1,11 +1,11 @@
-#include "forms/UserControl.h"
+#include "hosting/UserControl.h"
 
 #include <algorithm>
 #include <atomic>
 
-#include "ControlFactory.h"
+#include "forms/ControlKinds.h"
 #include "UserControlSurface.h"
-#include "forms/ControlHost.h"
+#include "hosting/ControlHost.h"
 #include "forms/FormFile.h"
 #include "forms/Units.h"
 #include "gdi/Gdi.h"
