@@ -91,4 +91,19 @@ void BufferPool::Release(std::uint8_t* buffer, std::size_t bytes) {
     pool.keptBytes += size;
 }
 
+std::uint8_t* BufferPool::AcquireOnAnyThread(std::size_t bytes) {
+    const std::size_t size = Rounded(bytes == 0 ? 1 : bytes);
+    if (size >= kMapThreshold) return MapZeroed(size);
+    return static_cast<std::uint8_t*>(std::aligned_alloc(kAlign, size));
+}
+
+void BufferPool::ReleaseOnAnyThread(std::uint8_t* buffer, std::size_t bytes) {
+    if (!buffer) return;
+    const std::size_t size = Rounded(bytes == 0 ? 1 : bytes);
+    if (size >= kMapThreshold)
+        munmap(buffer, size);
+    else
+        std::free(buffer);
+}
+
 }  // namespace gdi::detail

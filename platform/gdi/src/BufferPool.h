@@ -15,6 +15,11 @@ class BufferPool {
     static std::uint8_t* AcquireUncleared(std::size_t bytes);
     // Gives back a buffer of Acquire(bytes).
     static void Release(std::uint8_t* buffer, std::size_t bytes);
+
+    // For memory filled off the UI thread and then given to a bitmap: these never touch the
+    // pool, and what they hand out is memory Release accepts. Uncleared below the mapping size.
+    static std::uint8_t* AcquireOnAnyThread(std::size_t bytes);
+    static void ReleaseOnAnyThread(std::uint8_t* buffer, std::size_t bytes);
 };
 
 }  // namespace gdi::detail

@@ -2,6 +2,7 @@
 // ordinary calls: the screen surface, DCs on window surfaces, and raw access to 32-bit pixels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,16 @@ struct PixelView {
     int stride = 0;
 };
 bool GetPixelView(win::HBITMAP bitmap, PixelView* view);
+
+// Pixel memory for a 32-bit bitmap that is filled before the bitmap exists, on any thread (a
+// picture decoded on a download's worker), and then becomes the bitmap's own without a copy.
+// AllocateBitmapMemory and FreeBitmapMemory may be called on any thread; the memory is not
+// cleared. CreateBitmapOnMemory (UI thread) makes a screen-compatible bitmap of `width` x
+// `height` whose pixels are that memory: 0x00RRGGBB words (high byte zero), `width` per row, top
+// row first. It takes the memory on success; on failure (0) the caller still owns it.
+void* AllocateBitmapMemory(std::size_t bytes);
+void FreeBitmapMemory(void* memory, std::size_t bytes);
+win::HBITMAP CreateBitmapOnMemory(int width, int height, void* memory, std::size_t bytes);
 
 // Any bitmap read out as 0x00RRGGBB words, top row first (monochrome as black and white, DIBs
 // through their colour tables). For tests and image writers.
