@@ -8,33 +8,35 @@
 #include <initializer_list>
 #include <span>
 
-#include "PictureDecoder.h"
+#include "codecs/Codecs.h"
 #include "gdi/Gdi.h"
 #include "ole/Picture.h"
 
+// A loaded picture has a handle exactly when its type needs one and saves as the bytes it came
+// from; refused data is an invalid picture, or out of memory when the GDI cannot hold it.
+inline void CheckPictureResult(const core::Result<ole::PicturePtr>& result, std::size_t size) {
+    if (result.Ok()) {
+        const ole::PicturePtr& pic = result.Value();
+        const bool hasHandle = pic->Handle() != 0;
+        const bool wantsHandle =
+            pic->Type() == ole::PICTYPE_BITMAP || pic->Type() == ole::PICTYPE_ICON;
+        if (hasHandle != wantsHandle || pic->Save().size() != size) std::abort();
+    } else {
+        const int error = result.GetError().Number();
+        if (error != core::kErrInvalidPicture && error != core::kErrOutOfMemory) std::abort();
+    }
+}
+
 inline int FuzzPictureLoad(const std::uint8_t* data, std::size_t size,
-                           std::initializer_list<ole::detail::PictureFormat> family) {
+                           std::initializer_list<codecs::PictureFormat> family) {
     const std::span<const std::uint8_t> bytes(data, size);
-    const ole::detail::PictureFormat format = ole::detail::SniffFormat(bytes);
+    const codecs::PictureFormat format = codecs::SniffFormat(bytes);
     bool mine = false;
     for (auto f : family) mine = mine || f == format;
     if (!mine) return -1;  // keep the corpus to this family
 
     const gdi::LiveCounts before = gdi::Live();
-    {
-        auto result = ole::Picture::Load(bytes);
-        if (result.Ok()) {
-            const ole::PicturePtr& pic = result.Value();
-            const bool hasHandle = pic->Handle() != 0;
-            const bool wantsHandle =
-                pic->Type() == ole::PICTYPE_BITMAP || pic->Type() == ole::PICTYPE_ICON;
-            if (hasHandle != wantsHandle || pic->Save().size() != size) std::abort();
-        } else {
-            // Refused data is an invalid picture; a valid one the GDI cannot hold is out of memory.
-            const int error = result.GetError().Number();
-            if (error != core::kErrInvalidPicture && error != core::kErrOutOfMemory) std::abort();
-        }
-    }
+    CheckPictureResult(ole::Picture::Load(bytes), size);
     if (!(gdi::Live() == before)) std::abort();  // a handle leaked
     return 0;
 }

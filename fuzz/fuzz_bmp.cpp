@@ -1,5 +1,5 @@
 #include "FuzzPicture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    return FuzzPictureLoad(data, size, {ole::detail::PictureFormat::kBmp});
+    return FuzzPictureLoad(data, size, {codecs::PictureFormat::kBmp});
 }

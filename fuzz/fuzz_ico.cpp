@@ -2,5 +2,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return FuzzPictureLoad(data, size,
-                           {ole::detail::PictureFormat::kIco, ole::detail::PictureFormat::kCur});
+                           {codecs::PictureFormat::kIco, codecs::PictureFormat::kCur});
 }

@@ -2,5 +2,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return FuzzPictureLoad(data, size,
-                           {ole::detail::PictureFormat::kWmf, ole::detail::PictureFormat::kEmf});
+                           {codecs::PictureFormat::kWmf, codecs::PictureFormat::kEmf});
 }

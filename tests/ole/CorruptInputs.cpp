@@ -90,8 +90,7 @@ Bytes ValidJpeg() {
 }
 
 // The frame header's height and width, big-endian, follow its marker by 5 and 7 bytes.
-Bytes JpegWithSize(std::uint16_t w, std::uint16_t h) {
-    Bytes b = ValidJpeg();
+Bytes JpegWithSize(std::uint16_t w, std::uint16_t h, Bytes b = ValidJpeg()) {
     for (std::size_t i = 2; i + 9 < b.size(); ++i) {
         if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) {
             b[i + 5] = static_cast<std::uint8_t>(h >> 8);
@@ -101,6 +100,33 @@ Bytes JpegWithSize(std::uint16_t w, std::uint16_t h) {
             break;
         }
     }
+    return b;
+}
+
+// Where the n-th (0-based) start-of-scan marker begins, or the size when there is none.
+std::size_t ScanStart(const Bytes& b, int n) {
+    for (std::size_t i = 2; i + 1 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xDA && n-- == 0) return i;
+    return b.size();
+}
+
+// The data cut at `size` and closed with an end-of-image marker, as a stream that stopped early
+// but cleanly would be.
+Bytes EndedAt(Bytes b, std::size_t size) {
+    b.resize(std::min(size, b.size()));
+    b.push_back(0xFF);
+    b.push_back(0xD9);
+    return b;
+}
+
+Bytes PngWithSize(std::uint32_t w, std::uint32_t h) {
+    Bytes b = ValidPng();
+    auto put = [&b](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+    };
+    put(16, w);
+    put(20, h);
+    put(29, PngCrc(std::span<const std::uint8_t>(b).subspan(12, 17)));
     return b;
 }
 
@@ -127,6 +153,15 @@ Bytes EmfPatched(std::size_t at, std::uint32_t value) {
 }
 
 }  // namespace
+
+std::uint32_t PngCrc(std::span<const std::uint8_t> bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::uint8_t byte : bytes) {
+        crc ^= byte;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
 
 Bytes MakeRawGif(int width, int height, int colorBits, int lzwMinCodeSize, const Bytes& lzw) {
     Bytes b{'G', 'I', 'F', '8', '9', 'a'};
@@ -168,6 +203,23 @@ std::vector<NamedBytes> CorruptionBases() {
             {"png", ValidPng()},
             {"wmf", MakePlaceableWmf(100, 100, 1440)},
             {"emf", MakeEmf(0, 0, 1000, 1000)}};
+}
+
+std::size_t ScanCount(const Bytes& b) {
+    std::size_t n = 0;
+    while (ScanStart(b, static_cast<int>(n)) < b.size()) ++n;
+    return n;
+}
+
+std::vector<NamedBytes> HugeDeclaredPictures() {
+    return {{"jpeg 8000 x 6000 in a few hundred bytes", JpegWithSize(8000, 6000)},
+            {"progressive jpeg 8000 x 6000 in a few hundred bytes",
+             JpegWithSize(8000, 6000, MakeJpeg(Pattern(16, 16), false, 90, true))},
+            {"png 8000 x 6000 in a few hundred bytes", PngWithSize(8000, 6000)},
+            {"gif screen 8000 x 6000 in a few dozen bytes",
+             MakeGifOnScreen(8000, 6000, 0, 0, 2, 2, {0x000000, 0xFFFFFF}, {0, 1, 1, 0}, 0)},
+            {"gif frame 8000 x 6000 in a few dozen bytes",
+             MakeRawGif(8000, 6000, 1, 2, {0x4C, 0x01})}};
 }
 
 std::vector<NamedBytes> CorruptPictures() {
@@ -366,6 +418,16 @@ std::vector<NamedBytes> CorruptPictures() {
     add("jpeg zero width", JpegWithSize(0, 16));
     add("jpeg 65535 x 65535", JpegWithSize(0xFFFF, 0xFFFF));
     add("jpeg cmyk", MakeJpegCmyk(8, 8));
+    // Streams that stop early at an end marker: in the middle of a scan, and a progressive file
+    // that holds only its first scans.
+    const Bytes photo = MakeJpeg(Pattern(64, 64), false, 90);
+    add("jpeg ended mid-scan", EndedAt(photo, ScanStart(photo, 0) + (photo.size() - ScanStart(photo, 0)) / 2));
+    const Bytes progressive = MakeJpeg(Pattern(64, 64), false, 90, true);
+    add("progressive jpeg with its first scan only", EndedAt(progressive, ScanStart(progressive, 1)));
+    add("progressive jpeg without its last scan",
+        EndedAt(progressive, ScanStart(progressive, ScanCount(progressive) - 1)));
+    // Far too little data for the size declared (the sizes are within the pixel limit).
+    for (const NamedBytes& big : HugeDeclaredPictures()) add(big.name, big.data);
 
     // PNG.
     const Bytes png = ValidPng();

@@ -16,6 +16,13 @@ struct NamedBytes {
 
 std::vector<NamedBytes> CorruptPictures();
 
+// Headers declaring pictures of some 48 million pixels (within the limit) over a few hundred
+// bytes of data at most: refused before any image memory is taken.
+std::vector<NamedBytes> HugeDeclaredPictures();
+
+// The CRC-32 of PNG chunks (over type and data).
+std::uint32_t PngCrc(std::span<const std::uint8_t> bytes);
+
 // The valid files the corrupt cases are cut from, so a test can prove each starts out good.
 std::vector<NamedBytes> CorruptionBases();
 

@@ -124,5 +124,17 @@ int main(int argc, char** argv) {
 
     put("metafile", "placeable.wmf", MakePlaceableWmf(1440, 720, 1440));
     put("metafile", "frame.emf", MakeEmf(0, 0, 2540, 1270));
+
+    // The download completion takes any format: a few of each family.
+    for (const auto& [from, name] :
+         {std::pair{"bmp", "rle8.bmp"}, {"bmp", "24bit.bmp"}, {"ico", "png-8.ico"},
+          {"ico", "24bit-8.cur"}, {"gif", "8x8-transparent.gif"}, {"jpeg", "16x8-progressive.jpg"},
+          {"jpeg", "8x8.jpg"}, {"png", "8x8-rgba.png"}, {"metafile", "frame.emf"}}) {
+        std::error_code error;
+        std::filesystem::create_directories(dir / "download");
+        std::filesystem::copy_file(dir / from / name, dir / "download" / name,
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        ok = ok && !error;
+    }
     return ok ? 0 : 1;
 }

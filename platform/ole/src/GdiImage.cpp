@@ -69,6 +69,23 @@ win::HBITMAP CreateBitmapFromImage(const DecodedImage& image) {
     return bmp.Release();
 }
 
+PixelAllocator BitmapMemory() {
+    return {&gdi::AllocateBitmapMemory, &gdi::FreeBitmapMemory};
+}
+
+void DropAlpha(DecodedImage* image) {
+    for (std::uint32_t& p : image->argb) p &= 0x00FFFFFFu;
+}
+
+win::HBITMAP TakeBitmapFromImage(DecodedImage* image) {
+    if (!(image->argb.Allocator() == BitmapMemory())) return CreateBitmapFromImage(*image);
+    const std::size_t bytes = image->argb.size() * sizeof(std::uint32_t);
+    const win::HBITMAP bmp =
+        gdi::CreateBitmapOnMemory(image->width, image->height, image->argb.data(), bytes);
+    if (bmp) image->argb.Release();
+    return bmp;
+}
+
 win::HICON CreateIconFromImage(const DecodedIcon& icon) {
     const DecodedImage& image = icon.image;
     const std::vector<std::uint8_t> maskBits = PackMask(icon.mask, image.width, image.height);

@@ -7,8 +7,7 @@
 #include <limits>
 
 #include "GdiImage.h"
-#include "ImageWriter.h"
-#include "PictureDecoder.h"
+#include "codecs/Codecs.h"
 #include "gdi/Gdi.h"
 
 namespace ole {
@@ -41,9 +40,6 @@ public:
         pic.isCursor_ = cursor;
         pic.hotSpot_ = cursor ? win::POINT{x, y} : win::POINT{};
     }
-    static void SetOriginal(Picture& pic, std::span<const std::uint8_t> data) {
-        pic.original_.assign(data.begin(), data.end());
-    }
 
 private:
     static int ClampedPixels(std::int32_t himetric) {
@@ -52,9 +48,16 @@ private:
     }
 };
 
+class DecodedPictureData {
+public:
+    std::vector<std::uint8_t> original;
+    bool decoded = false;
+    codecs::DecodedPicture picture;
+};
+
 namespace {
 
-// Larger than any picture the decoders accept (64 Mi pixels of 32 bits, plus headers).
+// Larger than any picture the decoders accept (48 Mi pixels of 32 bits, plus headers).
 constexpr off_t kMaxFileBytes = off_t{300} << 20;
 
 core::Error InvalidPicture() {
@@ -95,19 +98,27 @@ core::RefPtr<Picture> Picture::FromIcon(win::HICON icon, bool own) {
     return pic;
 }
 
-core::Result<core::RefPtr<Picture>> Picture::Load(std::span<const std::uint8_t> data) {
-    if (data.empty()) return Empty();
-    detail::DecodedPicture decoded;
-    if (!detail::DecodePicture(data, win::GetSystemMetrics(win::SM_CXICON), &decoded))
-        return InvalidPicture();
+std::shared_ptr<DecodedPictureData> Picture::Decode(std::vector<std::uint8_t> data, int iconSize) {
+    auto d = std::make_shared<DecodedPictureData>();
+    d->original = std::move(data);
+    if (d->original.empty()) return d;
+    d->decoded = codecs::DecodePicture(d->original, iconSize, &d->picture, detail::BitmapMemory());
+    if (d->decoded && d->picture.type == PICTYPE_BITMAP) detail::DropAlpha(&d->picture.bitmap);
+    return d;
+}
 
+core::Result<core::RefPtr<Picture>> Picture::FromDecoded(DecodedPictureData& d) {
+    if (d.original.empty()) return Empty();
+    if (!d.decoded) return InvalidPicture();
+    codecs::DecodedPicture& decoded = d.picture;
     auto pic = PictureBuilder::New(decoded.type);
     switch (decoded.type) {
         case PICTYPE_BITMAP: {
-            const win::HBITMAP bmp = detail::CreateBitmapFromImage(decoded.bitmap);
+            const int width = decoded.bitmap.width, height = decoded.bitmap.height;
+            const win::HBITMAP bmp = detail::TakeBitmapFromImage(&decoded.bitmap);
             if (!bmp) return core::Error(core::kErrOutOfMemory, "Out of memory");
             PictureBuilder::SetHandle(*pic, bmp, true);
-            PictureBuilder::SetPixelSize(*pic, decoded.bitmap.width, decoded.bitmap.height);
+            PictureBuilder::SetPixelSize(*pic, width, height);
             break;
         }
         case PICTYPE_ICON: {
@@ -124,8 +135,16 @@ core::Result<core::RefPtr<Picture>> Picture::Load(std::span<const std::uint8_t> 
                                             decoded.metafile.heightHimetric);
             break;
     }
-    PictureBuilder::SetOriginal(*pic, data);
+    pic->original_ = std::move(d.original);
+    d.decoded = false;
     return pic;
+}
+
+core::Result<core::RefPtr<Picture>> Picture::Load(std::span<const std::uint8_t> data) {
+    if (data.empty()) return Empty();
+    auto decoded = Decode(std::vector<std::uint8_t>(data.begin(), data.end()),
+                          win::GetSystemMetrics(win::SM_CXICON));
+    return FromDecoded(*decoded);
 }
 
 core::Result<core::RefPtr<Picture>> Picture::LoadFile(const std::string& path) {
@@ -150,10 +169,10 @@ std::vector<std::uint8_t> Picture::Save() const {
     if (!original_.empty()) return original_;
     if (type_ == PICTYPE_BITMAP) {
         detail::DecodedImage image;
-        if (detail::ReadBitmapImage(handle_, &image)) return detail::EncodeBmp(image);
+        if (detail::ReadBitmapImage(handle_, &image)) return codecs::EncodeBmp(image);
     } else if (type_ == PICTYPE_ICON) {
         detail::DecodedIcon icon;
-        if (detail::ReadIconImage(handle_, &icon)) return detail::EncodeIcon(icon);
+        if (detail::ReadIconImage(handle_, &icon)) return codecs::EncodeIcon(icon);
     }
     return {};
 }

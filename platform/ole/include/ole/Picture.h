@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ constexpr std::int32_t HimetricToPixels(std::int32_t hm) {
     return static_cast<std::int32_t>((std::int64_t{hm} * 96 + 1270) / 2540);
 }
 
+// Picture data decoded but not yet made into GDI objects (see Picture::Decode).
+class DecodedPictureData;
+
 class Picture : public DispatchObject {
 public:
     static const ClassDef& Class();
@@ -45,9 +49,18 @@ public:
     static core::RefPtr<Picture> FromBitmap(win::HBITMAP bitmap, bool own);
     static core::RefPtr<Picture> FromIcon(win::HICON icon, bool own);
 
-    // Decodes BMP, ICO, CUR, GIF, JPEG, PNG, placeable WMF and EMF data. Unknown or corrupt
-    // data gives error 481 (invalid picture). Empty data gives an empty picture.
+    // Decodes BMP, ICO, CUR, GIF, JPEG, PNG, placeable WMF and EMF data. Unknown, corrupt or
+    // truncated data gives error 481 (invalid picture), and so does a picture over the pixel
+    // limit (16384 a side, 48 Mi pixels in all: codecs::kMaxPixels) or with too little data
+    // for the size it declares. Empty data gives an empty picture.
     static core::Result<core::RefPtr<Picture>> Load(std::span<const std::uint8_t> data);
+    // Load in two steps. Decoding needs no GDI, so it may run on any thread (a download's
+    // worker), and a bitmap's pixels are decoded once, into the memory the picture's bitmap
+    // then keeps; only FromDecoded, which makes the GDI objects, runs on the UI thread. Decode
+    // never returns null; data that does not decode gives what FromDecoded refuses as Load would.
+    static std::shared_ptr<DecodedPictureData> Decode(std::vector<std::uint8_t> data, int iconSize);
+    static core::Result<core::RefPtr<Picture>> FromDecoded(DecodedPictureData& decoded);
+
     // Error 53 when the file cannot be read, else as Load. `path` is a host path (callers map
     // Windows-style paths first).
     static core::Result<core::RefPtr<Picture>> LoadFile(const std::string& path);

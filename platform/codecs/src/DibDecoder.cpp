@@ -2,7 +2,7 @@
 
 #include <bit>
 
-namespace ole::detail {
+namespace codecs {
 namespace {
 
 constexpr std::size_t kMaxHeaderSize = 1024;
@@ -118,20 +118,21 @@ bool DecodeUncompressed(const DibHeader& h, const std::vector<std::uint32_t>& pa
     return true;
 }
 
-// Run-length encoded 8- and 4-bit images. Runs and deltas that leave the image, and data that
-// ends before the image is complete, make the whole picture invalid.
+// Run-length encoded 8- and 4-bit images, decoded straight into the image: pixels the runs
+// skip (deltas, early ends of lines or of the bitmap) keep colour 0. Runs and deltas that leave
+// the image, and data that ends before the image is complete, make the whole picture invalid.
 bool DecodeRle(const DibHeader& h, const std::vector<std::uint32_t>& palette,
                std::span<const std::uint8_t> data, DecodedImage* out) {
-    if (!DimensionsAcceptable(h.width, h.height)) return false;
+    if (palette.empty() || !out->Allocate(h.width, h.height, palette[0])) return false;
     const std::int64_t width = h.width;
     const std::int64_t height = h.height;
-    std::vector<std::uint8_t> index(static_cast<std::size_t>(width * height), 0);
     const bool four = h.compression == kBiRle4;
 
     ByteReader r(data);
     std::int64_t x = 0, y = 0;
-    auto put = [&](std::uint8_t value) {
-        index[static_cast<std::size_t>(y * width + x++)] = value;
+    auto put = [&](std::uint8_t index) {
+        std::uint32_t* row = out->Row(static_cast<int>(h.topDown ? y : height - 1 - y));
+        return MapIndexed(palette, index, &row[x++]);
     };
     for (;;) {
         if (r.remaining() < 2) {
@@ -143,7 +144,7 @@ bool DecodeRle(const DibHeader& h, const std::vector<std::uint32_t>& palette,
         if (count > 0) {
             if (y >= height || x + count > width) return false;
             for (int i = 0; i < count; ++i)
-                put(four ? ((i & 1) ? value & 0xF : value >> 4) : value);
+                if (!put(four ? ((i & 1) ? value & 0xF : value >> 4) : value)) return false;
             continue;
         }
         if (value == 0) {  // end of line
@@ -164,17 +165,10 @@ bool DecodeRle(const DibHeader& h, const std::vector<std::uint32_t>& palette,
             auto run = r.Bytes(bytes);
             if (!r.ok()) return false;
             for (int i = 0; i < value; ++i)
-                put(four ? ((i & 1) ? run[i / 2] & 0xF : run[i / 2] >> 4) : run[i]);
+                if (!put(four ? ((i & 1) ? run[i / 2] & 0xF : run[i / 2] >> 4) : run[i]))
+                    return false;
             if (bytes & 1) r.Skip(1);  // a missing pad byte at the very end is harmless
         }
-    }
-
-    if (!out->Allocate(width, height)) return false;
-    for (std::int64_t row = 0; row < height; ++row) {
-        const std::uint8_t* src = index.data() + row * width;
-        std::uint32_t* dst = out->Row(static_cast<int>(h.topDown ? row : height - 1 - row));
-        for (std::int64_t col = 0; col < width; ++col)
-            if (!MapIndexed(palette, src[col], &dst[col])) return false;
     }
     return true;
 }
@@ -280,4 +274,4 @@ bool DecodeBmpFile(std::span<const std::uint8_t> data, DecodedImage* out) {
     return DecodeDibPixels(h, palette, data.subspan(offBits), out);
 }
 
-}  // namespace ole::detail
+}  // namespace codecs

@@ -1,21 +1,25 @@
 // The decoders on their own: pixels in memory, no GDI.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
 #include "CorruptInputs.h"
 #include "DibDecoder.h"
 #include "IconDecoder.h"
-#include "ImageWriter.h"
-#include "PictureDecoder.h"
+#include "codecs/Codecs.h"
 #include "TestImages.h"
-#include "ole/Picture.h"
 
 namespace {
 
 using namespace oletest;
-using ole::detail::DecodedIcon;
-using ole::detail::DecodedImage;
-using ole::detail::DecodedPicture;
-using ole::detail::DecodePicture;
+using codecs::DecodedIcon;
+using codecs::DecodedImage;
+using codecs::DecodedPicture;
+using codecs::DecodePicture;
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;
 
@@ -73,7 +77,7 @@ TEST_P(BmpIndexed, DecodesEveryPixelThroughThePalette) {
     s.colorsUsed = c.paletteSize == (1 << c.bits) ? 0 : c.paletteSize;
     s.pixels = PackDibRows(c.bits, c.width, h, stored);
     const DecodedPicture pic = MustDecode(MakeBmp(s));
-    EXPECT_EQ(pic.type, ole::PICTYPE_BITMAP);
+    EXPECT_EQ(pic.type, codecs::kTypeBitmap);
     std::vector<std::uint32_t> expected;
     for (std::uint32_t i : indexes) expected.push_back(palette[i]);
     ExpectPixels(pic.bitmap, c.width, h, expected);
@@ -219,7 +223,7 @@ TEST(Bmp, Rle4SplitsBytesIntoAlternatingNibbles) {
 
 DecodedIcon MustDecodeIcon(const Bytes& data, int desired = 32) {
     DecodedIcon icon;
-    EXPECT_TRUE(ole::detail::DecodeIconFile(data, desired, &icon));
+    EXPECT_TRUE(codecs::DecodeIconFile(data, desired, &icon));
     return icon;
 }
 
@@ -294,20 +298,20 @@ TEST(Icon, CursorTakesHotSpotFromTheDirectory) {
     EXPECT_EQ(cur.hotSpotY, 21);
     DecodedPicture pic =
         MustDecode(MakeIconFile(2, {{32, 32, 0, 7, 21, MakeIconDib(32, 32, 24, {}, v, m)}}));
-    EXPECT_EQ(pic.type, ole::PICTYPE_ICON);
-    EXPECT_EQ(pic.format, ole::detail::PictureFormat::kCur);
+    EXPECT_EQ(pic.type, codecs::kTypeIcon);
+    EXPECT_EQ(pic.format, codecs::PictureFormat::kCur);
 }
 
 struct ChoiceCase {
     const char* name;
-    std::vector<ole::detail::IconEntryInfo> entries;
+    std::vector<codecs::IconEntryInfo> entries;
     int expected;
 };
 
 class IconChoice : public testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(IconChoice, PicksTheNearestSizeThenMoreColoursThenLarger) {
-    EXPECT_EQ(ole::detail::ChooseIconEntry(GetParam().entries, 32), GetParam().expected);
+    EXPECT_EQ(codecs::ChooseIconEntry(GetParam().entries, 32), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -352,7 +356,7 @@ TEST(Gif, FirstFrameThroughItsColourTable) {
     for (bool interlaced : {false, true}) {
         SCOPED_TRACE(interlaced);
         const DecodedPicture pic = MustDecode(MakeGif(7, 5, palette, idx, -1, 0, interlaced));
-        EXPECT_EQ(pic.type, ole::PICTYPE_BITMAP);
+        EXPECT_EQ(pic.type, codecs::kTypeBitmap);
         ExpectPixels(pic.bitmap, 7, 5, expected);
     }
     const Bytes tall = MakeGif(3, 11, palette, std::vector<std::uint8_t>(33, 2), -1, 0, true);
@@ -385,7 +389,7 @@ TEST(Jpeg, ColourAndGreyDecodeCloseToTheSource) {
         for (int x = 0; x < 16; ++x) p.rgb[y * 16 + x] = colours[(y / 8) * 2 + x / 8];
     for (bool progressive : {false, true}) {
         const DecodedPicture pic = MustDecode(MakeJpeg(p, false, 100, progressive));
-        EXPECT_EQ(pic.type, ole::PICTYPE_BITMAP);
+        EXPECT_EQ(pic.type, codecs::kTypeBitmap);
         ASSERT_EQ(pic.bitmap.width, 16);
         ASSERT_EQ(pic.bitmap.height, 16);
         for (int i = 0; i < 256; ++i)
@@ -414,7 +418,7 @@ TEST(Png, OpaqueExactAndAlphaFlattenedOntoWhite) {
 
 TEST(Metafile, PlaceableWmfSizeFromBoxAndUnitsPerInch) {
     DecodedPicture pic = MustDecode(MakePlaceableWmf(1440, 720, 1440));
-    EXPECT_EQ(pic.type, ole::PICTYPE_METAFILE);
+    EXPECT_EQ(pic.type, codecs::kTypeMetafile);
     EXPECT_EQ(pic.metafile.widthHimetric, 2540);
     EXPECT_EQ(pic.metafile.heightHimetric, 1270);
     pic = MustDecode(MakePlaceableWmf(100, 3, 96));
@@ -424,7 +428,7 @@ TEST(Metafile, PlaceableWmfSizeFromBoxAndUnitsPerInch) {
 
 TEST(Metafile, EmfSizeIsItsFrame) {
     DecodedPicture pic = MustDecode(MakeEmf(100, 200, 5100, 2700));
-    EXPECT_EQ(pic.type, ole::PICTYPE_ENHMETAFILE);
+    EXPECT_EQ(pic.type, codecs::kTypeEnhMetafile);
     EXPECT_EQ(pic.metafile.widthHimetric, 5000);
     EXPECT_EQ(pic.metafile.heightHimetric, 2500);
 }
@@ -436,7 +440,7 @@ TEST(Writer, BmpReadsBackExactly) {
     img.Allocate(7, 3);
     const Pixels p = Pattern(7, 3);
     for (std::size_t i = 0; i < p.rgb.size(); ++i) img.argb[i] = kOpaque | p.rgb[i];
-    ExpectPixels(MustDecode(ole::detail::EncodeBmp(img)).bitmap, 7, 3, p.rgb);
+    ExpectPixels(MustDecode(codecs::EncodeBmp(img)).bitmap, 7, 3, p.rgb);
 }
 
 TEST(Writer, IconReadsBackWithMaskAlphaAndHotSpot) {
@@ -454,7 +458,7 @@ TEST(Writer, IconReadsBackWithMaskAlphaAndHotSpot) {
         icon.isCursor = alpha;
         icon.hotSpotX = 4;
         icon.hotSpotY = 2;
-        const DecodedIcon back = MustDecodeIcon(ole::detail::EncodeIcon(icon));
+        const DecodedIcon back = MustDecodeIcon(codecs::EncodeIcon(icon));
         EXPECT_EQ(back.image.argb, icon.image.argb);
         EXPECT_EQ(back.mask, icon.mask);
         EXPECT_EQ(back.hasAlpha, alpha);
@@ -476,6 +480,65 @@ TEST(CorruptInput, EveryCaseIsRefusedByTheDecoders) {
     for (const NamedBytes& c : CorruptPictures()) {
         DecodedPicture pic;
         EXPECT_FALSE(DecodePicture(c.data, 32, &pic)) << c.name;
+    }
+}
+
+// Runs `decode` in a child process and reports whether it refused the data and how far it
+// raised the child's peak resident memory, in KiB: the parent's own history cannot hide it.
+struct ChildDecode {
+    bool refused = false;
+    long peakGrowthKb = -1;
+};
+ChildDecode DecodeInChild(const std::function<bool()>& decode) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        ChildDecode r;
+        r.refused = !decode();
+        getrusage(RUSAGE_SELF, &after);
+        r.peakGrowthKb = after.ru_maxrss - before.ru_maxrss;
+        (void)!write(fds[1], &r, sizeof r);
+        _exit(0);
+    }
+    close(fds[1]);
+    ChildDecode r;
+    if (read(fds[0], &r, sizeof r) != sizeof r) r = {};
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return r;
+}
+
+TEST(CorruptInput, HugeDeclaredSizesAreRefusedBeforeAnyImageMemoryIsTaken) {
+    for (const NamedBytes& c : HugeDeclaredPictures()) {
+        const ChildDecode r = DecodeInChild([&] {
+            DecodedPicture pic;
+            return DecodePicture(c.data, 32, &pic);
+        });
+        EXPECT_TRUE(r.refused) << c.name;
+        EXPECT_GE(r.peakGrowthKb, 0) << c.name;
+        EXPECT_LT(r.peakGrowthKb, 16 * 1024) << c.name << ": the image was allocated";
+    }
+}
+
+TEST(CorruptInput, PicturesOverThePixelLimitAreRefusedWithAllTheirData) {
+    // 1-bit rows, so that every pixel is there in a few megabytes.
+    for (const auto& [w, h] : {std::pair{8193, 6144}, std::pair{16384, 4096}}) {
+        BmpLayout s;
+        s.width = w;
+        s.height = h;
+        s.bits = 1;
+        s.palette = {0x000000, 0xFFFFFF};
+        s.pixels.assign(static_cast<std::size_t>((w + 31) / 32 * 4) * h, 0x55);
+        const ChildDecode r = DecodeInChild([&] {
+            DecodedPicture pic;
+            return DecodePicture(MakeBmp(s), 32, &pic);
+        });
+        EXPECT_TRUE(r.refused) << w << " x " << h;
+        EXPECT_LT(r.peakGrowthKb, 64 * 1024) << w << " x " << h;
     }
 }
 

@@ -5,12 +5,9 @@
 #include <cstdint>
 #include <span>
 
-namespace ole::detail {
+#include "codecs/Image.h"
 
-struct MetafileSize {
-    std::int32_t widthHimetric = 0;
-    std::int32_t heightHimetric = 0;
-};
+namespace codecs {
 
 bool IsPlaceableWmfSignature(std::span<const std::uint8_t> data);
 bool IsEmfSignature(std::span<const std::uint8_t> data);
@@ -20,4 +17,4 @@ bool ParsePlaceableWmf(std::span<const std::uint8_t> data, MetafileSize* out);
 // EMF: the size is the header's frame rectangle, already in HIMETRIC.
 bool ParseEmf(std::span<const std::uint8_t> data, MetafileSize* out);
 
-}  // namespace ole::detail
+}  // namespace codecs

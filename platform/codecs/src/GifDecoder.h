@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <span>
 
-#include "DecodedImage.h"
+#include "codecs/Image.h"
 
-namespace ole::detail {
+namespace codecs {
 
 bool IsGifSignature(std::span<const std::uint8_t> data);
 
@@ -14,4 +14,4 @@ bool IsGifSignature(std::span<const std::uint8_t> data);
 // index is out of range).
 bool DecodeGif(std::span<const std::uint8_t> data, DecodedImage* out);
 
-}  // namespace ole::detail
+}  // namespace codecs

@@ -1,6 +1,6 @@
-#include "ImageWriter.h"
+#include "codecs/Codecs.h"
 
-namespace ole::detail {
+namespace codecs {
 namespace {
 
 class ByteWriter {
@@ -102,4 +102,4 @@ std::vector<std::uint8_t> EncodeIcon(const DecodedIcon& icon) {
     return out;
 }
 
-}  // namespace ole::detail
+}  // namespace codecs

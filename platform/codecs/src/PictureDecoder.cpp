@@ -1,13 +1,13 @@
-#include "PictureDecoder.h"
+#include "codecs/Codecs.h"
 
 #include "DibDecoder.h"
 #include "GifDecoder.h"
 #include "IconDecoder.h"
 #include "JpegDecoder.h"
+#include "MetafileHeader.h"
 #include "PngDecoder.h"
-#include "ole/Picture.h"
 
-namespace ole::detail {
+namespace codecs {
 namespace {
 
 // A bitmap has no alpha: partly transparent pixels are blended onto white, as a page shows them.
@@ -39,34 +39,36 @@ PictureFormat SniffFormat(std::span<const std::uint8_t> data) {
     return PictureFormat::kUnknown;
 }
 
-bool DecodePicture(std::span<const std::uint8_t> data, int iconSize, DecodedPicture* out) {
+bool DecodePicture(std::span<const std::uint8_t> data, int iconSize, DecodedPicture* out,
+                   PixelAllocator bitmapMemory) {
+    out->bitmap = DecodedImage(bitmapMemory);
     out->format = SniffFormat(data);
     switch (out->format) {
         case PictureFormat::kBmp:
-            out->type = PICTYPE_BITMAP;
+            out->type = kTypeBitmap;
             if (!DecodeBmpFile(data, &out->bitmap)) return false;
             MakeOpaque(&out->bitmap);  // the fourth byte of 32-bit bitmaps is not alpha
             return true;
         case PictureFormat::kGif:
-            out->type = PICTYPE_BITMAP;
+            out->type = kTypeBitmap;
             return DecodeGif(data, &out->bitmap);
         case PictureFormat::kJpeg:
-            out->type = PICTYPE_BITMAP;
+            out->type = kTypeBitmap;
             return DecodeJpeg(data, &out->bitmap);
         case PictureFormat::kPng:
-            out->type = PICTYPE_BITMAP;
+            out->type = kTypeBitmap;
             if (!DecodePng(data, &out->bitmap)) return false;
             FlattenOntoWhite(&out->bitmap);
             return true;
         case PictureFormat::kIco:
         case PictureFormat::kCur:
-            out->type = PICTYPE_ICON;
+            out->type = kTypeIcon;
             return DecodeIconFile(data, iconSize, &out->icon);
         case PictureFormat::kWmf:
-            out->type = PICTYPE_METAFILE;
+            out->type = kTypeMetafile;
             return ParsePlaceableWmf(data, &out->metafile);
         case PictureFormat::kEmf:
-            out->type = PICTYPE_ENHMETAFILE;
+            out->type = kTypeEnhMetafile;
             return ParseEmf(data, &out->metafile);
         case PictureFormat::kUnknown:
             break;
@@ -74,4 +76,4 @@ bool DecodePicture(std::span<const std::uint8_t> data, int iconSize, DecodedPict
     return false;
 }
 
-}  // namespace ole::detail
+}  // namespace codecs

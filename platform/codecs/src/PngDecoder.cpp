@@ -2,11 +2,12 @@
 
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
 
-namespace ole::detail {
+namespace codecs {
 namespace {
 
 // Everything the decode touches lives here, owned by the frame that calls setjmp, so that a
@@ -14,7 +15,6 @@ namespace {
 struct PngState {
     std::span<const std::uint8_t> data;
     std::size_t pos = 0;
-    std::vector<std::uint8_t> rgba;
     std::vector<png_bytep> rows;
 };
 
@@ -30,11 +30,8 @@ void OnError(png_structp png, png_const_charp) {
 }
 void OnWarning(png_structp, png_const_charp) {}
 
-void PackRow(const std::uint8_t* rgba, std::uint32_t* argb, std::size_t width) {
-    for (std::size_t x = 0; x < width; ++x, rgba += 4)
-        argb[x] = (std::uint32_t{rgba[3]} << 24) | (std::uint32_t{rgba[0]} << 16) |
-                  (std::uint32_t{rgba[1]} << 8) | rgba[2];
-}
+static_assert(std::endian::native == std::endian::little,
+              "BGRA bytes are read as 0xAARRGGBB words");
 
 // May leave by longjmp; holds no object with a destructor.
 bool Decode(png_structp png, png_infop info, PngState* st, DecodedImage* out) {
@@ -54,30 +51,34 @@ bool Decode(png_structp png, png_infop info, PngState* st, DecodedImage* out) {
     int depth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
     if (!DimensionsAcceptable(width, height)) return false;
+    // Deflate packs at most 1032 bytes into one, so the file must hold at least that share of
+    // the filtered rows its header declares (a filter byte and the packed samples per row).
+    const std::uint64_t rowBytes =
+        1 + (std::uint64_t{width} * png_get_channels(png, info) * depth + 7) / 8;
+    if (std::uint64_t{st->data.size()} * 1032 < rowBytes * height) return false;
 
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
+    // Blue, green, red, alpha: each pixel lands in the image as its final word.
+    png_set_bgr(png);
     if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
         png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    const std::size_t rowBytes = png_get_rowbytes(png, info);
-    if (rowBytes != static_cast<std::size_t>(width) * 4 || !out->Begin(width, height)) return false;
+    const std::size_t outRowBytes = png_get_rowbytes(png, info);
+    if (outRowBytes != static_cast<std::size_t>(width) * 4 || !out->Begin(width, height))
+        return false;
 
     if (passes == 1) {
-        st->rgba.resize(rowBytes);
-        for (png_uint_32 y = 0; y < height; ++y) {
-            png_read_row(png, st->rgba.data(), nullptr);
-            PackRow(st->rgba.data(), out->AppendRow(), width);
-        }
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, reinterpret_cast<png_bytep>(out->Row(static_cast<int>(y))), nullptr);
     } else {
-        // Interlaced rows are revisited on every pass; they need the whole image at once.
-        st->rgba.resize(rowBytes * height);
+        // Interlaced rows are revisited on every pass: they are read straight into the image.
         st->rows.resize(height);
-        for (png_uint_32 y = 0; y < height; ++y) st->rows[y] = st->rgba.data() + y * rowBytes;
+        for (png_uint_32 y = 0; y < height; ++y)
+            st->rows[y] = reinterpret_cast<png_bytep>(out->Row(static_cast<int>(y)));
         png_read_image(png, st->rows.data());
-        for (png_uint_32 y = 0; y < height; ++y) PackRow(st->rows[y], out->AppendRow(), width);
     }
     return true;
 }
@@ -105,4 +106,4 @@ bool DecodePng(std::span<const std::uint8_t> data, DecodedImage* out) {
     return ok;
 }
 
-}  // namespace ole::detail
+}  // namespace codecs

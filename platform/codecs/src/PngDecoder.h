@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <span>
 
-#include "DecodedImage.h"
+#include "codecs/Image.h"
 
-namespace ole::detail {
+namespace codecs {
 
 bool IsPngSignature(std::span<const std::uint8_t> data);
 
 // Any PNG, expanded to 8-bit ARGB with its alpha kept (not premultiplied).
 bool DecodePng(std::span<const std::uint8_t> data, DecodedImage* out);
 
-}  // namespace ole::detail
+}  // namespace codecs

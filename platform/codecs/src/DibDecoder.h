@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "ByteReader.h"
-#include "DecodedImage.h"
+#include "codecs/Image.h"
 
-namespace ole::detail {
+namespace codecs {
 
 constexpr std::uint32_t kBiRgb = 0;
 constexpr std::uint32_t kBiRle8 = 1;
@@ -53,4 +53,4 @@ bool DecodeDibPixels(const DibHeader& h, const std::vector<std::uint32_t>& palet
 // A whole .bmp file: BITMAPFILEHEADER, header, colour table, pixels at the stored offset.
 bool DecodeBmpFile(std::span<const std::uint8_t> data, DecodedImage* out);
 
-}  // namespace ole::detail
+}  // namespace codecs

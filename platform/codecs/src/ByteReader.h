@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-namespace ole::detail {
+namespace codecs {
 
 class ByteReader {
 public:
@@ -70,4 +70,4 @@ private:
     bool ok_;
 };
 
-}  // namespace ole::detail
+}  // namespace codecs

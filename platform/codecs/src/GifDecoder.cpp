@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-namespace ole::detail {
+namespace codecs {
 namespace {
 
 struct GifSource {
@@ -49,6 +49,10 @@ bool ReadExtension(GifFileType* gif, int* transparent) {
     return true;
 }
 
+std::size_t DataSize(GifFileType* gif) {
+    return static_cast<GifSource*>(gif->UserData)->data.size();
+}
+
 bool ReadFrame(GifFileType* gif, int transparent, DecodedImage* out) {
     if (DGifGetImageDesc(gif) == GIF_ERROR) return false;
     const GifImageDesc& d = gif->Image;
@@ -62,6 +66,11 @@ bool ReadFrame(GifFileType* gif, int transparent, DecodedImage* out) {
         screenW = std::int64_t{d.Left} + d.Width;
         screenH = std::int64_t{d.Top} + d.Height;
     }
+    // An LZW code of at most 12 bits stands for at most 4096 pixels, so a picture needs at least
+    // a byte of data for every 4096 of its pixels; a header that promises more is refused
+    // before the screen is allocated.
+    const std::int64_t pixels = std::max(screenW * screenH, std::int64_t{d.Width} * d.Height);
+    if (static_cast<std::int64_t>(DataSize(gif)) * 4096 < pixels) return false;
     const int bgIndex = gif->SColorMap && gif->SBackGroundColor < gif->SColorMap->ColorCount
                             ? gif->SBackGroundColor
                             : -1;
@@ -125,4 +134,4 @@ bool DecodeGif(std::span<const std::uint8_t> data, DecodedImage* out) {
     }
 }
 
-}  // namespace ole::detail
+}  // namespace codecs

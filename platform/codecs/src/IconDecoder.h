@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <span>
 
-#include "DecodedImage.h"
+#include "codecs/Image.h"
 
-namespace ole::detail {
+namespace codecs {
 
 // ICO (type 1) and CUR (type 2) resource directories.
 bool IsIconSignature(std::span<const std::uint8_t> data, bool* isCursor);
@@ -25,4 +25,4 @@ int ChooseIconEntry(std::span<const IconEntryInfo> entries, int desired);
 // BMP-style (colour rows, then the AND mask) or PNG.
 bool DecodeIconFile(std::span<const std::uint8_t> data, int desired, DecodedIcon* out);
 
-}  // namespace ole::detail
+}  // namespace codecs

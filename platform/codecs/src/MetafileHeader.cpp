@@ -5,7 +5,7 @@
 
 #include "ByteReader.h"
 
-namespace ole::detail {
+namespace codecs {
 namespace {
 
 constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7u;
@@ -73,4 +73,4 @@ bool ParseEmf(std::span<const std::uint8_t> data, MetafileSize* out) {
     return true;
 }
 
-}  // namespace ole::detail
+}  // namespace codecs

@@ -7,7 +7,7 @@
 #include "DibDecoder.h"
 #include "PngDecoder.h"
 
-namespace ole::detail {
+namespace codecs {
 namespace {
 
 constexpr std::size_t kDirHeader = 6;
@@ -150,4 +150,4 @@ bool DecodeIconFile(std::span<const std::uint8_t> data, int desired, DecodedIcon
     return DecodeBmpImage(image, out);
 }
 
-}  // namespace ole::detail
+}  // namespace codecs
