@@ -424,8 +424,14 @@ void TransImg::SetURLPicture(const std::string& Url) {
     PropertyChanged("URLPicture");
     if (!m_ClearingURL) {
         // A target refused at once ends the step quietly.
-        if (!Url.empty()) (void)AsyncRead(Url, forms::vbAsyncTypePicture, "Picture");
-        else SetPicture(nullptr);
+        // A new read supersedes one still under way; an empty URL drops it, so an older
+        // download can never bring back a picture the URL no longer names.
+        if (!Url.empty()) {
+            (void)AsyncRead(Url, forms::vbAsyncTypePicture, "Picture");
+        } else {
+            CancelAsyncRead("Picture");
+            SetPicture(nullptr);
+        }
     }
     m_SettingFromURL = false;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -153,6 +154,32 @@ TEST(Download, CancelledDownloadsAreNotDelivered) {
     EXPECT_EQ(ui.RunUntil(1, 1s), 0);
     EXPECT_EQ(delivered, 0);
     EXPECT_EQ(service.Outstanding(), 0u);
+}
+
+TEST(Download, AWorkerStepRunsOffTheUiThreadBeforeTheCompletionAndOnlyAfterSuccess) {
+    TestServer server;
+    UiQueue ui;
+    const std::thread::id uiThread = std::this_thread::get_id();
+    std::atomic<int> steps{0};
+    std::atomic<bool> stepOnUi{false};
+    net::WorkerStep step = [&](net::Response& r) {
+        ++steps;
+        stepOnUi = std::this_thread::get_id() == uiThread;
+        r.prepared = std::make_shared<std::string>("made of " + std::to_string(r.bytes.size()) + " bytes");
+    };
+    std::vector<std::string> got;
+    net::DownloadService service(ui.Poster(), 2);
+    for (const char* path : {"/ok", "/missing"}) {
+        service.Start(server.Url(path), [&, path](net::Response r) {
+            got.push_back(std::string(path) + ": " +
+                          (r.prepared ? *std::static_pointer_cast<std::string>(r.prepared) : "-"));
+        }, {}, step);
+    }
+    EXPECT_EQ(ui.RunUntil(2, 4s), 2);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"/missing: -", "/ok: made of 13 bytes"}));
+    EXPECT_EQ(steps, 1);
+    EXPECT_FALSE(stepOnUi);
 }
 
 }  // namespace

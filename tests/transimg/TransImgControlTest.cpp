@@ -598,4 +598,24 @@ TEST_F(TransImgDownloadTest, ASlowDownloadLeavesTheUiWorkingAndStillArrives) {
     EXPECT_EQ(Str(img, "URLPicture"), "");
 }
 
+TEST_F(TransImgDownloadTest, OnlyTheDownloadOfTheCurrentUrlIsShown) {
+    Open(kYellowBack);
+    // A slow URL, then a fast one: the fast picture stays after the slow one would have come.
+    Let("URLPicture", Variant(server.Url("/slow.bmp")));
+    Let("URLPicture", Variant(server.Url("/blue.bmp")));
+    WaitFor([&] { return At(10, 10) == kBlue; });
+    EXPECT_EQ(At(10, 10), kBlue);
+    WaitFor([] { return false; }, 1800ms);
+    EXPECT_EQ(At(10, 10), kBlue) << "the earlier URL's picture came back";
+    EXPECT_EQ(Str(img, "URLPicture"), server.Url("/blue.bmp"));
+
+    // Emptied while the slow one runs: the picture stays away.
+    Let("URLPicture", Variant(server.Url("/slow.bmp")));
+    Let("URLPicture", Variant(""));
+    EXPECT_EQ(At(10, 10), kYellow);
+    WaitFor([] { return false; }, 1800ms);
+    EXPECT_EQ(At(10, 10), kYellow);
+    EXPECT_EQ(img->Get("Picture")->ObjectAs<ole::Picture>()->Type(), ole::PICTYPE_NONE);
+}
+
 }  // namespace

@@ -73,13 +73,26 @@ void PostToUi(std::function<void()> task) {
     if (q.hwnd) win::PostMessageA(q.hwnd, kWakeMessage, 0, 0);
 }
 
-std::uint64_t StartDownload(std::string target,
-                            std::function<void(core::Error, std::vector<std::uint8_t>)> done) {
+std::uint64_t StartDownload(std::string target, DownloadDone done, DownloadStep step) {
     EnsureQueueWindow();
     if (!Service()) Service() = std::make_unique<net::DownloadService>(&PostToUi, 4);
-    return Service()->Start(std::move(target), [done = std::move(done)](net::Response r) {
-        done(std::move(r.error), std::move(r.bytes));
-    });
+    net::WorkerStep workerStep;
+    if (step) {
+        workerStep = [step = std::move(step)](net::Response& r) {
+            // Nothing may escape a worker thread; a step that fails leaves nothing prepared.
+            try {
+                r.prepared = step(r.bytes);
+            } catch (...) {
+                r.prepared = nullptr;
+            }
+        };
+    }
+    return Service()->Start(
+        std::move(target),
+        [done = std::move(done)](net::Response r) {
+            done(std::move(r.error), std::move(r.bytes), std::move(r.prepared));
+        },
+        net::Limits{}, std::move(workerStep));
 }
 
 void CancelDownload(std::uint64_t id) {

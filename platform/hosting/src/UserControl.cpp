@@ -338,14 +338,32 @@ core::Error UserControl::AsyncRead(std::string target, int asyncType, std::strin
     if (asyncType != vbAsyncTypePicture && asyncType != vbAsyncTypeByteArray)
         return core::HostError(core::kErrInvalidProcedureCall);
     if (target.empty()) return core::HostError(core::kErrInvalidProcedureCall);
+    std::erase_if(downloads_, [&](const Download& d) {
+        if (d.propertyName != propertyName) return false;
+        detail::CancelDownload(d.netId);
+        return true;
+    });
     const std::uint64_t token = nextToken++;
     std::weak_ptr<UserControl*> weak = self_;
     Download d{token, 0, target, asyncType, std::move(propertyName)};
+    // A picture is decoded on the download's worker; the UI thread only installs it.
+    detail::DownloadStep decode;
+    if (asyncType == vbAsyncTypePicture) {
+        decode = [iconSize = win::GetSystemMetrics(win::SM_CXICON)](
+                     std::vector<std::uint8_t>& bytes) -> std::shared_ptr<void> {
+            return ole::Picture::Decode(std::move(bytes), iconSize);
+        };
+    }
     d.netId = detail::StartDownload(
-        std::move(target), [weak, token](core::Error error, std::vector<std::uint8_t> bytes) {
+        std::move(target),
+        [weak, token](core::Error error, std::vector<std::uint8_t> bytes,
+                      std::shared_ptr<void> prepared) {
             auto self = weak.lock();
-            if (self && *self) (*self)->DownloadDone(token, std::move(error), std::move(bytes));
-        });
+            if (self && *self)
+                (*self)->DownloadDone(token, std::move(error), std::move(bytes),
+                                      std::move(prepared));
+        },
+        std::move(decode));
     downloads_.push_back(std::move(d));
     return {};
 }
@@ -359,7 +377,7 @@ void UserControl::CancelAsyncRead(std::string_view propertyName) {
 }
 
 void UserControl::DownloadDone(std::uint64_t token, core::Error error,
-                               std::vector<std::uint8_t> bytes) {
+                               std::vector<std::uint8_t> bytes, std::shared_ptr<void> prepared) {
     auto it = std::find_if(downloads_.begin(), downloads_.end(),
                            [token](const Download& d) { return d.token == token; });
     if (it == downloads_.end()) return;
@@ -368,7 +386,10 @@ void UserControl::DownloadDone(std::uint64_t token, core::Error error,
     core::Variant value;
     if (!error) {
         if (d.type == vbAsyncTypePicture) {
-            auto picture = ole::Picture::Load(bytes);
+            auto picture =
+                prepared ? ole::Picture::FromDecoded(
+                               *std::static_pointer_cast<ole::DecodedPictureData>(prepared))
+                         : ole::Picture::Load(bytes);
             if (picture) value = core::Variant(*picture);
             else error = picture.GetError();
         } else {

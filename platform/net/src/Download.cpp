@@ -170,6 +170,7 @@ struct DownloadService::State {
         std::string target;
         Limits limits;
         Completion done;
+        WorkerStep step;
     };
     UiPoster poster;
     mutable std::mutex mutex;
@@ -193,6 +194,7 @@ struct DownloadService::State {
                 flag = cancelFlags[job.id];
             }
             Response r = Fetch(job.target, job.limits, [&] { return flag->load() || Stopping(); });
+            if (job.step && !r.error && !flag->load() && !Stopping()) job.step(r);
             {
                 std::lock_guard lock(mutex);
                 cancelFlags.erase(job.id);
@@ -224,13 +226,15 @@ DownloadService::~DownloadService() {
     for (std::thread& t : state_->workers) t.join();
 }
 
-std::uint64_t DownloadService::Start(std::string target, Completion done, Limits limits) {
+std::uint64_t DownloadService::Start(std::string target, Completion done, Limits limits,
+                                     WorkerStep step) {
     std::uint64_t id;
     {
         std::lock_guard lock(state_->mutex);
         id = state_->nextId++;
         state_->cancelFlags[id] = std::make_shared<std::atomic<bool>>(false);
-        state_->queue.push_back(State::Job{id, std::move(target), limits, std::move(done)});
+        state_->queue.push_back(
+            State::Job{id, std::move(target), limits, std::move(done), std::move(step)});
     }
     state_->wake.notify_one();
     return id;

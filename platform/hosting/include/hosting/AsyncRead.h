@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,13 @@ private:
 namespace detail {
 // Runs `task` later on the UI thread (from any thread), through a hidden window's queue.
 void PostToUi(std::function<void()> task);
+// Runs on the download's worker thread with the body of a successful download; what it
+// returns reaches `done` beside the body (which it may have taken).
+using DownloadStep = std::function<std::shared_ptr<void>(std::vector<std::uint8_t>& bytes)>;
+using DownloadDone =
+    std::function<void(core::Error, std::vector<std::uint8_t>, std::shared_ptr<void> prepared)>;
 // Starts a download through the process's download service; `done` runs on the UI thread.
-std::uint64_t StartDownload(std::string target, std::function<void(core::Error, std::vector<std::uint8_t>)> done);
+std::uint64_t StartDownload(std::string target, DownloadDone done, DownloadStep step = {});
 void CancelDownload(std::uint64_t id);
 // Whether any download was started; downloads started whose completions have not yet run on
 // the UI thread (for a moment, one passing from its worker to the UI queue counts as neither).

@@ -167,8 +167,12 @@ public:
 
     // ---- Asynchronous reads ----
     // Starts a download of `target` (URL or path); AsyncReadComplete runs later on the UI
-    // thread. Error 5 for an unsupported type.
+    // thread. Error 5 for an unsupported type. A read supersedes any read still outstanding
+    // under the same property name (compared exactly): the property's value has moved on, so
+    // the older completion is dropped and its download abandoned, whatever order they finish in.
     core::Error AsyncRead(std::string target, int asyncType, std::string propertyName);
+    // Drops the outstanding reads of a property (names compared without regard to case), as a
+    // control does when the property's value stops being a download target.
     void CancelAsyncRead(std::string_view propertyName);
     std::size_t AsyncReadsOutstanding() const { return downloads_.size(); }
 
@@ -214,7 +218,8 @@ private:
     void UpdateScaleSize(bool raise);
     void PaintSurface(win::HDC hdc);
     void SurfaceMouse(win::UINT msg, int x, int y, int keys);
-    void DownloadDone(std::uint64_t id, core::Error error, std::vector<std::uint8_t> bytes);
+    void DownloadDone(std::uint64_t id, core::Error error, std::vector<std::uint8_t> bytes,
+                      std::shared_ptr<void> prepared);
 
     forms::Extender extender_{*this};
     ControlSite* site_ = nullptr;

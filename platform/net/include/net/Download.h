@@ -29,9 +29,14 @@ struct Limits {
 struct Response {
     core::Error error;                // 0 on success
     std::vector<std::uint8_t> bytes;  // the whole body
+    std::shared_ptr<void> prepared;   // what the download's worker step made of it, if any
 };
 
 using Completion = std::function<void(Response)>;
+// Runs on the download's worker thread after a successful fetch, before the completion is
+// posted, for work that should not hold up the UI thread (decoding a picture). The download
+// counts as outstanding meanwhile.
+using WorkerStep = std::function<void(Response&)>;
 // Runs a task on the UI thread, later; must be callable from any thread.
 using UiPoster = std::function<void(std::function<void()>)>;
 
@@ -46,7 +51,8 @@ public:
 
     // Starts a download; `done` runs on the UI thread exactly once, unless the download is
     // cancelled first. Returns an id for Cancel.
-    std::uint64_t Start(std::string target, Completion done, Limits limits = {});
+    std::uint64_t Start(std::string target, Completion done, Limits limits = {},
+                        WorkerStep step = {});
     void Cancel(std::uint64_t id);
     std::size_t Outstanding() const;
 
