@@ -1,5 +1,8 @@
 #include "PaintEffects.h"
 
+#include <cstdlib>
+#include <limits>
+
 #include "gdi/Gdi.h"
 
 namespace clearpane {
@@ -39,6 +42,26 @@ void FillWithColor(HDC dc, int width, int height, COLORREF color) {
     DeleteObject(brush);
 }
 
+PaintEffects::Composition gComposition = PaintEffects::Composition::Automatic;
+
+// Whether a transparent paint composes at the size shown rather than at source size.
+bool ComposeAtShownSize(int width, int height, int wRequired, int hRequired) {
+    if (width <= 0 || height <= 0 || wRequired == 0 || hRequired == 0 ||
+        wRequired == std::numeric_limits<int>::min() ||
+        hRequired == std::numeric_limits<int>::min())
+        return false;
+    switch (gComposition) {
+        case PaintEffects::Composition::AtSourceSize:
+            return false;
+        case PaintEffects::Composition::AtShownSize:
+            return true;
+        case PaintEffects::Composition::Automatic:
+            break;
+    }
+    const long long shown = static_cast<long long>(std::abs(wRequired)) * std::abs(hRequired);
+    return shown < static_cast<long long>(width) * height;
+}
+
 bool IsBitmapOrIcon(const ole::Picture* pic) {
     return pic && (pic->Type() == ole::PICTYPE_BITMAP || pic->Type() == ole::PICTYPE_ICON);
 }
@@ -53,6 +76,8 @@ PaintEffects::PaintEffects() {
 
 PaintEffects::~PaintEffects() { DeleteObject(m_hPalHalftone); }
 
+void PaintEffects::SetComposition(Composition how) { gComposition = how; }
+
 void PaintEffects::PaintTransparentDC(HDC hdcDest, int xDest, int yDest, int Width, int Height,
                                       HDC hdcSrc, int xSrc, int ySrc, int wRequired, int hRequired,
                                       OLE_COLOR clrMask, HPALETTE hPal) {
@@ -60,40 +85,62 @@ void PaintEffects::PaintTransparentDC(HDC hdcDest, int xDest, int yDest, int Wid
     if (hPal == 0) hPal = m_hPalHalftone;
     const COLORREF maskColor = Translate(clrMask, hPal);
 
-    // The destination area under the picture, composed at source size.
-    const HBITMAP backBmp = CreateCompatibleBitmap(screen, Width, Height);
+    // Composed at source size and then stretched, or, when the picture is shown smaller,
+    // composed at the size shown from samples taken by the same stretch (the same pixels for
+    // work that grows with the destination instead of the source). A mirrored stretch keeps
+    // its orientation in the work bitmaps and is placed unmirrored at the end.
+    const bool shownSize = ComposeAtShownSize(Width, Height, wRequired, hRequired);
+    const int workW = shownSize ? std::abs(wRequired) : Width;
+    const int workH = shownSize ? std::abs(hRequired) : Height;
+    const int sampleX = wRequired < 0 ? workW - 1 : 0;
+    const int sampleY = hRequired < 0 ? workH - 1 : 0;
+    auto take = [&](HDC work, HDC from, int x, int y) {
+        if (shownSize)
+            StretchBlt(work, sampleX, sampleY, wRequired, hRequired, from, x, y, Width, Height,
+                       SRCCOPY);
+        else
+            BitBlt(work, 0, 0, Width, Height, from, x, y, SRCCOPY);
+    };
+
+    // The destination area under the picture.
+    const HBITMAP backBmp = CreateCompatibleBitmap(screen, workW, workH);
     const HDC backDC = CreateCompatibleDC(screen);
     const HGDIOBJ backOld = SelectObject(backDC, backBmp);
     const HPALETTE backOldPal = UsePalette(backDC, hPal);
-    BitBlt(backDC, 0, 0, Width, Height, hdcDest, xDest, yDest, SRCCOPY);
+    take(backDC, hdcDest, xDest, yDest);
 
     // The image, taking the source DC's colours so that a monochrome source converts with them.
-    const HBITMAP imageBmp = CreateCompatibleBitmap(screen, Width, Height);
-    const HBITMAP maskBmp = CreateBitmap(Width, Height, 1, 1, nullptr);
+    const HBITMAP imageBmp = CreateCompatibleBitmap(screen, workW, workH);
+    const HBITMAP maskBmp = CreateBitmap(workW, workH, 1, 1, nullptr);
     const HDC imageDC = CreateCompatibleDC(screen);
     const HGDIOBJ imageOld = SelectObject(imageDC, imageBmp);
     const HPALETTE imageOldPal = UsePalette(imageDC, hPal);
     SetBkColor(imageDC, GetBkColor(hdcSrc));
     SetTextColor(imageDC, GetTextColor(hdcSrc));
-    BitBlt(imageDC, 0, 0, Width, Height, hdcSrc, xSrc, ySrc, SRCCOPY);
+    take(imageDC, hdcSrc, xSrc, ySrc);
 
     // Mask: pixels of the mask colour become 1, all others 0.
     const HDC maskDC = CreateCompatibleDC(screen);
     const HGDIOBJ maskOld = SelectObject(maskDC, maskBmp);
     SetBkColor(imageDC, maskColor);
     SetTextColor(imageDC, kWhite);
-    BitBlt(maskDC, 0, 0, Width, Height, imageDC, 0, 0, SRCCOPY);
+    BitBlt(maskDC, 0, 0, workW, workH, imageDC, 0, 0, SRCCOPY);
 
     // Transparent pixels of the image become black.
     SetTextColor(imageDC, 0);
     SetBkColor(imageDC, kWhite);
-    BitBlt(imageDC, 0, 0, Width, Height, maskDC, 0, 0, kDestAndNotSource);
+    BitBlt(imageDC, 0, 0, workW, workH, maskDC, 0, 0, kDestAndNotSource);
 
     // Opaque pixels of the background become black, then the image is merged in.
-    BitBlt(backDC, 0, 0, Width, Height, maskDC, 0, 0, SRCAND);
-    BitBlt(backDC, 0, 0, Width, Height, imageDC, 0, 0, SRCPAINT);
+    BitBlt(backDC, 0, 0, workW, workH, maskDC, 0, 0, SRCAND);
+    BitBlt(backDC, 0, 0, workW, workH, imageDC, 0, 0, SRCPAINT);
 
-    StretchBlt(hdcDest, xDest, yDest, wRequired, hRequired, backDC, 0, 0, Width, Height, SRCCOPY);
+    if (shownSize)
+        BitBlt(hdcDest, wRequired < 0 ? xDest + wRequired + 1 : xDest,
+               hRequired < 0 ? yDest + hRequired + 1 : yDest, workW, workH, backDC, 0, 0, SRCCOPY);
+    else
+        StretchBlt(hdcDest, xDest, yDest, wRequired, hRequired, backDC, 0, 0, Width, Height,
+                   SRCCOPY);
 
     SelectObject(imageDC, imageOld);
     DeleteObject(imageBmp);

@@ -69,6 +69,13 @@ public:
 
     win::HPALETTE HalftonePalette() const { return m_hPalHalftone; }
 
+    // How a transparent paint that stretches composes its picture. Automatic: at the size shown
+    // when that is smaller than the source, else at source size. Both give the same pixels (the
+    // composition is per pixel and the stretch picks whole pixels, so sampling first commutes
+    // with it); tests force one or the other to prove it.
+    enum class Composition { Automatic, AtSourceSize, AtShownSize };
+    static void SetComposition(Composition how);
+
 private:
     win::HPALETTE m_hPalHalftone = 0;
 };

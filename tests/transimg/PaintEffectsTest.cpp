@@ -117,6 +117,94 @@ TEST_F(PaintTest, StretchingStretchesTheBackgroundToo) {
     }, "double size");
 }
 
+// Composing a stretched paint at the size shown must give exactly what composing at source
+// size and stretching gives: shrinking and growing, odd ratios, mirrored either way, partly
+// off the destination, monochrome sources, and fixed-seed random cases.
+TEST_F(PaintTest, StretchedPaintComposedAtTheShownSizeMatchesTheSourceSizeBitForBit) {
+    struct Case {
+        const char* name;
+        int sw, sh, xDest, yDest, wReq, hReq;
+        bool mono = false;
+    };
+    std::vector<Case> cases = {
+        {"halved", 24, 18, 2, 1, 12, 9},
+        {"down by odd ratios", 23, 17, 3, 2, 7, 11},
+        {"down to one pixel", 9, 7, 4, 4, 1, 1},
+        {"up by odd ratios", 5, 4, 1, 1, 13, 11},
+        {"wider but shorter", 10, 20, 0, 0, 31, 6},
+        {"mirrored across", 24, 18, 30, 1, -11, 7},
+        {"mirrored down", 24, 18, 2, 25, 9, -13},
+        {"mirrored both ways", 17, 13, 33, 26, -16, -12},
+        {"mirrored and grown", 4, 3, 30, 20, -17, -9},
+        {"partly off the top left", 30, 20, -5, -4, 19, 13},
+        {"partly off the bottom right", 30, 20, 28, 22, 17, 11},
+        {"source area off the destination", 40, 30, 20, 15, 9, 7},
+        {"monochrome source", 16, 12, 3, 3, 7, 5, true},
+    };
+    std::uint32_t seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(n));
+    };
+    for (int i = 0; i < 40; ++i) {
+        Case c{"random", 1 + next(40), 1 + next(30), next(44) - 4, next(34) - 4, 0, 0};
+        c.wReq = (1 + next(45)) * (next(4) == 0 ? -1 : 1);
+        c.hReq = (1 + next(35)) * (next(4) == 0 ? -1 : 1);
+        c.mono = next(6) == 0;
+        cases.push_back(c);
+    }
+
+    constexpr int kW = 40, kH = 32;
+    using Composition = clearpane::PaintEffects::Composition;
+    std::uint64_t checksum = 0;
+    for (const Case& c : cases) {
+        const std::uint32_t pictureSeed = seed;
+        const PixelFn source = [pictureSeed](int x, int y) -> COLORREF {
+            const std::uint32_t h = (static_cast<std::uint32_t>(x) * 73856093u) ^
+                                    (static_cast<std::uint32_t>(y) * 19349663u) ^ pictureSeed;
+            return h % 3 == 0 ? kMagenta : (h * 2654435761u) & 0xFFFFFF;
+        };
+        auto paint = [&](Composition how) {
+            clearpane::PaintEffects::SetComposition(how);
+            auto dest = std::make_unique<MemDC>(kW, kH, Pattern);
+            if (c.mono) {
+                // A 1-bit source converts through its DC's colours; white is the mask colour.
+                const HBITMAP bits = CreateBitmap(c.sw, c.sh, 1, 1, nullptr);
+                MemDC src(bits);
+                for (int y = 0; y < c.sh; ++y)
+                    for (int x = 0; x < c.sw; ++x)
+                        SetPixel(src.dc(), x, y, (x * 7 + y * 3) % 5 < 2 ? 0xFFFFFF : 0);
+                SetTextColor(src.dc(), RGB(10, 20, 30));
+                SetBkColor(src.dc(), RGB(250, 240, 230));
+                painter()->PaintTransparentDC(dest->dc(), c.xDest, c.yDest, c.sw, c.sh, src.dc(),
+                                              0, 0, c.wReq, c.hReq, RGB(250, 240, 230), 0);
+            } else {
+                MemDC src(c.sw, c.sh, source);
+                painter()->PaintTransparentDC(dest->dc(), c.xDest, c.yDest, c.sw, c.sh, src.dc(),
+                                              0, 0, c.wReq, c.hReq, kMagenta, 0);
+            }
+            return dest;
+        };
+        const auto atSource = paint(Composition::AtSourceSize);
+        const auto atShown = paint(Composition::AtShownSize);
+        const auto automatic = paint(Composition::Automatic);
+        int differences = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const COLORREF expected = atSource->At(x, y);
+                differences += atShown->At(x, y) != expected;
+                differences += automatic->At(x, y) != expected;
+                checksum = checksum * 31 + expected;
+            }
+        EXPECT_EQ(differences, 0) << c.name << ": " << c.sw << "x" << c.sh << " at " << c.xDest
+                                  << "," << c.yDest << " to " << c.wReq << "x" << c.hReq;
+    }
+    clearpane::PaintEffects::SetComposition(Composition::Automatic);
+    // The source-size composition is the reference; its pixels are pinned, so that a change
+    // to it cannot pass unseen by moving both sides at once.
+    EXPECT_EQ(checksum, 6468758735503281500u);
+}
+
 TEST_F(PaintTest, HalftonePaletteIsTheDefault) {
     MemDC src(6, 5, MaskedSource);
     MemDC a(10, 8, Pattern), b(10, 8, Pattern);
