@@ -15,14 +15,14 @@ win::LRESULT ControlWindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam
     if (msg == win::WM_NCCREATE) {
         const auto* cs = reinterpret_cast<const win::CREATESTRUCTA*>(lParam);
         auto* control = static_cast<Control*>(cs->lpCreateParams);
-        win::SetWindowLongPtrA(hwnd, win::GWLP_USERDATA, reinterpret_cast<win::LONG_PTR>(control));
+        win::SetWindowLongPtrA(hwnd, kObjectSlot, reinterpret_cast<win::LONG_PTR>(control));
         if (control) control->hwnd_ = hwnd;
     }
-    auto* control = reinterpret_cast<Control*>(win::GetWindowLongPtrA(hwnd, win::GWLP_USERDATA));
+    auto* control = reinterpret_cast<Control*>(win::GetWindowLongPtrA(hwnd, kObjectSlot));
     if (!control || control->hwnd_ != hwnd) return win::DefWindowProcA(hwnd, msg, wParam, lParam);
     const win::LRESULT result = control->WndProc(msg, wParam, lParam);
     if (msg == win::WM_NCDESTROY) {
-        win::SetWindowLongPtrA(hwnd, win::GWLP_USERDATA, 0);
+        win::SetWindowLongPtrA(hwnd, kObjectSlot, 0);
         control->hwnd_ = 0;
         control->windowless_ = {};
         control->OnDestroyed();
@@ -58,7 +58,7 @@ Control::Control(std::string name) : name_(std::move(name)) {
 Control::~Control() {
     if (hwnd_) {
         const win::HWND h = hwnd_;
-        win::SetWindowLongPtrA(h, win::GWLP_USERDATA, 0);
+        win::SetWindowLongPtrA(h, kObjectSlot, 0);
         hwnd_ = 0;
         win::DestroyWindow(h);
     }

@@ -10,6 +10,7 @@ void EnsureWindowClass(const char* name, win::WNDPROC proc, const char* cursor, 
     win::WNDCLASSA wc;
     wc.style = style;
     wc.lpfnWndProc = proc;
+    wc.cbWndExtra = sizeof(win::LONG_PTR);
     wc.hCursor = cursor ? win::LoadCursorA(0, cursor) : 0;
     wc.hbrBackground = 0;  // every window of ours paints its own background
     wc.lpszClassName = name;

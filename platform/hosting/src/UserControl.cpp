@@ -142,7 +142,9 @@ void UserControl::UserControl_WriteProperties(ole::PropertyBag& bag) {
 win::HWND UserControl::CreateControlWindow(win::HWND parent) {
     if (closed_) return 0;
     EnsureInitialized();
+    const bool made = !surface_->hWnd();
     surface_->CreateIn(parent);
+    if (made && surface_->hWnd()) UserControl_WindowCreated();
     return surface_->hWnd();
 }
 

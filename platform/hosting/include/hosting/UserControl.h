@@ -204,6 +204,9 @@ protected:
     virtual void UserControl_Click() {}
     virtual void UserControl_DblClick() {}
     virtual void UserControl_AsyncReadComplete(const AsyncProp& prop) { (void)prop; }
+    // The control's window has just been made: after its properties were read, or before when
+    // something asked for the window first. A constituent's window comes with its control's.
+    virtual void UserControl_WindowCreated() {}
 
 private:
     friend class UserControlSurface;
