@@ -241,9 +241,12 @@ void Watch(win::HWND hwnd, Tip& tip) {
         Leave(hwnd, tip);
         return;
     }
-    // Covered by another window: the pointer is not over the tool any more.
+    // Covered by another window: the pointer is not over the tool any more. A window tool is
+    // that window alone; its child windows are tools of their own, or none.
     const win::HWND under = HitTestWindow(p, 0, nullptr);
-    if (under != toolWindow && !win::IsChild(toolWindow, under)) Leave(hwnd, tip);
+    const bool over = under == toolWindow ||
+                      (!(t.flags & win::TTF_IDISHWND) && win::IsChild(toolWindow, under));
+    if (!over) Leave(hwnd, tip);
 }
 
 void Paint(win::HWND hwnd) {
