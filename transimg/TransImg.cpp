@@ -113,7 +113,7 @@ const ole::ClassDef& TransImg::Class() {
     return def;
 }
 
-TransImg::TransImg() : UserControl(Class()) {
+TransImg::TransImg() : ToolTipControl(Class()) {
     (void)LoadConstituents(kForm);
     pctImage = Get<forms::PictureBox>("pctImage");
     imgSource = Get<forms::PictureBox>("imgSource");
@@ -123,11 +123,20 @@ TransImg::TransImg() : UserControl(Class()) {
 
 TransImg::~TransImg() = default;
 
+ole::HRESULT TransImg::QueryInterface(const ole::Guid& iid, void** out) {
+    if (!out) return ole::E_POINTER;
+    if (iid == ole::ObjectSafety::kIid) return Offer<ole::ObjectSafety>(this, out);
+    return ToolTipControl::QueryInterface(iid, out);
+}
+
 // ---- Life ----------------------------------------------------------------------------------
 
 void TransImg::UserControl_Initialize() { m_Painter = std::make_unique<PaintEffects>(); }
 
-void TransImg::UserControl_Terminate() { m_Painter.reset(); }
+void TransImg::UserControl_Terminate() {
+    m_Painter.reset();
+    TerminateToolTip();
+}
 
 void TransImg::UserControl_InitProperties() {
     SetAutoSize(true);
@@ -171,6 +180,7 @@ void TransImg::UserControl_ReadProperties(const ole::PropertyBag& PropBag) {
     }
     if (auto v = read("ToolTipText", core::Variant(std::string())).ToString())
         SetToolTipText(*v);
+    SetupToolTip();
 }
 
 void TransImg::UserControl_WriteProperties(ole::PropertyBag& PropBag) {

@@ -13,6 +13,8 @@
 #include "PaintEffects.h"
 #include "forms/PictureBox.h"
 #include "hosting/UserControl.h"
+#include "support/ObjectSafety.h"
+#include "support/ToolTip.h"
 
 namespace clearpane {
 
@@ -20,11 +22,13 @@ constexpr const char* kTransImgProgId = "HalcyrixTransImg.TransImg";
 
 enum class eBorderStyle : std::int32_t { None = 0, FixedSingle = 1 };
 
-class TransImg : public forms::UserControl {
+class TransImg : public support::ToolTipControl, public support::SafeControl {
 public:
     static const ole::ClassDef& Class();
     TransImg();
     ~TransImg() override;
+
+    ole::HRESULT QueryInterface(const ole::Guid& iid, void** out) override;
 
     // ---- Properties ----
     bool AutoSize() const { return m_AutoSize; }
@@ -74,6 +78,8 @@ protected:
     void UserControl_Click() override;
     void UserControl_DblClick() override;
     void UserControl_AsyncReadComplete(const forms::AsyncProp& AsyncProp) override;
+    bool HasOwnToolTip() const override { return m_HasOwnToolTip; }
+    std::string OwnToolTipText() const override { return m_ToolTipText; }
 
 private:
     void pctImage_Paint();

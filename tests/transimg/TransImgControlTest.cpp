@@ -19,7 +19,9 @@
 #include "forms/Label.h"
 #include "forms/MsgBox.h"
 #include "gdi/Gdi.h"
+#include "ole/ObjectSafety.h"
 #include "ole/Picture.h"
+#include "registry/Registry.h"
 
 namespace {
 
@@ -211,6 +213,26 @@ TEST_F(TransImgTest, AboutBoxNamesTheLibraryAndItsVersion) {
     EXPECT_EQ(caption, "About Halcyrix Transparent Image ActiveX Control");
     EXPECT_EQ(title, "Halcyrix Transparent Image ActiveX Control Version 2.0.0");
     EXPECT_EQ(forms::testing::UnansweredModals(), 0);
+}
+
+TEST_F(TransImgTest, AnswersScriptHostsAsSafeButDeclaresNoCategories) {
+    Open("  Stretch = true");
+    core::RefPtr<ole::ObjectSafety> safety = img->QueryAs<ole::ObjectSafety>();
+    ASSERT_TRUE(safety);
+    std::uint32_t supported = 0, enabled = 0;
+    EXPECT_EQ(safety->GetInterfaceSafetyOptions(&ole::Dispatch::kIid, &supported, &enabled),
+              ole::S_OK);
+    EXPECT_EQ(supported, 3u);
+    EXPECT_EQ(enabled, 1u);
+    // Only the flat button writes the categories; the image leaves its class key alone.
+    const std::string key = "CLSID\\" + img->GetTypeInfo()->clsid.ToString();
+    win::HKEY opened = 0;
+    ASSERT_EQ(win::RegOpenKeyExA(win::HKEY_CLASSES_ROOT, key.c_str(), 0, win::KEY_READ, &opened),
+              0);
+    win::RegCloseKey(opened);
+    EXPECT_NE(win::RegOpenKeyExA(win::HKEY_CLASSES_ROOT, (key + "\\Implemented Categories").c_str(),
+                                 0, win::KEY_READ, &opened),
+              0);
 }
 
 TEST_F(TransImgTest, PaintsTransparentlyAndEmbossedAsThePainterDoes) {
