@@ -8,7 +8,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libpng-dev libjpeg-dev libgif-dev libpixman-1-dev
   libsdl2-dev libcurl4-openssl-dev libsqlite3-dev
-  xvfb xauth python3
+  xvfb xauth python3 openbox xdotool
 )
 
 missing=()

@@ -299,7 +299,14 @@ void SdlDriver::SetCursor(win::HCURSOR cursor) {
 void SdlDriver::CaptureMouse(win::HWND topLevel) {
     captureTop_ = topLevel;
     if (topLevel) {
-        captureRefused_ = SDL_CaptureMouse(SDL_TRUE) != 0;
+        // SDL grabs the pointer for the window with the keyboard focus. A grab for another
+        // window would take the pointer's events away from the one that captured it, so then
+        // there is no grab, and leaving is reported as the pointer leaves the window.
+        auto it = natives_.find(topLevel);
+        const bool focused =
+            it != natives_.end() && SDL_GetKeyboardFocus() == it->second.window;
+        captureRefused_ = !focused || SDL_CaptureMouse(SDL_TRUE) != 0;
+        if (!focused) SDL_CaptureMouse(SDL_FALSE);
     } else {
         SDL_CaptureMouse(SDL_FALSE);
         captureRefused_ = false;
