@@ -1,4 +1,7 @@
 // Colour conversions of blits between formats, pixel by pixel: the rules paints rely on.
+#include <functional>
+
+#include "Blitter.h"
 #include "GdiTestSupport.h"
 
 namespace gditest {
@@ -196,34 +199,79 @@ TEST_F(ConversionTest, TwoColourDibRoundTripOfTheDisabledPaint) {
     EXPECT_EQ(mask.Pixels(), (std::vector<COLORREF>{kWhite, kBlack, kBlack}));
 }
 
-TEST_F(ConversionTest, OnlyCopiesCarryTheHighByteOfThirtyTwoBitPixels) {
-    // The high byte is a 32-bit DIB's alpha: SRCCOPY keeps it, drawing never makes one up.
+TEST_F(ConversionTest, RasterOperationsCombineTheWholeThirtyTwoBitValue) {
+    // The high byte of a 32-bit pixel takes part in every rop like the colour bytes; pens,
+    // brushes and converted sources bring 0 there, so only the destination or a 32-bit source
+    // can keep one.
     void* bits = nullptr;
-    MemDC dib(MakeDib(3, -1, 32, {}, &bits));
-    auto* px = static_cast<std::uint32_t*>(bits);
-    px[0] = 0x80112233u;
-    px[1] = 0xFF445566u;
-    px[2] = 0x01000000u;
-    MemDC dst(3, 1);
-    gdi::PixelView view;
-    ASSERT_TRUE(gdi::GetPixelView(dst.bitmap(), &view));
-    BitBlt(dst.dc(), 0, 0, 3, 1, dib.dc(), 0, 0, SRCCOPY);
-    EXPECT_EQ(view.pixels[0], 0x80112233u);
-    EXPECT_EQ(view.pixels[1], 0xFF445566u);
-    struct Case {
-        DWORD rop;
-        std::uint32_t expected0;
+    MemDC src(MakeDib(1, -1, 32, {}, &bits));
+    *static_cast<std::uint32_t*>(bits) = 0x40445566u;
+    const HBITMAP monoBmp = MonoFromRows({"1"});
+    MemDC mono(monoBmp);
+    void* dbits = nullptr;
+    MemDC dst(MakeDib(1, -1, 32, {}, &dbits));
+    auto* d = static_cast<std::uint32_t*>(dbits);
+    const HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    const HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+    SelectObject(dst.dc(), brush);
+    SelectObject(dst.dc(), pen);
+    auto line = [&](int rop2) {
+        SetROP2(dst.dc(), rop2);
+        MoveToEx(dst.dc(), 0, 0, nullptr);
+        LineTo(dst.dc(), 1, 0);
+        SetROP2(dst.dc(), R2_COPYPEN);
     };
-    for (const Case& c :
-         {Case{SRCPAINT, 0x00112233u}, Case{NOTSRCCOPY, 0x00EEDDCCu}, Case{WHITENESS, 0x00FFFFFFu},
-          Case{DSTINVERT, 0x00EEDDCCu}, Case{SRCINVERT, 0x00000000u}}) {
-        BitBlt(dst.dc(), 0, 0, 3, 1, dib.dc(), 0, 0, SRCCOPY);
-        BitBlt(dst.dc(), 0, 0, 3, 1, dib.dc(), 0, 0, c.rop);
-        EXPECT_EQ(view.pixels[0], c.expected0) << std::hex << c.rop;
-        EXPECT_EQ(view.pixels[2] >> 24, 0u) << std::hex << c.rop;
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"SRCCOPY", [&] { BitBlt(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, SRCCOPY); }, 0x40445566u},
+        {"SRCPAINT", [&] { BitBlt(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, SRCPAINT); }, 0xC0557777u},
+        {"SRCAND", [&] { BitBlt(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, SRCAND); }, 0x00000022u},
+        {"SRCINVERT", [&] { BitBlt(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, SRCINVERT); },
+         0xC0557755u},
+        {"NOTSRCCOPY", [&] { BitBlt(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, NOTSRCCOPY); },
+         0xBFBBAA99u},
+        {"stretched SRCPAINT",
+         [&] { StretchBlt(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, -1, 1, SRCPAINT); }, 0xC0557777u},
+        {"monochrome SRCPAINT", [&] { BitBlt(dst.dc(), 0, 0, 1, 1, mono.dc(), 0, 0, SRCPAINT); },
+         0x80FFFFFFu},
+        {"monochrome SRCAND", [&] { BitBlt(dst.dc(), 0, 0, 1, 1, mono.dc(), 0, 0, SRCAND); },
+         0x00112233u},
+        {"DSTINVERT", [&] { PatBlt(dst.dc(), 0, 0, 1, 1, DSTINVERT); }, 0x7FEEDDCCu},
+        {"WHITENESS", [&] { PatBlt(dst.dc(), 0, 0, 1, 1, WHITENESS); }, 0xFFFFFFFFu},
+        {"BLACKNESS", [&] { PatBlt(dst.dc(), 0, 0, 1, 1, BLACKNESS); }, 0x00000000u},
+        {"PATCOPY", [&] { PatBlt(dst.dc(), 0, 0, 1, 1, PATCOPY); }, 0x00010203u},
+        {"PATINVERT", [&] { PatBlt(dst.dc(), 0, 0, 1, 1, PATINVERT); }, 0x80102030u},
+        {"R2_COPYPEN", [&] { line(R2_COPYPEN); }, 0x00010203u},
+        {"R2_NOP", [&] { line(R2_NOP); }, 0x80112233u},
+        {"R2_XORPEN", [&] { line(R2_XORPEN); }, 0x80102030u},
+        {"R2_NOT", [&] { line(R2_NOT); }, 0x7FEEDDCCu},
+        {"SetPixel", [&] { SetPixelV(dst.dc(), 0, 0, RGB(1, 2, 3)); }, 0x00010203u},
+    };
+    for (const bool fast : {true, false}) {
+        gdi::detail::SetFastPathsEnabled(fast);
+        for (const Case& c : cases) {
+            *d = 0x80112233u;
+            c.draw();
+            EXPECT_EQ(*d, c.expected) << c.what << (fast ? "" : " (general)") << std::hex << " "
+                                      << *d;
+        }
     }
-    // So a colour image cleared and drawn with GDI makes a masked icon, not an alpha one.
-    PatBlt(dst.dc(), 0, 0, 3, 1, WHITENESS);
+    gdi::detail::SetFastPathsEnabled(true);
+    SelectObject(dst.dc(), GetStockObject(WHITE_BRUSH));
+    SelectObject(dst.dc(), GetStockObject(BLACK_PEN));
+    DeleteObject(brush);
+    DeleteObject(pen);
+}
+
+TEST_F(ConversionTest, AnImageFilledAndDrawnWithGdiMakesAMaskedIcon) {
+    // Brushes and pens bring no high byte, so the image has no alpha to blend with.
+    MemDC dst(3, 1);
+    const RECT all{0, 0, 3, 1};
+    FillRect(dst.dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     SetPixelV(dst.dc(), 1, 0, RGB(255, 0, 0));
     MemDC mask(MonoFromRows({"100"}));
     ICONINFO ii;

@@ -99,17 +99,6 @@ int TakeSnapshot(const Surface& src, int y, int h, Surface* out) {
     return y0;
 }
 
-// The high byte of a 32-bit pixel is not colour (32-bit DIBs keep alpha there): copies from a
-// 32-bit source keep it, every other operation leaves it 0, so that no drawing invents alpha.
-bool KeepsHighByte(const BlitOp& op) {
-    return op.dst->format != PixelFormat::Rgb32 ||
-           (op.rop == 0xCC && op.src && op.src->format == PixelFormat::Rgb32);
-}
-
-void ClearHighBytes(std::uint32_t* v, int n) {
-    for (int i = 0; i < n; ++i) v[i] &= 0xFFFFFFu;
-}
-
 struct RowBuffers {
     std::uint32_t *p, *s, *d, *out;
 };
@@ -130,7 +119,6 @@ void GenericRect(const BlitOp& op, const win::RECT& r, int ox, int oy, bool bott
     const int h = r.bottom - r.top;
     const RowBuffers b = PrepareRows(op, n);
     const bool useP = RopUsesPattern(op.rop), useD = RopUsesDest(op.rop);
-    const bool keepHigh = KeepsHighByte(op);
     for (int j = 0; j < h; ++j) {
         const int y = bottomUp ? r.bottom - 1 - j : r.top + j;
         if (useD) FetchRow(*op.dst, r.left, y, n, b.d);
@@ -140,7 +128,6 @@ void GenericRect(const BlitOp& op, const win::RECT& r, int ox, int oy, bool bott
         }
         if (useP) PatternRow(*op.pattern, r.left, y, n, b.p);
         EvalRopRow(op.rop, b.p, b.s, b.d, b.out, n);
-        if (!keepHigh) ClearHighBytes(b.out, n);
         StoreRow(*op.dst, r.left, y, n, b.out);
     }
 }
@@ -155,7 +142,6 @@ void GenericStretchRect(const BlitOp& op, const win::RECT& r, const int* xmap, c
     const RowBuffers b = PrepareRows(op, n);
     std::uint32_t* span = Ensure(Buffers().span, static_cast<std::size_t>(spanN));
     const bool useP = RopUsesPattern(op.rop), useD = RopUsesDest(op.rop);
-    const bool keepHigh = KeepsHighByte(op);
     int cachedRow = -1;
     for (int y = r.top; y < r.bottom; ++y) {
         const int sy = ymap[y - op.dy];
@@ -168,7 +154,6 @@ void GenericStretchRect(const BlitOp& op, const win::RECT& r, const int* xmap, c
         if (useD) FetchRow(*op.dst, r.left, y, n, b.d);
         if (useP) PatternRow(*op.pattern, r.left, y, n, b.p);
         EvalRopRow(op.rop, b.p, b.s, b.d, b.out, n);
-        if (!keepHigh) ClearHighBytes(b.out, n);
         StoreRow(*op.dst, r.left, y, n, b.out);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "DrawSupport.h"
 #include "Rop.h"
+#include "Stroke.h"
 #include "gdi/Gdi.h"
 
 namespace win {
@@ -133,8 +134,19 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     const std::uint8_t rop = gdi::detail::Rop2ToRop3(dc->st.rop2);
     const gdi::detail::Pen* pen = gdi::detail::LookupPen(dc->st.pen);
     const bool outline = pen && pen->style != PS_NULL;
+    const bool styled = outline && pen->width <= 1 && pen->style != PS_SOLID &&
+                        pen->style != PS_INSIDEFRAME;
     RECT inner;
-    if (outline) {
+    if (styled) {
+        // A dashed outline is one closed figure, so its pattern runs on round the corners.
+        const POINT corners[5] = {{r.left, r.top},
+                                  {r.right - 1, r.top},
+                                  {r.right - 1, r.bottom - 1},
+                                  {r.left, r.bottom - 1},
+                                  {r.left, r.top}};
+        gdi::detail::StrokeFigure(*dc, *pen, corners, 5);
+        inner = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    } else if (outline) {
         const int w = std::max(1, pen->width);
         const RECT outer{r.left - (w - 1) / 2, r.top - (w - 1) / 2, r.right + w / 2,
                          r.bottom + w / 2};

@@ -1,8 +1,10 @@
 // Pens, lines and single pixels.
 #include <cstdlib>
+#include <vector>
 
 #include "DrawSupport.h"
 #include "Rop.h"
+#include "Stroke.h"
 #include "gdi/Gdi.h"
 
 namespace win {
@@ -12,6 +14,23 @@ using gdi::detail::DeviceContext;
 HPEN CreatePen(int style, int width, COLORREF color) {
     if (style < PS_SOLID || style > PS_INSIDEFRAME) return 0;
     return gdi::detail::NewPen(style, width < 1 ? 1 : width, color);
+}
+
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount,
+                  const DWORD* styles) {
+    (void)styles;
+    const DWORD type = style & PS_TYPE_MASK;
+    const int basic = static_cast<int>(style & PS_STYLE_MASK);
+    // Solid brushes only; round ends and joins, which are what wide pens draw.
+    if (!brush || brush->lbStyle != 0 || styleCount != 0 || (style & ~(PS_TYPE_MASK | PS_STYLE_MASK))) {
+        return 0;
+    }
+    if (type == PS_COSMETIC) {
+        if (width != 1 || basic > PS_ALTERNATE || basic == 7) return 0;
+        return gdi::detail::NewPen(basic, 1, brush->lbColor);
+    }
+    if (type != PS_GEOMETRIC || basic >= PS_ALTERNATE || width > 0x7FFFFFFF) return 0;
+    return gdi::detail::NewPen(basic, width < 1 ? 1 : static_cast<int>(width), brush->lbColor);
 }
 
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* old) {
@@ -29,22 +48,6 @@ BOOL GetCurrentPositionEx(HDC hdc, POINT* pos) {
     return TRUE;
 }
 
-namespace {
-
-// Combines one pixel with the pen through a binary mix mode.
-void MixPixel(const DeviceContext& dc, int x, int y, std::uint8_t rop, std::uint32_t ink) {
-    if (!dc.Visible(x, y)) return;
-    const gdi::detail::Surface& s = dc.target->Pixels();
-    std::uint32_t d, out;
-    const std::uint32_t zero = 0;
-    gdi::detail::FetchRow(s, x, y, 1, &d);
-    gdi::detail::EvalRopRow(rop, &ink, &zero, &d, &out, 1);
-    if (s.format == gdi::detail::PixelFormat::Rgb32) out &= 0xFFFFFFu;  // no alpha from drawing
-    gdi::detail::StoreRow(s, x, y, 1, &out);
-}
-
-}  // namespace
-
 BOOL LineTo(HDC hdc, int x, int y) {
     DeviceContext* dc = nullptr;
     const gdi::detail::Surface* surface = gdi::detail::DCSurface(hdc, &dc);
@@ -52,36 +55,25 @@ BOOL LineTo(HDC hdc, int x, int y) {
     const POINT from = dc->st.position;
     dc->st.position = {x, y};
     const gdi::detail::Pen* pen = gdi::detail::LookupPen(dc->st.pen);
-    if (!surface || !pen || pen->style == PS_NULL) return TRUE;
+    if (!surface || !pen) return TRUE;
+    const POINT pts[2] = {{from.x + dc->OffsetX(), from.y + dc->OffsetY()},
+                          {x + dc->OffsetX(), y + dc->OffsetY()}};
+    gdi::detail::StrokeFigure(*dc, *pen, pts, 2);
+    return TRUE;
+}
 
-    const std::uint8_t rop = gdi::detail::Rop2ToRop3(dc->st.rop2);
-    const gdi::detail::Pattern ink =
-        gdi::detail::SolidPattern(*surface, dc->ResolveColor(pen->color));
-    const int width = pen->width;
-    int x0 = from.x + dc->OffsetX(), y0 = from.y + dc->OffsetY();
-    const int x1 = x + dc->OffsetX(), y1 = y + dc->OffsetY();
-    // Bresenham; the end point itself is left for the next segment.
-    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    while (x0 != x1 || y0 != y1) {
-        if (width <= 1) {
-            MixPixel(*dc, x0, y0, rop, ink.solid);
-        } else {
-            const int half = width / 2;
-            gdi::detail::FillDeviceRect(
-                *dc, {x0 - half, y0 - half, x0 - half + width, y0 - half + width}, rop, ink);
-        }
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
-        }
+BOOL Polyline(HDC hdc, const POINT* points, int count) {
+    DeviceContext* dc = nullptr;
+    const gdi::detail::Surface* surface = gdi::detail::DCSurface(hdc, &dc);
+    if (!dc || !points || count < 2) return FALSE;
+    const gdi::detail::Pen* pen = gdi::detail::LookupPen(dc->st.pen);
+    if (!surface || !pen) return TRUE;
+    std::vector<POINT> device(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        device[static_cast<std::size_t>(i)] = {points[i].x + dc->OffsetX(),
+                                               points[i].y + dc->OffsetY()};
     }
+    gdi::detail::StrokeFigure(*dc, *pen, device.data(), count);
     return TRUE;
 }
 

@@ -20,6 +20,34 @@ core::HandleKind KindOf(win::HGDIOBJ h) {
     return static_cast<core::HandleKind>(core::HandleBits::Kind(h));
 }
 
+// Brushes, pens, fonts and palettes all select alike: the DC's slot takes the object, and the
+// selection counts move from the old one to the new. Reselecting the current object costs
+// nothing.
+template <class T, win::HGDIOBJ DcState::*kSlot, T* (*kLookup)(win::HGDIOBJ)>
+win::HGDIOBJ SelectCounted(DeviceContext& dc, win::HGDIOBJ obj) {
+    const win::HGDIOBJ old = dc.st.*kSlot;
+    if (obj == old) return kLookup(obj) ? old : 0;
+    T* object = kLookup(obj);
+    if (!object) return 0;
+    Drop(kLookup(old));
+    Hold(object);
+    dc.st.*kSlot = obj;
+    return old;
+}
+
+// The same for dropping a slot when its DC goes: the stock default needs no look-up.
+template <class T, win::HGDIOBJ DcState::*kSlot, T* (*kLookup)(win::HGDIOBJ)>
+void DropSlot(DeviceContext& dc, win::HGDIOBJ stockDefault) {
+    const win::HGDIOBJ h = dc.st.*kSlot;
+    if (h != stockDefault) Drop(kLookup(h));
+    dc.st.*kSlot = 0;
+}
+
+constexpr auto SelectBrush = SelectCounted<Brush, &DcState::brush, LookupBrush>;
+constexpr auto SelectPen = SelectCounted<Pen, &DcState::pen, LookupPen>;
+constexpr auto SelectFont = SelectCounted<Font, &DcState::font, LookupFont>;
+constexpr auto SelectPalette = SelectCounted<Palette, &DcState::palette, LookupPalette>;
+
 }  // namespace
 
 win::HDC NewDC(DcKind kind, win::HBITMAP target) {
@@ -44,10 +72,10 @@ win::HDC NewDC(DcKind kind, win::HBITMAP target) {
 void ReleaseSelections(DeviceContext& dc, win::HDC h) {
     // Most DCs go with their stock defaults selected back; those need no lookup.
     const GdiState& s = State();
-    if (dc.st.brush != s.stockObjects[win::WHITE_BRUSH]) Drop(LookupBrush(dc.st.brush));
-    if (dc.st.pen != s.stockObjects[win::BLACK_PEN]) Drop(LookupPen(dc.st.pen));
-    if (dc.st.font != s.stockObjects[win::SYSTEM_FONT]) Drop(LookupFont(dc.st.font));
-    if (dc.st.palette != s.stockObjects[win::DEFAULT_PALETTE]) Drop(LookupPalette(dc.st.palette));
+    DropSlot<Brush, &DcState::brush, LookupBrush>(dc, s.stockObjects[win::WHITE_BRUSH]);
+    DropSlot<Pen, &DcState::pen, LookupPen>(dc, s.stockObjects[win::BLACK_PEN]);
+    DropSlot<Font, &DcState::font, LookupFont>(dc, s.stockObjects[win::SYSTEM_FONT]);
+    DropSlot<Palette, &DcState::palette, LookupPalette>(dc, s.stockObjects[win::DEFAULT_PALETTE]);
     if (Bitmap* b = dc.target) {  // the object of dc.st.bitmap
         if (dc.kind == DcKind::Surface) {
             if (b->surfaceUsers > 0) --b->surfaceUsers;
@@ -55,7 +83,7 @@ void ReleaseSelections(DeviceContext& dc, win::HDC h) {
             b->selectedInto = 0;
         }
     }
-    dc.st.brush = dc.st.pen = dc.st.font = dc.st.palette = dc.st.bitmap = 0;
+    dc.st.bitmap = 0;
     dc.target = nullptr;
 }
 
@@ -74,46 +102,19 @@ win::HGDIOBJ SelectInto(win::HDC h, DeviceContext& dc, win::HGDIOBJ obj) {
             dc.target = b;
             return old;
         }
-        case core::HandleKind::Brush: {
-            Brush* b = LookupBrush(obj);
-            if (!b) return 0;
-            const win::HBRUSH old = dc.st.brush;
-            Drop(LookupBrush(old));
-            Hold(b);
-            dc.st.brush = obj;
-            return old;
-        }
-        case core::HandleKind::Pen: {
-            Pen* p = LookupPen(obj);
-            if (!p) return 0;
-            const win::HPEN old = dc.st.pen;
-            Drop(LookupPen(old));
-            Hold(p);
-            dc.st.pen = obj;
-            return old;
-        }
-        case core::HandleKind::Font: {
-            Font* f = LookupFont(obj);
-            if (!f) return 0;
-            const win::HFONT old = dc.st.font;
-            Drop(LookupFont(old));
-            Hold(f);
-            dc.st.font = obj;
-            return old;
-        }
+        case core::HandleKind::Brush:
+            return SelectBrush(dc, obj);
+        case core::HandleKind::Pen:
+            return SelectPen(dc, obj);
+        case core::HandleKind::Font:
+            return SelectFont(dc, obj);
         default:
             return 0;  // palettes go through SelectPalette
     }
 }
 
 win::HPALETTE SelectPaletteInto(DeviceContext& dc, win::HPALETTE pal) {
-    Palette* p = LookupPalette(pal);
-    if (!p) return 0;
-    const win::HPALETTE old = dc.st.palette;
-    Drop(LookupPalette(old));
-    Hold(p);
-    dc.st.palette = pal;
-    return old;
+    return SelectPalette(dc, pal);
 }
 
 }  // namespace gdi::detail

@@ -68,6 +68,13 @@ constexpr int PS_DASHDOT = 3;
 constexpr int PS_DASHDOTDOT = 4;
 constexpr int PS_NULL = 5;
 constexpr int PS_INSIDEFRAME = 6;
+constexpr int PS_ALTERNATE = 8;  // every other pixel; cosmetic pens of ExtCreatePen only
+constexpr DWORD PS_STYLE_MASK = 0x0000000F;
+constexpr DWORD PS_COSMETIC = 0x00000000;
+constexpr DWORD PS_GEOMETRIC = 0x00010000;
+constexpr DWORD PS_TYPE_MASK = 0x000F0000;
+constexpr DWORD PS_ENDCAP_ROUND = 0x00000000;
+constexpr DWORD PS_JOIN_ROUND = 0x00000000;
 
 // Stock objects.
 constexpr int WHITE_BRUSH = 0;
@@ -387,9 +394,18 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush);
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 
+// A pen wider than 1 draws geometrically: the outline of its figure, with round ends and joins,
+// solid whatever its style. One-pixel pens draw their style's dashes, the pattern running on
+// across the segments of a figure; the gaps take the background colour when the background
+// mode is OPAQUE and are left alone when it is TRANSPARENT.
 HPEN CreatePen(int style, int width, COLORREF color);
+// Cosmetic pens (width 1, PS_ALTERNATE allowed) and geometric ones with round ends and joins;
+// the brush must be solid, and user styles are not taken (0).
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount,
+                  const DWORD* styles);
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* old);
-BOOL LineTo(HDC hdc, int x, int y);  // the end point itself is not drawn
+BOOL LineTo(HDC hdc, int x, int y);  // the end point itself is not drawn; one figure a call
+BOOL Polyline(HDC hdc, const POINT* points, int count);  // one figure; the position stays
 BOOL GetCurrentPositionEx(HDC hdc, POINT* pos);
 
 COLORREF GetPixel(HDC hdc, int x, int y);  // CLR_INVALID outside the bitmap or clip
