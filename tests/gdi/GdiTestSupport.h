@@ -31,6 +31,7 @@ class GdiTest : public ::testing::Test {
         EXPECT_EQ(after.pens, before_.pens);
         EXPECT_EQ(after.fonts, before_.fonts);
         EXPECT_EQ(after.icons, before_.icons);
+        EXPECT_EQ(after.regions, before_.regions);
         ResetSysColors();
     }
 

@@ -113,12 +113,30 @@ RowBuffers PrepareRows(const BlitOp& op, int n) {
     return r;
 }
 
+bool Masked(const BlitOp& op) {
+    return RopUsesPattern(op.rop) && op.pattern->skip && op.pattern->width > 0;
+}
+
+// Puts the destination back where the pattern leaves it alone.
+void ApplySkip(const Pattern& p, int x, int y, int n, const std::uint32_t* d, std::uint32_t* out) {
+    int py = (y - p.originY) % p.height;
+    if (py < 0) py += p.height;
+    int px = (x - p.originX) % p.width;
+    if (px < 0) px += p.width;
+    const std::uint8_t* row = p.skip + static_cast<std::ptrdiff_t>(py) * p.width;
+    for (int i = 0; i < n; ++i) {
+        if (row[px]) out[i] = d[i];
+        if (++px == p.width) px = 0;
+    }
+}
+
 void GenericRect(const BlitOp& op, const win::RECT& r, int ox, int oy, bool bottomUp,
                  SourceConverter* conv) {
     const int n = r.right - r.left;
     const int h = r.bottom - r.top;
     const RowBuffers b = PrepareRows(op, n);
-    const bool useP = RopUsesPattern(op.rop), useD = RopUsesDest(op.rop);
+    const bool masked = Masked(op);
+    const bool useP = RopUsesPattern(op.rop), useD = RopUsesDest(op.rop) || masked;
     for (int j = 0; j < h; ++j) {
         const int y = bottomUp ? r.bottom - 1 - j : r.top + j;
         if (useD) FetchRow(*op.dst, r.left, y, n, b.d);
@@ -128,6 +146,7 @@ void GenericRect(const BlitOp& op, const win::RECT& r, int ox, int oy, bool bott
         }
         if (useP) PatternRow(*op.pattern, r.left, y, n, b.p);
         EvalRopRow(op.rop, b.p, b.s, b.d, b.out, n);
+        if (masked) ApplySkip(*op.pattern, r.left, y, n, b.d, b.out);
         StoreRow(*op.dst, r.left, y, n, b.out);
     }
 }
@@ -141,7 +160,8 @@ void GenericStretchRect(const BlitOp& op, const win::RECT& r, const int* xmap, c
     const int spanN = sMax - sMin + 1;
     const RowBuffers b = PrepareRows(op, n);
     std::uint32_t* span = Ensure(Buffers().span, static_cast<std::size_t>(spanN));
-    const bool useP = RopUsesPattern(op.rop), useD = RopUsesDest(op.rop);
+    const bool masked = Masked(op);
+    const bool useP = RopUsesPattern(op.rop), useD = RopUsesDest(op.rop) || masked;
     int cachedRow = -1;
     for (int y = r.top; y < r.bottom; ++y) {
         const int sy = ymap[y - op.dy];
@@ -154,6 +174,7 @@ void GenericStretchRect(const BlitOp& op, const win::RECT& r, const int* xmap, c
         if (useD) FetchRow(*op.dst, r.left, y, n, b.d);
         if (useP) PatternRow(*op.pattern, r.left, y, n, b.p);
         EvalRopRow(op.rop, b.p, b.s, b.d, b.out, n);
+        if (masked) ApplySkip(*op.pattern, r.left, y, n, b.d, b.out);
         StoreRow(*op.dst, r.left, y, n, b.out);
     }
 }
@@ -243,7 +264,7 @@ bool OverwritesAll(const BlitOp& op, const win::RECT* clips, int clipCount) {
     auto covers = [&](const win::RECT& r) {
         return r.left <= 0 && r.top <= 0 && r.right >= whole.right && r.bottom >= whole.bottom;
     };
-    if (RopUsesDest(op.rop) || clipCount != 1 || !covers(clips[0])) return false;
+    if (RopUsesDest(op.rop) || Masked(op) || clipCount != 1 || !covers(clips[0])) return false;
     if (!covers({op.dx, op.dy, op.dx + op.dw, op.dy + op.dh})) return false;
     if (!op.src) return true;
     const int ox = op.sx - op.dx, oy = op.sy - op.dy;
@@ -351,7 +372,7 @@ void Blit(const BlitOp& op) {
             }
             return;
         }
-        if (gFastPaths && !useS && !solid && dst.format == PixelFormat::Mono) {
+        if (gFastPaths && !useS && !solid && !op.pattern->skip && dst.format == PixelFormat::Mono) {
             for (int c = 0; c < clipCount; ++c) {
                 const win::RECT r = clipped(c);
                 if (!RectEmpty(r)) MonoPatternRect(op, r);

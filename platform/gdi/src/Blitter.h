@@ -19,6 +19,9 @@ struct Pattern {
     int height = 0;
     int originX = 0;
     int originY = 0;
+    // Tiled patterns only: 1 where the pattern leaves the destination alone (the background
+    // of a hatched brush in TRANSPARENT mode), or nullptr.
+    const std::uint8_t* skip = nullptr;
 };
 
 // How colour becomes monochrome: pixels equal to the source DC's background colour become 1

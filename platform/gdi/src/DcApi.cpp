@@ -182,6 +182,21 @@ BOOL GetViewportOrgEx(HDC hdc, POINT* org) {
     return TRUE;
 }
 
+BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* old) {
+    DeviceContext* dc = LookupDC(hdc);
+    if (!dc) return FALSE;
+    if (old) *old = dc->st.brushOrg;
+    dc->st.brushOrg = {x, y};
+    return TRUE;
+}
+
+BOOL GetBrushOrgEx(HDC hdc, POINT* org) {
+    const DeviceContext* dc = LookupDC(hdc);
+    if (!dc || !org) return FALSE;
+    *org = dc->st.brushOrg;
+    return TRUE;
+}
+
 namespace {
 
 RECT ToDevice(const DeviceContext& dc, int left, int top, int right, int bottom) {

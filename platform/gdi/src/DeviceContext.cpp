@@ -14,6 +14,7 @@ void DcState::Reset() {
     stretchMode = win::BLACKONWHITE;
     viewport = {};
     position = {};
+    brushOrg = {};
     bitmap = 0;
     brush = 0;
     pen = 0;

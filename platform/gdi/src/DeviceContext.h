@@ -21,6 +21,7 @@ struct DcState {
     int stretchMode = win::BLACKONWHITE;
     win::POINT viewport;
     win::POINT position;
+    win::POINT brushOrg;
     win::HBITMAP bitmap = 0;
     win::HBRUSH brush = 0;
     win::HPEN pen = 0;

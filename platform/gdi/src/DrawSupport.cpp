@@ -11,15 +11,53 @@ std::vector<std::uint32_t>& PatternStorage() {
     return *storage;
 }
 
+// The 8 x 8 cell of a hatch: whether (x, y) lies on one of its lines.
+bool OnHatch(int hatch, int x, int y) {
+    constexpr int kLine = 3;  // the row and column of the straight hatches
+    switch (hatch) {
+        case win::HS_HORIZONTAL:
+            return y == kLine;
+        case win::HS_VERTICAL:
+            return x == kLine;
+        case win::HS_FDIAGONAL:
+            return x == y;
+        case win::HS_BDIAGONAL:
+            return x + y == 7;
+        case win::HS_CROSS:
+            return x == kLine || y == kLine;
+        default:  // HS_DIAGCROSS
+            return x == y || x + y == 7;
+    }
+}
+
 }  // namespace
 
 bool MakePattern(const DeviceContext& dc, const Brush& brush, const Surface& dst, Pattern* out) {
     *out = Pattern{};
-    out->originX = dc.origin.x;
-    out->originY = dc.origin.y;
+    out->originX = dc.origin.x + dc.st.brushOrg.x;
+    out->originY = dc.origin.y + dc.st.brushOrg.y;
     switch (brush.style) {
         case kBrushNull:
             return false;
+        case kBrushHatched: {
+            static auto* skipStorage = new std::vector<std::uint8_t>(64);
+            std::vector<std::uint32_t>& values = PatternStorage();
+            values.resize(64);
+            const std::uint32_t ink = RgbToNearestNative(dst, dc.ResolveColor(brush.color));
+            const std::uint32_t bk = RgbToNearestNative(dst, dc.ResolveColor(dc.st.bkColor));
+            const bool transparent = dc.st.bkMode == win::TRANSPARENT;
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; ++x) {
+                    const bool line = OnHatch(brush.hatch, x, y);
+                    values[static_cast<std::size_t>(y * 8 + x)] = line ? ink : bk;
+                    (*skipStorage)[static_cast<std::size_t>(y * 8 + x)] = !line && transparent;
+                }
+            }
+            out->values = values.data();
+            out->skip = transparent ? skipStorage->data() : nullptr;
+            out->width = out->height = 8;
+            return true;
+        }
         case kBrushPattern: {
             if (brush.patternWidth <= 0 || brush.patternHeight <= 0) return false;
             const std::size_t n = brush.pattern.size();

@@ -1,5 +1,6 @@
 // Brushes and the calls that fill with them.
 #include <algorithm>
+#include <cstring>
 
 #include "DrawSupport.h"
 #include "Rop.h"
@@ -31,7 +32,22 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
         return h;
     }
     if (brush->lbStyle == gdi::detail::kBrushSolid) return CreateSolidBrush(brush->lbColor);
+    if (brush->lbStyle == gdi::detail::kBrushHatched) {
+        return CreateHatchBrush(static_cast<int>(brush->lbHatch), brush->lbColor);
+    }
     return 0;
+}
+
+HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
+    if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS) return 0;
+    Brush* b = nullptr;
+    const HBRUSH h = gdi::detail::NewBrush(&b);
+    if (h) {
+        b->style = gdi::detail::kBrushHatched;
+        b->hatch = hatch;
+        b->color = color;
+    }
+    return h;
 }
 
 HBRUSH CreatePatternBrush(HBITMAP bmp) {
@@ -58,6 +74,35 @@ HBRUSH CreatePatternBrush(HBITMAP bmp) {
         }
     }
     return h;
+}
+
+HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage) {
+    if (!packedDib || usage != DIB_RGB_COLORS) return 0;
+    // The colour table follows the header, whatever its size, and the bits follow the table.
+    BITMAPINFO info;
+    std::memcpy(&info.bmiHeader, packedDib, sizeof info.bmiHeader);
+    const BITMAPINFOHEADER& h = info.bmiHeader;
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > 4096) return 0;
+    std::size_t tableBytes = 0;
+    if (h.biCompression == BI_BITFIELDS) {
+        tableBytes = 3 * sizeof(DWORD);
+    } else if (h.biBitCount >= 1 && h.biBitCount <= 8) {
+        const DWORD max = 1u << h.biBitCount;
+        tableBytes = (h.biClrUsed == 0 || h.biClrUsed > max ? max : h.biClrUsed) * sizeof(RGBQUAD);
+    }
+    const auto* table = static_cast<const std::uint8_t*>(packedDib) + h.biSize;
+    std::memcpy(info.bmiColors, table, tableBytes);
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    void* bits = nullptr;
+    const HBITMAP bmp = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
+    if (!bmp) return 0;
+    const std::size_t stride =
+        (static_cast<std::size_t>(h.biWidth) * h.biBitCount + 31) / 32 * 4;
+    const std::size_t rows = static_cast<std::size_t>(h.biHeight < 0 ? -h.biHeight : h.biHeight);
+    std::memcpy(bits, table + tableBytes, stride * rows);
+    const HBRUSH brush = CreatePatternBrush(bmp);
+    DeleteObject(bmp);
+    return brush;
 }
 
 namespace {

@@ -14,6 +14,7 @@ namespace gdi::detail {
 // Brush styles as LOGBRUSH reports them.
 constexpr win::UINT kBrushSolid = 0;
 constexpr win::UINT kBrushNull = 1;
+constexpr win::UINT kBrushHatched = 2;
 constexpr win::UINT kBrushPattern = 3;
 
 struct Brush {
@@ -21,6 +22,7 @@ struct Brush {
     win::COLORREF color = 0;
     bool stock = false;
     int sysColor = -1;  // GetSysColorBrush brushes follow the scheme
+    int hatch = 0;      // HS_* of a hatched brush
     int selectCount = 0;
     // Pattern brushes keep a copy of their bitmap: colours 0x00RRGGBB, or 0/1 when monochrome
     // (drawn in the DC's text and background colours, as the original does).
@@ -34,6 +36,7 @@ struct Brush {
         color = 0;
         stock = false;
         sysColor = -1;
+        hatch = 0;
         selectCount = 0;
         patternMono = false;
         patternWidth = patternHeight = 0;
@@ -66,6 +69,16 @@ struct Palette {
         count = 0;
         stock = false;
         selectCount = 0;
+    }
+};
+
+// A region: disjoint rectangles in device coordinates.
+struct Region {
+    std::vector<win::RECT> rects;
+    bool stock = false;
+    void Reset() {
+        rects.clear();
+        stock = false;
     }
 };
 

@@ -227,6 +227,7 @@ LiveCounts Live() {
     c.pens = s.pens.LiveCount() - s.stock.pens;
     c.fonts = s.fonts.LiveCount() - s.stock.fonts;
     c.icons = s.icons.LiveCount() - s.stock.icons;
+    c.regions = s.regions.LiveCount();
     return c;
 }
 

@@ -42,6 +42,7 @@ struct GdiState {
     core::HandleTable<Pen> pens{core::HandleKind::Pen};
     core::HandleTable<Font> fonts{core::HandleKind::Font};
     core::HandleTable<Icon> icons{core::HandleKind::Icon};
+    core::HandleTable<Region> regions{core::HandleKind::Region};
 
     ObjectPool<DeviceContext> dcPool;
     ObjectPool<Bitmap> bitmapPool;
@@ -50,6 +51,7 @@ struct GdiState {
     ObjectPool<Pen> penPool;
     ObjectPool<Font> fontPool;
     ObjectPool<Icon> iconPool;
+    ObjectPool<Region> regionPool;
 
     LiveCounts stock;  // stock objects per table, left out of Live()
     win::HGDIOBJ stockObjects[kStockCount] = {};
@@ -90,6 +92,9 @@ inline Font* LookupFont(win::HFONT h) {
 }
 inline Icon* LookupIcon(win::HICON h) {
     return State().icons.Get(h);
+}
+inline Region* LookupRegion(win::HRGN h) {
+    return State().regions.Get(h);
 }
 
 // The bitmap a DC draws on, when it has pixels, or nullptr; `dc` gets the DC. For calls that

@@ -57,6 +57,10 @@ BOOL DeleteObject(HGDIOBJ obj) {
             return DeleteSelectable(s.fonts, s.fontPool, obj);
         case HandleKind::Palette:
             return DeleteSelectable(s.palettes, s.palettePool, obj);
+        case HandleKind::Region:
+            if (!s.regions.Get(obj)) return FALSE;
+            s.regionPool.Give(s.regions.Remove(obj));
+            return TRUE;
         default:
             return FALSE;
     }
@@ -92,6 +96,7 @@ int GetObjectA(HGDIOBJ obj, int size, void* out) {
             LOGBRUSH lb;
             lb.lbStyle = b->style;
             lb.lbColor = b->sysColor >= 0 ? s.sysColors[b->sysColor] : b->color;
+            lb.lbHatch = b->style == gdi::detail::kBrushHatched ? b->hatch : 0;
             return CopyOut(lb, size, out);
         }
         case HandleKind::Font: {
@@ -132,6 +137,8 @@ DWORD GetObjectType(HGDIOBJ obj) {
             return s.fonts.Owns(obj) ? OBJ_FONT : 0;
         case HandleKind::Palette:
             return s.palettes.Owns(obj) ? OBJ_PAL : 0;
+        case HandleKind::Region:
+            return s.regions.Owns(obj) ? OBJ_REGION : 0;
         default:
             return 0;
     }

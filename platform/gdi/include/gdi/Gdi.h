@@ -10,6 +10,8 @@
 
 namespace win {
 
+using HRGN = HANDLE;
+
 // ---- Constants -------------------------------------------------------------------------------
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
@@ -98,6 +100,7 @@ constexpr UINT OBJ_DC = 3;
 constexpr UINT OBJ_PAL = 5;
 constexpr UINT OBJ_FONT = 6;
 constexpr UINT OBJ_BITMAP = 7;
+constexpr UINT OBJ_REGION = 8;
 constexpr UINT OBJ_MEMDC = 10;
 
 // DIB colour usage and compression.
@@ -246,8 +249,33 @@ struct LOGPALETTE {
     PALETTEENTRY palPalEntry[256];
 };
 
+// Brush styles and hatches.
+constexpr UINT BS_SOLID = 0;
+constexpr UINT BS_NULL = 1;
+constexpr UINT BS_HOLLOW = BS_NULL;
+constexpr UINT BS_HATCHED = 2;
+constexpr UINT BS_PATTERN = 3;
+constexpr UINT BS_DIBPATTERNPT = 6;
+constexpr int HS_HORIZONTAL = 0;  // -----
+constexpr int HS_VERTICAL = 1;    // |||||
+constexpr int HS_FDIAGONAL = 2;   // \\\ (top left to bottom right)
+constexpr int HS_BDIAGONAL = 3;   // ///// (bottom left to top right)
+constexpr int HS_CROSS = 4;       // +++++
+constexpr int HS_DIAGCROSS = 5;   // xxxxx
+
+// Region combinations and kinds.
+constexpr int RGN_AND = 1;
+constexpr int RGN_OR = 2;
+constexpr int RGN_XOR = 3;
+constexpr int RGN_DIFF = 4;
+constexpr int RGN_COPY = 5;
+constexpr int RGN_ERROR = 0;
+constexpr int NULLREGION = 1;
+constexpr int SIMPLEREGION = 2;
+constexpr int COMPLEXREGION = 3;
+
 struct LOGBRUSH {
-    UINT lbStyle = 0;  // BS_SOLID 0, BS_NULL 1
+    UINT lbStyle = 0;  // BS_SOLID, BS_NULL or BS_HATCHED
     COLORREF lbColor = 0;
     LONG lbHatch = 0;
 };
@@ -335,6 +363,15 @@ BOOL GetViewportOrgEx(HDC hdc, POINT* org);
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
 int GetClipBox(HDC hdc, RECT* rect);
+// Regions are in device coordinates (the DC's viewport origin does not move them); a region
+// selected as the clip is copied, so the caller may change or delete it afterwards. Selecting
+// 0 removes the clip.
+int SelectClipRgn(HDC hdc, HRGN rgn);
+int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode);
+// The brush origin (device coordinates): where the (0, 0) pixel of pattern and hatched brushes
+// falls. SaveDC keeps it.
+BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* old);
+BOOL GetBrushOrgEx(HDC hdc, POINT* org);
 
 // ---- Objects ---------------------------------------------------------------------------------
 
@@ -389,6 +426,11 @@ HRESULT OleTranslateColor(OLE_COLOR color, HPALETTE pal, COLORREF* out);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 HBRUSH CreatePatternBrush(HBITMAP bmp);
+// Lines of `color` on 8 x 8 cells; between them the DC's background colour when the
+// background mode is OPAQUE, the destination untouched when it is TRANSPARENT.
+HBRUSH CreateHatchBrush(int hatch, COLORREF color);
+// A packed DIB (header, colour table, bits) as a pattern in its own colours. DIB_RGB_COLORS only.
+HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage);
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush);
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
@@ -415,6 +457,20 @@ BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color);
 BOOL BitBlt(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, DWORD rop);
 BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, int wSrc,
                 int hSrc, DWORD rop);
+
+// ---- Regions ---------------------------------------------------------------------------------
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+HRGN CreateRectRgnIndirect(const RECT* rect);
+// dest = a <mode> b (b unused for RGN_COPY); returns the kind of the result, or RGN_ERROR.
+int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode);
+int OffsetRgn(HRGN rgn, int dx, int dy);
+int GetRgnBox(HRGN rgn, RECT* box);
+BOOL PtInRegion(HRGN rgn, int x, int y);
+// Fill a region given in logical coordinates: PaintRgn with the selected brush through the mix
+// mode, FillRgn with `brush` as PATCOPY.
+BOOL PaintRgn(HDC hdc, HRGN rgn);
+BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush);
 
 // ---- Icons -----------------------------------------------------------------------------------
 
@@ -454,7 +510,10 @@ struct LiveCounts {
     std::size_t pens = 0;
     std::size_t fonts = 0;
     std::size_t icons = 0;
-    std::size_t Total() const { return dcs + bitmaps + palettes + brushes + pens + fonts + icons; }
+    std::size_t regions = 0;
+    std::size_t Total() const {
+        return dcs + bitmaps + palettes + brushes + pens + fonts + icons + regions;
+    }
     bool operator==(const LiveCounts&) const = default;
 };
 

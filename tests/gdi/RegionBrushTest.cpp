@@ -1,0 +1,196 @@
+// Clip regions, filled regions, hatched and DIB pattern brushes, the brush origin.
+#include <cstring>
+#include <string>
+
+#include "GdiTestSupport.h"
+
+namespace gditest {
+namespace {
+
+using RegionTest = GdiTest;
+using BrushTest = GdiTest;
+
+constexpr COLORREF kBg = RGB(1, 2, 3);
+constexpr COLORREF kInk = RGB(200, 100, 50);
+constexpr COLORREF kPaper = RGB(9, 90, 190);
+
+// '#' for `ink`, 'o' for kPaper, '.' for anything else.
+std::vector<std::string> Picture(const MemDC& m, int w, int h, COLORREF ink = kInk) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < h; ++y) {
+        std::string row;
+        for (int x = 0; x < w; ++x) {
+            const COLORREF c = m.Raw(x, y);
+            row += c == ink ? '#' : c == kPaper ? 'o' : '.';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(RegionTest, ClipRegionsCombineWithTheClipByMode) {
+    struct Case {
+        int mode;
+        int kind;
+        std::vector<std::string> shape;
+    };
+    // The clip starts as columns 1-3; the region is columns 3-5 of rows 0-1.
+    const Case cases[] = {
+        {RGN_COPY, SIMPLEREGION, {"...###.", "...###.", "......."}},
+        {RGN_AND, SIMPLEREGION, {"...#...", "...#...", "......."}},
+        {RGN_OR, COMPLEXREGION, {".#####.", ".#####.", ".###..."}},
+        {RGN_DIFF, COMPLEXREGION, {".##....", ".##....", ".###..."}},
+        {RGN_XOR, COMPLEXREGION, {".##.##.", ".##.##.", ".###..."}},
+    };
+    const HBRUSH brush = CreateSolidBrush(kInk);
+    for (const Case& c : cases) {
+        MemDC m(7, 3, kBg);
+        SelectObject(m.dc(), brush);
+        const HRGN start = CreateRectRgn(1, 0, 4, 3);
+        const HRGN region = CreateRectRgn(3, 0, 6, 2);
+        EXPECT_EQ(SelectClipRgn(m.dc(), start), SIMPLEREGION);
+        EXPECT_EQ(ExtSelectClipRgn(m.dc(), region, c.mode), c.kind) << c.mode;
+        // The DC holds a copy: the regions can go at once.
+        DeleteObject(start);
+        DeleteObject(region);
+        PatBlt(m.dc(), 0, 0, 7, 3, PATCOPY);
+        EXPECT_EQ(Picture(m, 7, 3), c.shape) << "mode " << c.mode;
+        SelectObject(m.dc(), GetStockObject(WHITE_BRUSH));
+    }
+    // Selecting no region lifts the clip.
+    MemDC m(3, 1, kBg);
+    const HRGN one = CreateRectRgn(0, 0, 1, 1);
+    SelectClipRgn(m.dc(), one);
+    DeleteObject(one);
+    EXPECT_EQ(SelectClipRgn(m.dc(), 0), SIMPLEREGION);
+    SelectObject(m.dc(), brush);
+    PatBlt(m.dc(), 0, 0, 3, 1, PATCOPY);
+    EXPECT_EQ(Picture(m, 3, 1), (std::vector<std::string>{"###"}));
+    SelectObject(m.dc(), GetStockObject(WHITE_BRUSH));
+    EXPECT_EQ(ExtSelectClipRgn(m.dc(), 0, RGN_AND), RGN_ERROR);
+    DeleteObject(brush);
+}
+
+TEST_F(RegionTest, ClipRegionsAreInDeviceUnitsAndFilledRegionsInLogicalOnes) {
+    MemDC m(6, 2, kBg);
+    SetViewportOrgEx(m.dc(), 2, 0, nullptr);
+    const HRGN rgn = CreateRectRgn(0, 0, 2, 1);
+    SelectClipRgn(m.dc(), rgn);
+    const HBRUSH brush = CreateSolidBrush(kInk);
+    const RECT all{-2, 0, 4, 2};
+    FillRect(m.dc(), &all, brush);
+    EXPECT_EQ(Picture(m, 6, 2), (std::vector<std::string>{"##....", "......"}));
+    SelectClipRgn(m.dc(), 0);
+    SetViewportOrgEx(m.dc(), 0, 0, nullptr);
+    m.Fill(kBg);
+    SetViewportOrgEx(m.dc(), 2, 0, nullptr);
+    EXPECT_TRUE(FillRgn(m.dc(), rgn, brush));
+    EXPECT_EQ(Picture(m, 6, 2), (std::vector<std::string>{"..##..", "......"}));
+    // PaintRgn uses the selected brush through the mix mode.
+    const HRGN other = CreateRectRgn(0, 0, 1, 2);
+    EXPECT_EQ(CombineRgn(rgn, rgn, other, RGN_OR), COMPLEXREGION);
+    RECT box;
+    EXPECT_EQ(GetRgnBox(rgn, &box), COMPLEXREGION);
+    EXPECT_EQ(box.right, 2);
+    EXPECT_EQ(box.bottom, 2);
+    SetViewportOrgEx(m.dc(), 0, 0, nullptr);
+    m.Fill(kBg);
+    SetViewportOrgEx(m.dc(), 2, 0, nullptr);
+    SelectObject(m.dc(), brush);
+    SetROP2(m.dc(), R2_XORPEN);
+    EXPECT_TRUE(PaintRgn(m.dc(), rgn));
+    EXPECT_EQ(Picture(m, 6, 2, kInk ^ kBg), (std::vector<std::string>{"..##..", "..#..."}));
+    PaintRgn(m.dc(), rgn);
+    EXPECT_EQ(Picture(m, 6, 2, kInk ^ kBg), (std::vector<std::string>{"......", "......"}))
+        << "each pixel once";
+    EXPECT_EQ(GetObjectType(rgn), OBJ_REGION);
+    EXPECT_EQ(gdi::Live().regions, 2u);
+    SelectObject(m.dc(), GetStockObject(WHITE_BRUSH));
+    DeleteObject(brush);
+    DeleteObject(rgn);
+    DeleteObject(other);
+    EXPECT_FALSE(PaintRgn(m.dc(), rgn)) << "a deleted region";
+}
+
+TEST_F(BrushTest, HatchesDrawLinesOnTheBackgroundOrLeaveItAlone) {
+    const HBRUSH cross = CreateHatchBrush(HS_CROSS, kInk);
+    const HBRUSH diagonal = CreateHatchBrush(HS_DIAGCROSS, kInk);
+    EXPECT_EQ(CreateHatchBrush(6, kInk), 0u);
+    MemDC m(8, 8, kBg);
+    SetBkColor(m.dc(), kPaper);
+    const RECT all{0, 0, 8, 8};
+    FillRect(m.dc(), &all, cross);
+    EXPECT_EQ(Picture(m, 8, 8),
+              (std::vector<std::string>{"ooo#oooo", "ooo#oooo", "ooo#oooo", "########", "ooo#oooo",
+                                        "ooo#oooo", "ooo#oooo", "ooo#oooo"}));
+    m.Fill(kBg);
+    SetBkMode(m.dc(), TRANSPARENT);
+    FillRect(m.dc(), &all, diagonal);
+    EXPECT_EQ(Picture(m, 8, 8),
+              (std::vector<std::string>{"#......#", ".#....#.", "..#..#..", "...##...", "...##...",
+                                        "..#..#..", ".#....#.", "#......#"}));
+    // The brush origin moves the cells.
+    m.Fill(kBg);
+    SetBrushOrgEx(m.dc(), 2, 1, nullptr);
+    FillRect(m.dc(), &all, cross);
+    EXPECT_EQ(m.Raw(5, 0), kInk);
+    EXPECT_EQ(m.Raw(0, 4), kInk);
+    EXPECT_EQ(m.Raw(0, 0), kBg);
+    LOGBRUSH lb;
+    EXPECT_EQ(GetObject(diagonal, sizeof lb, &lb), static_cast<int>(sizeof lb));
+    EXPECT_EQ(lb.lbStyle, BS_HATCHED);
+    EXPECT_EQ(lb.lbHatch, HS_DIAGCROSS);
+    DeleteObject(cross);
+    DeleteObject(diagonal);
+}
+
+TEST_F(BrushTest, BrushOriginAlignsPatternsAndIsSavedWithTheDc) {
+    MemDC pat(MonoFromRows({"10", "00"}));
+    const HBRUSH brush = CreatePatternBrush(pat.bitmap());
+    MemDC m(4, 2, kBg);
+    SetTextColor(m.dc(), kInk);  // 0 bits
+    SetBkColor(m.dc(), kPaper);  // 1 bits
+    const int saved = SaveDC(m.dc());
+    POINT old{7, 7};
+    EXPECT_TRUE(SetBrushOrgEx(m.dc(), 1, 1, &old));
+    EXPECT_EQ(old.x, 0);
+    const RECT all{0, 0, 4, 2};
+    FillRect(m.dc(), &all, brush);
+    EXPECT_EQ(Picture(m, 4, 2), (std::vector<std::string>{"####", "#o#o"}));
+    RestoreDC(m.dc(), saved);
+    POINT now{7, 7};
+    GetBrushOrgEx(m.dc(), &now);
+    EXPECT_EQ(now.x, 0);
+    EXPECT_EQ(now.y, 0);
+    DeleteObject(brush);
+}
+
+TEST_F(BrushTest, DibPatternBrushesKeepTheirOwnColours) {
+    // A packed 2 x 2 one-bit DIB, top row 01, bottom row 10, entries red and blue.
+    struct Packed {
+        BITMAPINFOHEADER header;
+        RGBQUAD colors[2];
+        std::uint32_t rows[2];
+    } packed;
+    packed.header.biWidth = 2;
+    packed.header.biHeight = 2;  // bottom-up: the bottom row comes first
+    packed.header.biBitCount = 1;
+    packed.colors[0] = {0, 0, 255, 0};
+    packed.colors[1] = {255, 0, 0, 0};
+    packed.rows[0] = 0x80;  // bottom: 1 0
+    packed.rows[1] = 0x40;  // top: 0 1
+    const HBRUSH brush = CreateDIBPatternBrushPt(&packed, DIB_RGB_COLORS);
+    ASSERT_NE(brush, 0u);
+    EXPECT_EQ(CreateDIBPatternBrushPt(&packed, DIB_PAL_COLORS), 0u);
+    MemDC m(2, 2, kBg);
+    SetTextColor(m.dc(), kInk);
+    SetBkColor(m.dc(), kPaper);
+    const RECT all{0, 0, 2, 2};
+    FillRect(m.dc(), &all, brush);
+    EXPECT_EQ(m.Pixels(), (std::vector<COLORREF>{RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 0, 255),
+                                                 RGB(255, 0, 0)}));
+    DeleteObject(brush);
+}
+
+}  // namespace
+}  // namespace gditest
