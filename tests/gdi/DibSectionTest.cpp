@@ -1,6 +1,7 @@
 // DIB sections: the bits pointer is the real memory in the DIB layout, for every bit count and
 // both row orders; colour tables; and the DIB transfer calls.
 #include <cstring>
+#include <string>
 
 #include "GdiTestSupport.h"
 
@@ -226,6 +227,72 @@ TEST_F(DibTest, StretchDibitsDrawsACallersBuffer) {
     EXPECT_EQ(dst.At(3, 1), RGB(255, 255, 255));
     EXPECT_EQ(dst.At(0, 3), RGB(255, 0, 0));
     EXPECT_EQ(dst.At(2, 2), RGB(0, 255, 0));
+}
+
+// A 4 x 2 picture whose top row is ABCD and bottom row EFGH, as an 8-bit DIB either way up.
+TEST_F(DibTest, StretchDibitsMirrorsReadsTheDestinationAndCountsSignedLines) {
+    struct Case {
+        int x, y, w, h, xs, ys, ws, hs;
+        DWORD rop;
+        int returned;
+        std::string bottomUp, topDown;  // the destination's rows, top first
+    };
+    const Case cases[] = {
+        {0, 0, 4, 2, 0, 0, 4, 2, SRCCOPY, 2, "ABCD/EFGH", "ABCD/EFGH"},
+        {3, 0, -4, 2, 0, 0, 4, 2, SRCCOPY, 2, "DCBA/HGFE", "DCBA/HGFE"},
+        {0, 0, 4, 2, 3, 0, -4, 2, SRCCOPY, 2, "DCBA/HGFE", "DCBA/HGFE"},
+        {3, 0, -4, 2, 3, 0, -4, 2, SRCCOPY, 2, "ABCD/EFGH", "ABCD/EFGH"},
+        {0, 0, 4, 2, 0, 1, 4, -2, SRCCOPY, -2, "EFGH/ABCD", "EFGH/ABCD"},
+        {0, 1, 4, -2, 0, 0, 4, 2, SRCCOPY, 2, "EFGH/ABCD", "EFGH/ABCD"},
+        // The source's origin is its bottom-left corner when it is bottom-up.
+        {0, 0, 4, 1, 0, 0, 4, 1, SRCCOPY, 1, "EFGH/xxxx", "ABCD/xxxx"},
+        {0, 0, 8, 1, 1, 0, 2, 1, SRCCOPY, 1, "FFFF/xxxx", "BBBB/xxxx"},
+        // Rops that read the destination see it through any mirroring.
+        {3, 0, -4, 2, 0, 0, 4, 2, SRCINVERT, 2, "dcba/hgfe", "dcba/hgfe"},
+        {0, 0, 0, 2, 0, 0, 4, 2, SRCCOPY, 0, "xxxx/xxxx", "xxxx/xxxx"},
+    };
+    auto colour = [](char c) -> COLORREF {
+        return c == 'x' ? RGB(9, 9, 9) : RGB((c - 'A') * 20 + 5, 100, 200);
+    };
+    for (const bool bottomUp : {true, false}) {
+        BITMAPINFO info;
+        info.bmiHeader.biWidth = 4;
+        info.bmiHeader.biHeight = bottomUp ? 2 : -2;
+        info.bmiHeader.biBitCount = 8;
+        info.bmiHeader.biClrUsed = 8;
+        std::uint8_t bits[8];
+        for (int i = 0; i < 8; ++i) {
+            const COLORREF c = colour(static_cast<char>('A' + i));
+            info.bmiColors[i] = {static_cast<BYTE>(GetBValue(c)), static_cast<BYTE>(GetGValue(c)),
+                                 static_cast<BYTE>(GetRValue(c)), 0};
+            const int row = i / 4;  // 0: ABCD, the top row
+            bits[(bottomUp ? 1 - row : row) * 4 + i % 4] = static_cast<std::uint8_t>(i);
+        }
+        for (const Case& c : cases) {
+            MemDC dst(4, 2, colour('x'));
+            const int lines = StretchDIBits(dst.dc(), c.x, c.y, c.w, c.h, c.xs, c.ys, c.ws, c.hs,
+                                            bits, &info, DIB_RGB_COLORS, c.rop);
+            std::string rows;
+            for (int y = 0; y < 2; ++y) {
+                if (y) rows += '/';
+                for (int x = 0; x < 4; ++x) {
+                    const COLORREF p = dst.At(x, y);
+                    char name = '?';
+                    for (char k = 'A'; k <= 'H'; ++k) {
+                        if (p == colour(k)) name = k;
+                        if (p == (colour(k) ^ colour('x'))) name = static_cast<char>(k - 'A' + 'a');
+                    }
+                    if (p == colour('x')) name = 'x';
+                    rows += name;
+                }
+            }
+            const std::string& expected = bottomUp ? c.bottomUp : c.topDown;
+            EXPECT_EQ(rows, expected) << (bottomUp ? "bottom-up " : "top-down ") << c.x << ","
+                                      << c.y << " " << c.w << "x" << c.h << " from " << c.xs << ","
+                                      << c.ys << " " << c.ws << "x" << c.hs;
+            EXPECT_EQ(lines, c.returned);
+        }
+    }
 }
 
 }  // namespace

@@ -241,6 +241,8 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int wDest, int hDest, int xSrc,
     DibLayout l;
     if (!target || !bits || !ReadLayout(info, true, usage, hdc, &l)) return 0;
     if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0) return 0;
+    // The lines copied, negative when the source is read upside down.
+    const int lines = hSrc;
     Surface src;
     src.format = l.format;
     src.width = l.width;
@@ -291,10 +293,10 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int wDest, int hDest, int xSrc,
         if (brush && gdi::detail::MakePattern(*dc, *brush, target->Shape(), &pattern)) {
             op.pattern = &pattern;
         }
-        if (!op.pattern) return hSrc;
+        if (!op.pattern) return lines;
     }
     gdi::detail::Blit(op);
-    return hSrc;
+    return lines;
 }
 
 }  // namespace win
