@@ -295,5 +295,74 @@ TEST_F(DibTest, StretchDibitsMirrorsReadsTheDestinationAndCountsSignedLines) {
     }
 }
 
+// A 2 x 1 top-down 16-bit DIB section: five bits a channel, or the given masks.
+HBITMAP Dib16(std::uint16_t** px, const DWORD* masks = nullptr) {
+    BITMAPINFO info;
+    info.bmiHeader.biWidth = 2;
+    info.bmiHeader.biHeight = -1;
+    info.bmiHeader.biBitCount = 16;
+    if (masks) {
+        info.bmiHeader.biCompression = BI_BITFIELDS;
+        std::memcpy(static_cast<void*>(info.bmiColors), masks, 3 * sizeof(DWORD));
+    }
+    void* bits = nullptr;
+    const HBITMAP h = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
+    *px = static_cast<std::uint16_t*>(bits);
+    return h;
+}
+
+TEST_F(DibTest, SixteenBitSectionsKeepEachChannelsHighBitsAndCombineRawPixels) {
+    constexpr DWORD k565[3] = {0xF800, 0x07E0, 0x001F};
+    struct Case {
+        const DWORD* masks;
+        std::uint16_t stored;  // RGB(255, 128, 7) drawn with a brush
+        COLORREF read;         // and read back, the channels widened by their own high bits
+        std::uint16_t inverted;
+        COLORREF invertedRead;
+    };
+    const Case cases[] = {
+        {nullptr, 0x7E00, RGB(255, 132, 0), 0x81FF, RGB(0, 123, 255)},  // the spare bit too
+        {k565, 0xFC00, RGB(255, 130, 0), 0x03FF, RGB(0, 125, 255)},
+    };
+    for (const Case& c : cases) {
+        std::uint16_t* px = nullptr;
+        MemDC dib(Dib16(&px, c.masks));
+        ASSERT_NE(px, nullptr);
+        const HBRUSH brush = CreateSolidBrush(RGB(255, 128, 7));
+        const RECT all{0, 0, 2, 1};
+        FillRect(dib.dc(), &all, brush);
+        DeleteObject(brush);
+        EXPECT_EQ(px[0], c.stored);
+        EXPECT_EQ(dib.At(1, 0), c.read);
+        // A blit out converts through colour; a rop on the section works on the raw pixel.
+        MemDC out(2, 1);
+        BitBlt(out.dc(), 0, 0, 2, 1, dib.dc(), 0, 0, SRCCOPY);
+        EXPECT_EQ(out.At(0, 0), c.read);
+        PatBlt(dib.dc(), 0, 0, 1, 1, DSTINVERT);
+        EXPECT_EQ(px[0], c.inverted);
+        EXPECT_EQ(dib.At(0, 0), c.invertedRead);
+        EXPECT_EQ(px[1], c.stored);
+        // Into the section from 32 bits, and back out through GetDIBits in the caller's masks.
+        SetPixelV(out.dc(), 0, 0, RGB(8, 4, 255));
+        BitBlt(dib.dc(), 0, 0, 1, 1, out.dc(), 0, 0, SRCCOPY);
+        EXPECT_EQ(dib.At(0, 0), c.masks ? RGB(8, 4, 255) : RGB(8, 0, 255));
+        BITMAPINFO info;
+        info.bmiHeader.biWidth = 2;
+        info.bmiHeader.biHeight = -1;
+        info.bmiHeader.biBitCount = 16;
+        info.bmiHeader.biCompression = BI_BITFIELDS;
+        std::memcpy(static_cast<void*>(info.bmiColors), k565, sizeof k565);
+        std::uint16_t got[2] = {};
+        ASSERT_EQ(GetDIBits(out.dc(), out.bitmap(), 0, 1, got, &info, DIB_RGB_COLORS), 1);
+        EXPECT_EQ(got[0], (1u << 11) | (1u << 5) | 31u);
+    }
+    // Masks must be runs of bits that do not overlap.
+    std::uint16_t* px = nullptr;
+    constexpr DWORD overlapping[3] = {0xF800, 0x0FE0, 0x001F};
+    constexpr DWORD gappy[3] = {0xF400, 0x07E0, 0x001F};
+    EXPECT_EQ(Dib16(&px, overlapping), 0u);
+    EXPECT_EQ(Dib16(&px, gappy), 0u);
+}
+
 }  // namespace
 }  // namespace gditest

@@ -256,7 +256,7 @@ TEST_F(HandleTest, AbsurdSizesAreRefused) {
         EXPECT_EQ(MakeDib(w, h, 8, {0}, nullptr), 0u) << w << "x" << h;
     }
     EXPECT_EQ(CreateBitmap(4, 4, 1, 7, nullptr), 0u);
-    EXPECT_EQ(MakeDib(4, 4, 16, {}, nullptr), 0u) << "16-bit DIBs are not supported";
+    EXPECT_EQ(MakeDib(4, 4, 12, {}, nullptr), 0u) << "no such bit count";
     ReleaseDC(0, screen);
 }
 

@@ -48,7 +48,7 @@ class Bitmap {
 
     void SetTableSize(int count) {
         tableSize = count;
-        surface_.table = IsIndexed(surface_.format) ? table : nullptr;
+        surface_.table = IsIndexed(surface_.format) || HasMasks(surface_.format) ? table : nullptr;
         surface_.tableSize = IsIndexed(surface_.format) ? count : 0;
     }
 

@@ -36,7 +36,8 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
     }
     Bitmap* b = nullptr;
     const HBITMAP h = gdi::detail::NewBitmap(layout, &b);
-    if (h && layout.dib && gdi::detail::IsIndexed(layout.format)) {
+    if (h && layout.dib &&
+        (gdi::detail::IsIndexed(layout.format) || gdi::detail::HasMasks(layout.format))) {
         std::memcpy(b->table, current->table, sizeof b->table);
         b->SetTableSize(current->tableSize);
     }
@@ -108,13 +109,21 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
         case 32:
             format = PixelFormat::Rgb32;
             break;
+        case 16:
+            format = PixelFormat::Bits16;
+            break;
         default:
             return 0;
     }
+    const auto* masks = reinterpret_cast<const DWORD*>(info->bmiColors);
+    std::uint32_t masks16[3] = {gdi::detail::kMasks555[0], gdi::detail::kMasks555[1],
+                                gdi::detail::kMasks555[2]};
     if (hdr.biCompression == BI_BITFIELDS && hdr.biBitCount == 32) {
         // Only the layout every 32-bit DIB uses: 8 bits each of red, green and blue.
-        const auto* masks = reinterpret_cast<const DWORD*>(info->bmiColors);
         if (masks[0] != 0xFF0000u || masks[1] != 0xFF00u || masks[2] != 0xFFu) return 0;
+    } else if (hdr.biCompression == BI_BITFIELDS && hdr.biBitCount == 16) {
+        for (int k = 0; k < 3; ++k) masks16[k] = masks[k];
+        if (!gdi::detail::ValidMasks16(masks16)) return 0;
     } else if (hdr.biCompression != BI_RGB) {
         return 0;
     }
@@ -148,6 +157,10 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
         }
     }
     if (colors > 0) b->SetTableSize(colors);
+    if (format == PixelFormat::Bits16) {
+        for (int k = 0; k < 3; ++k) b->table[k] = masks16[k];
+        b->SetTableSize(0);
+    }
     if (bits) *bits = b->DibBits();
     return h;
 }

@@ -41,7 +41,9 @@ class SourceConverter {
         copy_ = (src.format == PixelFormat::Mono && dst.format == PixelFormat::Mono) ||
                 (IsColor(src.format) && IsColor(dst.format)) ||
                 (src.format == dst.format && IsIndexed(src.format) &&
-                 std::memcmp(src.table, dst.table, 256 * sizeof(std::uint32_t)) == 0);
+                 std::memcmp(src.table, dst.table, 256 * sizeof(std::uint32_t)) == 0) ||
+                (src.format == dst.format && HasMasks(src.format) &&
+                 std::memcmp(src.table, dst.table, 3 * sizeof(std::uint32_t)) == 0);
         if (!copy_ && IsIndexed(dst.format)) {
             cache_ = &Buffers().nearest;
             cache_->Reset(dst.table, dst.tableSize);
@@ -65,6 +67,9 @@ class SourceConverter {
             case PixelFormat::Index4:
             case PixelFormat::Index8:
                 for (int i = 0; i < n; ++i) v[i] = cache_->Get(v[i]);
+                break;
+            case PixelFormat::Bits16:
+                for (int i = 0; i < n; ++i) v[i] = RgbToNearestNative(dst_, v[i]);
                 break;
             case PixelFormat::Rgb32:
             case PixelFormat::Bgr24:

@@ -43,6 +43,9 @@ bool FormatOf(WORD bits, PixelFormat* f) {
         case 32:
             *f = PixelFormat::Rgb32;
             return true;
+        case 16:
+            *f = PixelFormat::Bits16;
+            return true;
         default:
             return false;
     }
@@ -55,8 +58,18 @@ bool ReadLayout(const BITMAPINFO* info, bool withTable, UINT usage, HDC hdc, Dib
         h.biHeight > 32767 || !FormatOf(h.biBitCount, &out->format)) {
         return false;
     }
-    if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && h.biBitCount == 32)) {
+    if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) return false;
+    const auto* masks = reinterpret_cast<const DWORD*>(info->bmiColors);
+    if (h.biCompression == BI_BITFIELDS && h.biBitCount == 32 &&
+        (masks[0] != 0xFF0000u || masks[1] != 0xFF00u || masks[2] != 0xFFu)) {
         return false;
+    }
+    if (h.biCompression == BI_BITFIELDS && h.biBitCount != 32 && h.biBitCount != 16) return false;
+    if (h.biBitCount == 16) {
+        for (int k = 0; k < 3; ++k) {
+            out->table[k] = h.biCompression == BI_BITFIELDS ? masks[k] : gdi::detail::kMasks555[k];
+        }
+        if (!gdi::detail::ValidMasks16(out->table)) return false;
     }
     out->width = h.biWidth;
     out->height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
@@ -130,9 +143,11 @@ int OutputTable(const Bitmap& b, PixelFormat f, int bits, std::uint32_t* table) 
 // unchanged between equal formats, everything else goes through colour to the nearest value.
 void ConvertRow(const Surface& from, const Surface& to, std::uint32_t* v, int n,
                 gdi::detail::NearestCache& cache) {
-    const bool same =
-        from.format == to.format && (!gdi::detail::IsIndexed(from.format) ||
-                                     std::equal(from.table, from.table + 256, to.table));
+    const int tableEntries = gdi::detail::IsIndexed(from.format) ? 256
+                             : gdi::detail::HasMasks(from.format) ? 3
+                                                                  : 0;
+    const bool same = from.format == to.format &&
+                      std::equal(from.table, from.table + tableEntries, to.table);
     if (same) return;
     gdi::detail::NativeToRgb(from, v, n, 0, 0xFFFFFF);
     for (int i = 0; i < n; ++i) {
@@ -144,6 +159,9 @@ void ConvertRow(const Surface& from, const Surface& to, std::uint32_t* v, int n,
             case PixelFormat::Rgb32:
             case PixelFormat::Bgr24:
                 v[i] = rgb;
+                break;
+            case PixelFormat::Bits16:
+                v[i] = gdi::detail::RgbToNearestNative(to, rgb);
                 break;
             default:
                 v[i] = cache.Get(rgb);
@@ -177,6 +195,11 @@ int GetDIBits(HDC hdc, HBITMAP bmp, UINT startScan, UINT scanLines, void* bits, 
     DibLayout l;
     if (!ReadLayout(info, false, DIB_RGB_COLORS, 0, &l)) return 0;
     h.biSizeImage = static_cast<DWORD>(l.stride * l.height);
+    if (h.biCompression == BI_BITFIELDS && h.biBitCount == 16) {
+        // The caller's masks say how to lay the pixels out; hand them back.
+        auto* masks = reinterpret_cast<DWORD*>(info->bmiColors);
+        for (int k = 0; k < 3; ++k) masks[k] = l.table[k];
+    }
     if (gdi::detail::IsIndexed(l.format)) {
         l.colors = OutputTable(*b, l.format, h.biBitCount, l.table);
         for (int i = 0; i < l.colors; ++i) {

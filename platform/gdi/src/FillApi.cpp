@@ -80,7 +80,7 @@ HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage) {
     if (!packedDib || usage != DIB_RGB_COLORS) return 0;
     // The colour table follows the header, whatever its size, and the bits follow the table.
     BITMAPINFO info;
-    std::memcpy(&info.bmiHeader, packedDib, sizeof info.bmiHeader);
+    std::memcpy(static_cast<void*>(&info.bmiHeader), packedDib, sizeof info.bmiHeader);
     const BITMAPINFOHEADER& h = info.bmiHeader;
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > 4096) return 0;
     std::size_t tableBytes = 0;
@@ -91,7 +91,7 @@ HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage) {
         tableBytes = (h.biClrUsed == 0 || h.biClrUsed > max ? max : h.biClrUsed) * sizeof(RGBQUAD);
     }
     const auto* table = static_cast<const std::uint8_t*>(packedDib) + h.biSize;
-    std::memcpy(info.bmiColors, table, tableBytes);
+    std::memcpy(static_cast<void*>(info.bmiColors), table, tableBytes);
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     void* bits = nullptr;
     const HBITMAP bmp = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);

@@ -66,7 +66,9 @@ bool DrawCoverage(win::HDC hdc, int x, int y, const std::uint8_t* coverage, int 
                         const std::uint32_t cv = (rgb >> shift) & 0xFF, dv = (d >> shift) & 0xFF;
                         out |= ((cv * a + dv * (255 - a) + 127) / 255) << shift;
                     }
-                    row[i] = IsIndexed(s->format) ? cache.Get(out) : out;
+                    row[i] = IsIndexed(s->format)  ? cache.Get(out)
+                             : HasMasks(s->format) ? RgbToNearestNative(*s, out)
+                                                   : out;
                 }
                 StoreRow(*s, x0, py, n, row);
             }

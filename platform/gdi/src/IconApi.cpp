@@ -90,6 +90,9 @@ void AlphaDraw(const gdi::detail::DeviceContext& dc, const Icon& icon, int x, in
                     case PixelFormat::Bgr24:
                         d[i] = rgb;
                         break;
+                    case PixelFormat::Bits16:
+                        d[i] = gdi::detail::RgbToNearestNative(s, rgb);
+                        break;
                     default:
                         d[i] = cache.Get(rgb);
                         break;

@@ -17,8 +17,71 @@ std::uint32_t NativeMask(PixelFormat f) {
             return 0xFFu;
         case PixelFormat::Bgr24:
             return 0xFFFFFFu;
+        case PixelFormat::Bits16:
+            return 0xFFFFu;
     }
     return 0;
+}
+
+namespace {
+
+struct Channel {
+    int shift = 0;
+    int bits = 0;
+};
+
+Channel ChannelOf(std::uint32_t mask) {
+    Channel c;
+    if (mask == 0) return c;
+    while (!((mask >> c.shift) & 1u)) ++c.shift;
+    while (c.bits < 32 && ((mask >> (c.shift + c.bits)) & 1u)) ++c.bits;
+    return c;
+}
+
+// A channel of `bits` bits widened to 8 by repeating its high bits, so that full stays full.
+std::uint32_t Widen(std::uint32_t v, int bits) {
+    std::uint32_t out = 0;
+    for (int have = 0; have < 8; have += bits) {
+        const int shift = 8 - bits - have;
+        out |= shift >= 0 ? v << shift : v >> -shift;
+    }
+    return out & 0xFFu;
+}
+
+std::uint32_t MaskedToRgb(const std::uint32_t* masks, std::uint32_t v) {
+    std::uint32_t rgb = 0;
+    for (int k = 0; k < 3; ++k) {
+        const Channel c = ChannelOf(masks[k]);
+        if (c.bits == 0) continue;
+        rgb |= Widen((v & masks[k]) >> c.shift, c.bits) << (16 - 8 * k);
+    }
+    return rgb;
+}
+
+// Each channel keeps its high bits.
+std::uint32_t RgbToMasked(const std::uint32_t* masks, std::uint32_t rgb) {
+    std::uint32_t v = 0;
+    for (int k = 0; k < 3; ++k) {
+        const Channel c = ChannelOf(masks[k]);
+        if (c.bits == 0) continue;
+        const std::uint32_t channel = (rgb >> (16 - 8 * k)) & 0xFFu;
+        v |= ((channel >> (8 - c.bits)) << c.shift) & masks[k];
+    }
+    return v;
+}
+
+}  // namespace
+
+bool ValidMasks16(const std::uint32_t masks[3]) {
+    std::uint32_t seen = 0;
+    for (int k = 0; k < 3; ++k) {
+        const std::uint32_t m = masks[k];
+        if (m == 0 || m > 0xFFFFu || (m & seen)) return false;
+        const Channel c = ChannelOf(m);
+        if (c.bits > 8 || m != (((1u << c.bits) - 1u) << c.shift)) return false;
+        seen |= m;
+    }
+    return true;
 }
 
 int ColorDistance(std::uint32_t a, std::uint32_t b) {
@@ -87,6 +150,11 @@ void FetchRow(const Surface& s, int x, int y, int n, std::uint32_t* out) {
             }
             break;
         }
+        case PixelFormat::Bits16: {
+            const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(x) * 2;
+            for (int i = 0; i < n; ++i, p += 2) out[i] = p[0] | (static_cast<std::uint32_t>(p[1]) << 8);
+            break;
+        }
     }
 }
 
@@ -134,6 +202,14 @@ void StoreRow(const Surface& s, int x, int y, int n, const std::uint32_t* in) {
             }
             break;
         }
+        case PixelFormat::Bits16: {
+            std::uint8_t* p = row + static_cast<std::ptrdiff_t>(x) * 2;
+            for (int i = 0; i < n; ++i, p += 2) {
+                p[0] = static_cast<std::uint8_t>(in[i]);
+                p[1] = static_cast<std::uint8_t>(in[i] >> 8);
+            }
+            break;
+        }
     }
 }
 
@@ -147,6 +223,9 @@ void NativeToRgb(const Surface& s, std::uint32_t* values, int n, std::uint32_t m
         case PixelFormat::Index4:
         case PixelFormat::Index8:
             for (int i = 0; i < n; ++i) values[i] = s.table[values[i] & 0xFFu];
+            break;
+        case PixelFormat::Bits16:
+            for (int i = 0; i < n; ++i) values[i] = MaskedToRgb(s.table, values[i]);
             break;
         case PixelFormat::Rgb32:
         case PixelFormat::Bgr24:
@@ -163,6 +242,8 @@ std::uint32_t RgbToNearestNative(const Surface& s, std::uint32_t rgb) {
         case PixelFormat::Index4:
         case PixelFormat::Index8:
             return static_cast<std::uint32_t>(NearestIndex(s.table, s.tableSize, rgb));
+        case PixelFormat::Bits16:
+            return RgbToMasked(s.table, rgb);
         case PixelFormat::Rgb32:
         case PixelFormat::Bgr24:
             return rgb;

@@ -12,13 +12,18 @@ namespace gdi::detail {
 
 // Mono: one byte per pixel, 0x00 black or 0xFF white (monochrome DDBs; their packed form only
 // exists at the API boundary). Rgb32: one 0x00RRGGBB word per pixel; the high byte travels
-// unchanged, so 32-bit DIBs keep their alpha. Index1/4/8 and Bgr24: DIB rows as the DIB layout
-// defines them, because callers hold pointers into that memory.
-enum class PixelFormat : std::uint8_t { Mono, Rgb32, Index1, Index4, Index8, Bgr24 };
-constexpr int kPixelFormatCount = 6;
+// unchanged, so 32-bit DIBs keep their alpha. Index1/4/8, Bgr24 and Bits16: DIB rows as the DIB
+// layout defines them, because callers hold pointers into that memory. Bits16's native value is
+// the 16-bit pixel itself, its channels placed by the red, green and blue masks kept in the
+// surface's `table` (entries 0, 1 and 2).
+enum class PixelFormat : std::uint8_t { Mono, Rgb32, Index1, Index4, Index8, Bgr24, Bits16 };
+constexpr int kPixelFormatCount = 7;
 
 constexpr bool IsIndexed(PixelFormat f) {
     return f == PixelFormat::Index1 || f == PixelFormat::Index4 || f == PixelFormat::Index8;
+}
+constexpr bool HasMasks(PixelFormat f) {
+    return f == PixelFormat::Bits16;
 }
 constexpr bool IsColor(PixelFormat f) {
     return f == PixelFormat::Rgb32 || f == PixelFormat::Bgr24;
@@ -45,6 +50,12 @@ constexpr std::uint32_t ColorRefToRgb(win::COLORREF c) {
 constexpr win::COLORREF RgbToColorRef(std::uint32_t rgb) {
     return ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
 }
+
+// The channel masks of 16-bit DIBs without their own: five bits each of red, green and blue.
+constexpr std::uint32_t kMasks555[3] = {0x7C00, 0x03E0, 0x001F};
+// Whether three channel masks can describe 16-bit pixels: each one run of 1 to 8 bits inside
+// the low 16, none overlapping.
+bool ValidMasks16(const std::uint32_t masks[3]);
 
 // Bits a native value of the format can hold.
 std::uint32_t NativeMask(PixelFormat f);
