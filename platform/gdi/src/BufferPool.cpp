@@ -17,6 +17,7 @@ constexpr std::size_t kMaxKeptBuffer = 4u << 20;
 // Buffers this large (the screen, big window surfaces) are mapped straight from the system:
 // they arrive zeroed and cost no memory until their pages are written.
 constexpr std::size_t kMapThreshold = 1u << 20;
+constexpr std::size_t kHugePage = 2u << 20;
 
 std::uint8_t* MapZeroed(std::size_t size) {
     void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -93,7 +94,13 @@ void BufferPool::Release(std::uint8_t* buffer, std::size_t bytes) {
 
 std::uint8_t* BufferPool::AcquireOnAnyThread(std::size_t bytes) {
     const std::size_t size = Rounded(bytes == 0 ? 1 : bytes);
-    if (size >= kMapThreshold) return MapZeroed(size);
+    if (size >= kMapThreshold) {
+        // A decoded photo: filled once and then sampled all over by stretched paints, which
+        // would miss the TLB on every row with small pages.
+        std::uint8_t* p = MapZeroed(size);
+        if (p && size >= kHugePage) madvise(p, size, MADV_HUGEPAGE);
+        return p;
+    }
     return static_cast<std::uint8_t*>(std::aligned_alloc(kAlign, size));
 }
 
