@@ -4,6 +4,7 @@
 #include "FormsTestSupport.h"
 #include "forms/CommandButton.h"
 #include "forms/Label.h"
+#include "forms/PictureBox.h"
 #include "forms/TextBox.h"
 
 namespace {
@@ -47,6 +48,52 @@ TEST_F(FormsTest, FormMouseAndKeyEvents) {
         f.log.clear();
         Chord(win::VK_SHIFT, 'A');
         EXPECT_EQ(f.log, (std::vector<std::string>{"KeyDown 16 1", "KeyDown 65 1", "KeyPress A"}));
+        f.Unload();
+    }
+    ExpectNothingLeft();
+}
+
+// The form's client area, a windowless label and a windowed picture box hear the mouse alike:
+// a quick second press of the left button is a double click, of the others another press.
+TEST_F(FormsTest, FormsAndControlsReportDoubleClicksOfEveryButtonAlike) {
+    {
+        frmEvents f(R"(Form frmEvents { ClientWidth = 4000; ClientHeight = 2000; Left = 0; Top = 0
+                           Label lbl { Left = 1500; Top = 150; Width = 900; Height = 600 }
+                           PictureBox pic { Left = 2700; Top = 150; Width = 900; Height = 600 } })");
+        std::vector<std::string> controlLog;
+        for (forms::Control* c : {static_cast<forms::Control*>(f.Get<forms::Label>("lbl")),
+                                  static_cast<forms::Control*>(f.Get<forms::PictureBox>("pic"))}) {
+            c->Click = [&] { controlLog.push_back("Click"); };
+            c->DblClick = [&] { controlLog.push_back("DblClick"); };
+            c->MouseDown = [&](int button, int, float, float) {
+                controlLog.push_back("Down " + std::to_string(button));
+            };
+            c->MouseUp = [&](int button, int, float, float) {
+                controlLog.push_back("Up " + std::to_string(button));
+            };
+        }
+        f.Show();
+        const std::vector<std::pair<user::MouseButton, std::vector<std::string>>> cases = {
+            {user::MouseButton::Left, {"Down 1", "Up 1", "Click", "DblClick", "Up 1"}},
+            {user::MouseButton::Right, {"Down 2", "Up 2", "Down 2", "Up 2"}},
+            {user::MouseButton::Middle, {"Down 4", "Up 4", "Down 4", "Up 4"}},
+        };
+        for (const win::POINT twips : {win::POINT{300, 300}, win::POINT{1800, 300},
+                                       win::POINT{3000, 300}}) {
+            for (const auto& [button, expected] : cases) {
+                const win::POINT p = f.ClientToScreenTwips(twips.x, twips.y);
+                screen->MoveMouse(p.x, p.y);
+                f.log.clear();
+                controlLog.clear();
+                screen->DoubleClick(button);
+                std::vector<std::string> heard = controlLog;
+                for (const std::string& entry : f.log)  // the form's without the point
+                    heard.push_back(entry.rfind("Down", 0) == 0 ? entry.substr(0, 6) : entry);
+                EXPECT_EQ(heard, expected) << "at " << twips.x << " twips, button "
+                                           << static_cast<int>(button);
+                screen->AdvanceClock(1000);  // no double click across cases
+            }
+        }
         f.Unload();
     }
     ExpectNothingLeft();

@@ -3,29 +3,23 @@
 #include <algorithm>
 
 #include "WindowClasses.h"
-#include "Windowless.h"
 #include "core/Ansi.h"
 #include "forms/Form.h"
 #include "forms/Units.h"
+#include "forms/WindowBinding.h"
+#include "gdi/DcState.h"
 
 namespace forms {
 
-win::LRESULT ControlWindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
-                               win::LPARAM lParam) {
-    if (msg == win::WM_NCCREATE) {
-        const auto* cs = reinterpret_cast<const win::CREATESTRUCTA*>(lParam);
-        auto* control = static_cast<Control*>(cs->lpCreateParams);
-        win::SetWindowLongPtrA(hwnd, kObjectSlot, reinterpret_cast<win::LONG_PTR>(control));
-        if (control) control->hwnd_ = hwnd;
-    }
-    auto* control = reinterpret_cast<Control*>(win::GetWindowLongPtrA(hwnd, kObjectSlot));
-    if (!control || control->hwnd_ != hwnd) return win::DefWindowProcA(hwnd, msg, wParam, lParam);
-    const win::LRESULT result = control->WndProc(msg, wParam, lParam);
+win::LRESULT Control::HandleMessage(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
+                                    win::LPARAM lParam) {
+    if (msg == win::WM_NCCREATE) hwnd_ = hwnd;
+    if (hwnd_ != hwnd) return win::DefWindowProcA(hwnd, msg, wParam, lParam);
+    const win::LRESULT result = WndProc(msg, wParam, lParam);
     if (msg == win::WM_NCDESTROY) {
-        win::SetWindowLongPtrA(hwnd, kObjectSlot, 0);
-        control->hwnd_ = 0;
-        control->windowless_ = {};
-        control->OnDestroyed();
+        hwnd_ = 0;
+        windowlessPressed_ = nullptr;
+        OnDestroyed();
     }
     return result;
 }
@@ -55,10 +49,12 @@ Control::Control(std::string name) : name_(std::move(name)) {
         [this](ole::PicturePtr p) { SetMouseIcon(p); });
 }
 
+Control::Control(std::string name, Form& form) : Control(std::move(name)) { form_ = &form; }
+
 Control::~Control() {
     if (hwnd_) {
         const win::HWND h = hwnd_;
-        win::SetWindowLongPtrA(h, kObjectSlot, 0);
+        UnbindWindow(h);
         hwnd_ = 0;
         win::DestroyWindow(h);
     }
@@ -68,12 +64,12 @@ Control::~Control() {
 void Control::ResetState() {
     props_ = Properties{};
     fontFromFile_ = false;
-    suppressClick_ = false;
+    afterDoubleClick_ = false;
 }
 
 void Control::SetToolTipText(const std::string& text) {
     props_.toolTipText = text;
-    if (form_) form_->ToolTipChanged(this);
+    if (FormSite* site = Site()) site->ToolTipChanged(this);
 }
 
 void Control::ReleaseResources() {
@@ -85,12 +81,45 @@ void Control::ReleaseResources() {
 
 win::DWORD Control::WindowStyle() const { return 0; }
 
+FormSite* Control::Site() const { return form_; }
+
+Control* Control::Container() const {
+    return parent_ && !parent_->IsFormClient() ? parent_ : nullptr;
+}
+
+void Control::Adopt(Control& child, int creationOrder) {
+    child.form_ = form_;
+    child.parent_ = this;
+    child.order_ = creationOrder;
+    child.props_.font = props_.font;
+    children_.push_back(&child);
+    if (hwnd_) child.CreateWindowTree(hwnd_);
+}
+
+void Control::ReleaseChildren() {
+    for (Control* c : children_) {
+        c->ReleaseChildren();
+        c->parent_ = nullptr;
+    }
+    children_.clear();
+    windowlessPressed_ = nullptr;
+}
+
+void Control::ReturnToDefaults() {
+    ResetState();
+    InheritFont();
+}
+
+void Control::InheritFont() {
+    if (parent_) props_.font = parent_->props_.font;
+}
+
 void Control::CreateWindowTree(win::HWND parent) {
     win::HWND childParent = parent;
     if (!IsWindowless()) {
         const char* cls = WindowClass();
-        EnsureWindowClass(cls, ControlWindowProc,
-                          std::string_view(cls) == "LqTextBox" ? win::IDC_IBEAM : win::IDC_ARROW);
+        EnsureWindowClass(cls, &BoundWindowProc<Control, &Control::HandleMessage>,
+                          DefaultCursor());
         const win::RECT r = PixelRect();
         const win::DWORD style = win::WS_CHILD | win::WS_CLIPSIBLINGS | win::WS_CLIPCHILDREN |
                                  (props_.visible ? win::WS_VISIBLE : 0) |
@@ -111,13 +140,10 @@ void Control::CreateWindowTree(win::HWND parent) {
 
 // ---- Geometry --------------------------------------------------------------------------------
 
-win::HWND Control::ContainerHwnd() const {
-    if (container_) return container_->hwnd_;
-    return form_ ? form_->ClientHwnd() : 0;
-}
+win::HWND Control::ContainerHwnd() const { return parent_ ? parent_->hwnd_ : 0; }
 
 win::RECT Control::PixelRect() const {
-    const win::POINT origin = container_ ? container_->ChildOrigin() : win::POINT{0, 0};
+    const win::POINT origin = parent_ ? parent_->ChildOrigin() : win::POINT{0, 0};
     const int x = TwipsToPixels(props_.left) + origin.x;
     const int y = TwipsToPixels(props_.top) + origin.y;
     return {x, y, x + std::max(0, TwipsToPixels(props_.width)),
@@ -157,7 +183,7 @@ void Control::Move(int left, int top, int width, int height) {
 // ---- State -----------------------------------------------------------------------------------
 
 bool Control::Usable() const {
-    for (const Control* c = this; c; c = c->container_)
+    for (const Control* c = this; c; c = c->parent_)
         if (!c->props_.visible || !c->props_.enabled) return false;
     return true;
 }
@@ -166,13 +192,11 @@ void Control::SetVisible(bool visible) {
     if (visible == props_.visible) return;
     props_.visible = visible;
     if (hwnd_) {
-        if (!visible && HasFocus() && form_) form_->NavigateTab(this, true);
+        if (!visible && HasFocus() && Site()) Site()->NavigateTab(this, true);
         win::ShowWindow(hwnd_, visible ? win::SW_SHOWNA : win::SW_HIDE);
     } else {
         Invalidate();
-        if (!visible) {
-            if (container_) WindowlessHost::Forget(container_->windowless_, this);
-        }
+        if (!visible && parent_) parent_->ForgetWindowless(this);
     }
 }
 
@@ -180,7 +204,7 @@ void Control::SetEnabled(bool enabled) {
     if (enabled == props_.enabled) return;
     props_.enabled = enabled;
     if (hwnd_) {
-        if (!enabled && HasFocus() && form_) form_->NavigateTab(this, true);
+        if (!enabled && HasFocus() && Site()) Site()->NavigateTab(this, true);
         win::EnableWindow(hwnd_, enabled ? win::TRUE : win::FALSE);
     }
     OnEnabledChanged();
@@ -249,10 +273,7 @@ void Control::Refresh() {
 }
 
 void Control::ZOrder(int position) {
-    std::vector<Control*>* siblings = nullptr;
-    if (container_) siblings = &container_->children_;
-    else if (form_) siblings = &form_->rootChildren_;
-    if (siblings) {
+    if (std::vector<Control*>* siblings = parent_ ? &parent_->children_ : nullptr) {
         std::erase(*siblings, this);
         if (position == 0) siblings->push_back(this);
         else siblings->insert(siblings->begin(), this);
@@ -277,17 +298,6 @@ win::HCURSOR Control::Cursor() const {
     return PointerCursor(props_.mousePointer);
 }
 
-int MouseShiftState(int keys) {
-    return ((keys & win::MK_SHIFT) ? vbShiftMask : 0) | ((keys & win::MK_CONTROL) ? vbCtrlMask : 0) |
-           (win::GetKeyState(win::VK_MENU) < 0 ? vbAltMask : 0);
-}
-
-int MouseButtonState(int keys) {
-    return ((keys & win::MK_LBUTTON) ? vbLeftButton : 0) |
-           ((keys & win::MK_RBUTTON) ? vbRightButton : 0) |
-           ((keys & win::MK_MBUTTON) ? vbMiddleButton : 0);
-}
-
 int Control::ShiftState() {
     int s = 0;
     if (win::GetKeyState(win::VK_SHIFT) < 0) s |= vbShiftMask;
@@ -302,36 +312,87 @@ win::LRESULT Control::DefaultProc(win::UINT msg, win::WPARAM wParam, win::LPARAM
     return win::DefWindowProcA(hwnd_, msg, wParam, lParam);
 }
 
-void Control::OnMouse(win::UINT msg, int x, int y, int keys) {
-    const int shift = MouseShiftState(keys);
-    const float tx = ToTwips(x), ty = ToTwips(y);
+bool Control::MouseInside(int x, int y) const {
     const win::RECT r = PixelRect();
-    const bool inside = x >= 0 && y >= 0 && x < r.right - r.left && y < r.bottom - r.top;
-    switch (msg) {
-        case win::WM_LBUTTONDOWN: MouseDown(vbLeftButton, shift, tx, ty); break;
-        case win::WM_RBUTTONDOWN: MouseDown(vbRightButton, shift, tx, ty); break;
-        case win::WM_MBUTTONDOWN: MouseDown(vbMiddleButton, shift, tx, ty); break;
-        case win::WM_MOUSEMOVE: {
-            MouseMove(MouseButtonState(keys), shift, tx, ty);
-            break;
-        }
-        case win::WM_LBUTTONUP:
-            MouseUp(vbLeftButton, shift, tx, ty);
-            if (suppressClick_) {
-                suppressClick_ = false;
-            } else if (inside && !HandlesClickItself()) {
-                Click();
-            }
-            break;
-        case win::WM_RBUTTONUP: MouseUp(vbRightButton, shift, tx, ty); break;
-        case win::WM_MBUTTONUP: MouseUp(vbMiddleButton, shift, tx, ty); break;
-        case win::WM_LBUTTONDBLCLK:
-            // Down, up, Click, then DblClick for the second press, and no second Click.
-            suppressClick_ = true;
-            DblClick();
-            break;
-        default: break;
+    return x >= 0 && y >= 0 && x < r.right - r.left && y < r.bottom - r.top;
+}
+
+void Control::RaiseMouseEvent(const MouseEvent& e) {
+    const float x = ToTwips(e.x), y = ToTwips(e.y);
+    switch (e.kind) {
+        case MouseEvent::Kind::Down: MouseDown(e.button, e.shift, x, y); break;
+        case MouseEvent::Kind::Move: MouseMove(e.buttons, e.shift, x, y); break;
+        case MouseEvent::Kind::Up: MouseUp(e.button, e.shift, x, y); break;
+        case MouseEvent::Kind::DoubleClick: break;
     }
+}
+
+bool Control::OnMouse(const MouseEvent& e) {
+    if (e.IsDoubleClick()) {
+        // Down, up, Click, then DblClick for the second press, and no second Click.
+        afterDoubleClick_ = true;
+        RaiseDblClick();
+        return true;
+    }
+    RaiseMouseEvent(e);
+    if (e.IsUp(vbLeftButton)) {
+        if (afterDoubleClick_) afterDoubleClick_ = false;
+        else if (MouseInside(e.x, e.y) && !HandlesClickItself()) RaiseClick();
+    }
+    return true;
+}
+
+// ---- Windowless children ---------------------------------------------------------------------
+
+void Control::PaintWindowlessChildren(win::HDC hdc, const win::RECT& clip) {
+    for (Control* c : children_) {
+        if (!c->IsWindowless() || !c->Visible()) continue;
+        const win::RECT r = c->PixelRect();
+        win::RECT meet;
+        if (!win::IntersectRect(&meet, &r, &clip)) continue;
+        const gdi::SavedDC saved(hdc);
+        win::IntersectClipRect(hdc, r.left, r.top, r.right, r.bottom);
+        c->Draw(hdc);
+    }
+}
+
+Control* Control::WindowlessChildAt(int x, int y) const {
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+        Control* c = *it;
+        if (!c->IsWindowless() || !c->Visible() || !c->Enabled()) continue;
+        const win::RECT r = c->PixelRect();
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return c;
+    }
+    return nullptr;
+}
+
+bool Control::RouteToWindowless(const MouseEvent& e) {
+    // The child a button went down on keeps the mouse until the last button is up, as a
+    // window keeps its implicit capture.
+    Control* target = windowlessPressed_ ? windowlessPressed_ : WindowlessChildAt(e.x, e.y);
+    if (!target) return false;
+    const bool press = e.kind == MouseEvent::Kind::Down || e.IsDoubleClick();
+    if (press && !windowlessPressed_) windowlessPressed_ = target;
+    const win::RECT r = target->PixelRect();
+    const bool used = target->OnMouse(e.Offset(-r.left, -r.top));
+    if (e.kind == MouseEvent::Kind::Up && e.buttons == 0) windowlessPressed_ = nullptr;
+    return used;
+}
+
+void Control::ForgetWindowless(const Control* child) {
+    if (windowlessPressed_ == child) windowlessPressed_ = nullptr;
+}
+
+void Control::HandleMouse(const MouseEvent& e, win::UINT msg, win::WPARAM wParam,
+                          win::LPARAM lParam) {
+    if (FormSite* site = Site()) {
+        const Control* under = IsContainer() ? WindowlessChildAt(e.x, e.y) : nullptr;
+        site->RelayToolTip(under ? under : this, hwnd_, msg, wParam, lParam);
+    }
+    if (IsContainer() && RouteToWindowless(e)) return;
+    if (e.IsLeftPress() && Focusable() && !HasFocus()) SetFocus();
+    if (!hwnd_) return;
+    OnMouse(e);
 }
 
 win::LRESULT Control::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
@@ -343,7 +404,7 @@ win::LRESULT Control::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lPa
             const win::HDC hdc = win::BeginPaint(hwnd_, &ps);
             if (hdc) {
                 Draw(hdc);
-                if (IsContainer()) WindowlessHost::Paint(children_, hdc, ps.rcPaint);
+                if (IsContainer()) PaintWindowlessChildren(hdc, ps.rcPaint);
                 win::EndPaint(hwnd_, &ps);
             }
             return 0;
@@ -351,49 +412,22 @@ win::LRESULT Control::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lPa
         case win::WM_SETCURSOR:
             if (static_cast<win::HWND>(wParam) == hwnd_ &&
                 win::LOWORD(static_cast<std::uintptr_t>(lParam)) == win::HTCLIENT) {
-                const Control* target = this;
+                win::HCURSOR cursor = 0;
                 if (IsContainer()) {
                     win::POINT pt;
                     win::GetCursorPos(&pt);
                     win::ScreenToClient(hwnd_, &pt);
-                    if (Control* c = WindowlessHost::At(children_, pt.x, pt.y)) target = c;
+                    if (const Control* c = WindowlessChildAt(pt.x, pt.y)) cursor = c->Cursor();
                 }
-                if (const win::HCURSOR c = target->Cursor()) {
-                    win::SetCursor(c);
+                if (!cursor) cursor = Cursor();
+                if (cursor) {
+                    win::SetCursor(cursor);
                     return win::TRUE;
                 }
             }
             return DefaultProc(msg, wParam, lParam);
-        case win::WM_MOUSEMOVE:
-        case win::WM_LBUTTONDOWN:
-        case win::WM_LBUTTONUP:
-        case win::WM_LBUTTONDBLCLK:
-        case win::WM_RBUTTONDOWN:
-        case win::WM_RBUTTONUP:
-        case win::WM_RBUTTONDBLCLK:
-        case win::WM_MBUTTONDOWN:
-        case win::WM_MBUTTONUP:
-        case win::WM_MBUTTONDBLCLK: {
-            const int x = win::GET_X_LPARAM(lParam), y = win::GET_Y_LPARAM(lParam);
-            const int keys = static_cast<int>(wParam);
-            if (form_) {
-                const Control* under = IsContainer() ? WindowlessHost::At(children_, x, y) : nullptr;
-                form_->RelayToolTip(under ? under : this, hwnd_, msg, wParam, lParam);
-            }
-            if (IsContainer() && WindowlessHost::Route(children_, windowless_, msg, x, y, keys))
-                return 0;
-            win::UINT m = msg;
-            if (m == win::WM_RBUTTONDBLCLK) m = win::WM_RBUTTONDOWN;
-            if (m == win::WM_MBUTTONDBLCLK) m = win::WM_MBUTTONDOWN;
-            if ((m == win::WM_LBUTTONDOWN || m == win::WM_LBUTTONDBLCLK) && Focusable() &&
-                !HasFocus())
-                SetFocus();
-            if (!hwnd_) return 0;
-            OnMouse(m, x, y, keys);
-            return 0;
-        }
         case win::WM_SETFOCUS:
-            if (form_) form_->ControlFocused(this);
+            if (FormSite* site = Site()) site->ControlFocused(this);
             OnFocus(true);
             GotFocus();
             return 0;
@@ -405,7 +439,7 @@ win::LRESULT Control::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lPa
         case win::WM_SYSKEYDOWN: {
             const bool sys = msg == win::WM_SYSKEYDOWN;
             const win::UINT vk = static_cast<win::UINT>(wParam);
-            if (form_ && form_->PreviewKeyDown(this, vk, sys)) return 0;
+            if (Site() && Site()->PreviewKeyDown(this, vk, sys)) return 0;
             if (sys) return DefaultProc(msg, wParam, lParam);
             int code = static_cast<int>(vk);
             const int shift = ShiftState();
@@ -420,13 +454,17 @@ win::LRESULT Control::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lPa
         }
         case win::WM_CHAR: {
             const char32_t ch = core::ByteToCodePoint(static_cast<unsigned char>(wParam & 0xFF));
-            if (form_ && form_->PreviewChar(this, ch)) return 0;
+            if (Site() && Site()->PreviewChar(this, ch)) return 0;
             int ascii = static_cast<int>(wParam & 0xFF);
             KeyPress(ascii);
             if (ascii && hwnd_) OnChar(core::ByteToCodePoint(static_cast<unsigned char>(ascii)));
             return 0;
         }
         default:
+            if (const auto e = MouseEvent::Decode(msg, wParam, lParam)) {
+                HandleMouse(*e, msg, wParam, lParam);
+                return 0;
+            }
             return DefaultProc(msg, wParam, lParam);
     }
 }

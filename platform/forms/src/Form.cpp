@@ -5,67 +5,90 @@
 #include "Draw.h"
 #include "ToolTipRelay.h"
 #include "WindowClasses.h"
-#include "Windowless.h"
 #include "core/Ansi.h"
 #include "forms/App.h"
 #include "forms/CommandButton.h"
 #include "forms/ControlKinds.h"
 #include "forms/Mnemonic.h"
-#include "forms/OptionButton.h"
 #include "forms/TabOrder.h"
 #include "forms/Units.h"
+#include "forms/WindowBinding.h"
 #include "menus/MenuBar.h"
 #include "user/WindowSystem.h"
 
 namespace forms {
 
-namespace {
+class Form::Client final : public Control {
+public:
+    explicit Client(Form& form) : Control("(client area)", form), owner_(form) {}
+    const char* Kind() const override { return "Form"; }
+    bool IsContainer() const override { return true; }
+    bool Focusable() const override { return false; }
+    bool IsFormClient() const override { return true; }
+    void CreateIn(win::HWND top) { CreateWindowTree(top); }
 
-Form* FormOf(win::HWND hwnd) {
-    return reinterpret_cast<Form*>(win::GetWindowLongPtrA(hwnd, win::GWLP_USERDATA));
-}
+protected:
+    const char* WindowClass() const override { return "LqFormClient"; }
+    win::HCURSOR Cursor() const override { return PointerCursor(owner_.mousePointer_); }
+    bool MouseInside(int x, int y) const override {
+        win::RECT client;
+        return hWnd() && win::GetClientRect(hWnd(), &client) && x >= 0 && y >= 0 &&
+               x < client.right && y < client.bottom;
+    }
+    void RaiseMouseEvent(const MouseEvent& e) override {
+        const float x = static_cast<float>(PixelsToTwips(e.x));
+        const float y = static_cast<float>(PixelsToTwips(e.y));
+        switch (e.kind) {
+            case MouseEvent::Kind::Down: owner_.Form_MouseDown(e.button, e.shift, x, y); break;
+            case MouseEvent::Kind::Move: owner_.Form_MouseMove(e.buttons, e.shift, x, y); break;
+            case MouseEvent::Kind::Up: owner_.Form_MouseUp(e.button, e.shift, x, y); break;
+            case MouseEvent::Kind::DoubleClick: break;
+        }
+    }
+    void RaiseClick() override { owner_.Form_Click(); }
+    void RaiseDblClick() override { owner_.Form_DblClick(); }
 
-}  // namespace
+    win::LRESULT WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) override {
+        switch (msg) {
+            case win::WM_PAINT: {
+                win::PAINTSTRUCT ps;
+                const win::HDC hdc = win::BeginPaint(hWnd(), &ps);
+                if (hdc) {
+                    owner_.PaintClient(hdc, ps.rcPaint);
+                    PaintWindowlessChildren(hdc, ps.rcPaint);
+                    win::EndPaint(hWnd(), &ps);
+                }
+                return 0;
+            }
+            case win::WM_SETFOCUS:
+            case win::WM_KILLFOCUS:
+                return DefaultProc(msg, wParam, lParam);
+            case win::WM_KEYDOWN:
+            case win::WM_SYSKEYDOWN:
+            case win::WM_KEYUP:
+            case win::WM_CHAR:
+                return owner_.ClientKey(msg, wParam, lParam);
+            default:
+                return Control::WndProc(msg, wParam, lParam);
+        }
+    }
 
-win::LRESULT FormWindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
-                            win::LPARAM lParam) {
-    if (msg == win::WM_NCCREATE) {
-        const auto* cs = reinterpret_cast<const win::CREATESTRUCTA*>(lParam);
-        auto* form = static_cast<Form*>(cs->lpCreateParams);
-        win::SetWindowLongPtrA(hwnd, win::GWLP_USERDATA, reinterpret_cast<win::LONG_PTR>(form));
-        if (form) form->topHwnd_ = hwnd;
-    }
-    Form* form = FormOf(hwnd);
-    if (!form || form->topHwnd_ != hwnd) return win::DefWindowProcA(hwnd, msg, wParam, lParam);
-    const win::LRESULT r = form->TopProc(msg, wParam, lParam);
-    if (msg == win::WM_NCDESTROY) {
-        win::SetWindowLongPtrA(hwnd, win::GWLP_USERDATA, 0);
-        form->topHwnd_ = 0;
-    }
-    return r;
-}
+private:
+    Form& owner_;
+};
 
-win::LRESULT CanvasWindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
-                              win::LPARAM lParam) {
-    if (msg == win::WM_NCCREATE) {
-        const auto* cs = reinterpret_cast<const win::CREATESTRUCTA*>(lParam);
-        auto* form = static_cast<Form*>(cs->lpCreateParams);
-        win::SetWindowLongPtrA(hwnd, win::GWLP_USERDATA, reinterpret_cast<win::LONG_PTR>(form));
-        if (form) form->canvasHwnd_ = hwnd;
-    }
-    Form* form = FormOf(hwnd);
-    if (!form || form->canvasHwnd_ != hwnd) return win::DefWindowProcA(hwnd, msg, wParam, lParam);
-    const win::LRESULT r = form->CanvasProc(msg, wParam, lParam);
-    if (msg == win::WM_NCDESTROY) {
-        win::SetWindowLongPtrA(hwnd, win::GWLP_USERDATA, 0);
-        form->canvasHwnd_ = 0;
-    }
+win::LRESULT Form::HandleTopMessage(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
+                                    win::LPARAM lParam) {
+    if (msg == win::WM_NCCREATE) topHwnd_ = hwnd;
+    if (topHwnd_ != hwnd) return win::DefWindowProcA(hwnd, msg, wParam, lParam);
+    const win::LRESULT r = TopProc(msg, wParam, lParam);
+    if (msg == win::WM_NCDESTROY) topHwnd_ = 0;
     return r;
 }
 
 // ---- Construction ----------------------------------------------------------------------------
 
-Form::Form() {
+Form::Form() : client_(std::make_unique<Client>(*this)) {
     RegisterProperties();
     menuRoot_.SetHost(this);
 }
@@ -117,7 +140,7 @@ void Form::RegisterProperties() {
     Prop<Form>("MousePointer", &Form::MousePointer, &Form::SetMousePointer);
     Prop<Form>("Tag", &Form::Tag, &Form::SetTag);
     AddFontProperties([this]() -> const forms::Font& { return font_; },
-                      [this](const forms::Font& f) { font_ = f; });
+                      [this](const forms::Font& f) { SetFont(f); });
     AddPictureProperty("Icon", [this] { return icon_; }, [this](ole::PicturePtr p) { SetIcon(p); });
     AddPictureProperty(
         "Picture", [this] { return picture_; }, [this](ole::PicturePtr p) { SetPicture(p); });
@@ -134,7 +157,7 @@ void Form::ResetState() {
     clientHeight_ = 3195;
     backColor_ = vbButtonFace;
     foreColor_ = vbButtonText;
-    font_ = forms::Font{};
+    SetFont(forms::Font{});
     picture_ = nullptr;
     keyPreview_ = false;
     enabled_ = true;
@@ -222,25 +245,19 @@ void Form::BuildMenus(const FormNode& node, Menu& parent) {
 
 Control* Form::AddControl(std::unique_ptr<Control> control, Control* container) {
     Control* c = control.get();
-    c->form_ = this;
-    c->container_ = container && container->IsContainer() ? container : nullptr;
-    c->order_ = nextOrder_++;
-    // A new control takes its container's font, as one placed on a form does.
-    c->props_.font = c->container_ ? c->container_->props_.font : font_;
-    (c->container_ ? c->container_->children_ : rootChildren_).push_back(c);
+    Control& holder = container && container->IsContainer() ? *container : *client_;
     controls_.push_back(std::move(control));
-    if (loaded_) {
-        const win::HWND parent = c->ContainerHwnd();
-        if (parent) c->CreateWindowTree(parent);
-    }
+    holder.Adopt(*c, nextOrder_++);
     return c;
+}
+
+std::string Form::MissingName(std::string_view name) const {
+    return "(missing) " + std::string(name) + " " + std::to_string(nextOrder_);
 }
 
 Control* Form::AddMissing(std::string_view name, std::unique_ptr<Control> control) {
     NoteError("no control " + std::string(name) + " of the kind the program expects");
-    control->props_.visible = false;
-    const std::string unique = "(missing) " + std::string(name) + " " + std::to_string(nextOrder_);
-    control->name_ = unique;
+    control->SetVisible(false);
     return AddControl(std::move(control), nullptr);
 }
 
@@ -265,10 +282,7 @@ void Form::ResetAll() {
         startUpPosition_ = vbStartUpManual;
     // Every control back to its kind's defaults, then to the file's values.
     std::vector<const FormNode*> stack{&design_};
-    for (const auto& c : controls_) {
-        c->ResetState();
-        c->props_.font = c->container_ ? c->container_->props_.font : font_;
-    }
+    for (const auto& c : controls_) c->ReturnToDefaults();
     while (!stack.empty()) {
         const FormNode* node = stack.back();
         stack.pop_back();
@@ -280,7 +294,7 @@ void Form::ResetAll() {
                 }
             } else if (Control* c = FindControl(child.name)) {
                 // The font of a control follows its container's again unless the file sets it.
-                c->props_.font = c->container_ ? c->container_->props_.font : font_;
+                c->InheritFont();
                 ApplyProperties(*c, child);
             }
             stack.push_back(&child);
@@ -310,12 +324,12 @@ void Form::SetIcon(ole::PicturePtr icon) {
 
 void Form::SetBackColor(OleColor color) {
     backColor_ = color;
-    if (canvasHwnd_) win::InvalidateRect(canvasHwnd_, nullptr, win::FALSE);
+    if (ClientHwnd()) win::InvalidateRect(ClientHwnd(), nullptr, win::FALSE);
 }
 
 void Form::SetPicture(ole::PicturePtr picture) {
     picture_ = std::move(picture);
-    if (canvasHwnd_) win::InvalidateRect(canvasHwnd_, nullptr, win::FALSE);
+    if (ClientHwnd()) win::InvalidateRect(ClientHwnd(), nullptr, win::FALSE);
 }
 
 void Form::SetEnabled(bool enabled) {
@@ -448,8 +462,7 @@ bool Form::Visible() const { return topHwnd_ && win::IsWindowVisible(topHwnd_); 
 // ---- Life cycle ------------------------------------------------------------------------------
 
 void Form::CreateWindows() {
-    EnsureWindowClass("LqForm", FormWindowProc, win::IDC_ARROW);
-    EnsureWindowClass("LqFormClient", CanvasWindowProc, win::IDC_ARROW);
+    EnsureWindowClass("LqForm", &BoundWindowProc<Form, &Form::HandleTopMessage>, win::IDC_ARROW);
 
     const win::DWORD style = Style();
     const win::DWORD exStyle = ExStyle();
@@ -481,13 +494,11 @@ void Form::CreateWindows() {
         menuBar_ = std::make_unique<MenuBarWindow>(*this);
         menuBar_->Create(topHwnd_);
     }
-    win::CreateWindowExA(0, "LqFormClient", "",
-                         win::WS_CHILD | win::WS_VISIBLE | win::WS_CLIPCHILDREN, 0, menuH,
-                         TwipsToPixels(clientWidth_), TwipsToPixels(clientHeight_), topHwnd_, 0, 0,
-                         this);
+    // The client area, then every control's window inside it.
+    client_->Move(0, PixelsToTwips(menuH), clientWidth_, clientHeight_);
+    client_->CreateIn(topHwnd_);
     Layout();
     SetIcon(icon_);
-    for (Control* c : rootChildren_) c->CreateWindowTree(canvasHwnd_);
     ReadWindowGeometry();
 }
 
@@ -496,19 +507,26 @@ void Form::DestroyWindows() {
     toolTips_.reset();
     if (menuBar_) menuBar_->Destroy();
     menuBar_.reset();
-    canvasPressed_ = nullptr;
     lastFocus_ = nullptr;
     if (topHwnd_) {
         const win::HWND h = topHwnd_;
         win::DestroyWindow(h);
     }
     topHwnd_ = 0;
-    canvasHwnd_ = 0;
+    client_->ReleaseResources();
     for (const auto& c : controls_) c->ReleaseResources();
     if (hicon_) {
         win::DestroyIcon(hicon_);
         hicon_ = 0;
     }
+}
+
+win::HWND Form::ClientHwnd() const { return client_->hWnd(); }
+
+void Form::SetFont(const forms::Font& font) {
+    font_ = font;
+    // Controls placed later take the form's font from its client area.
+    client_->SetFont(font);
 }
 
 win::HWND Form::ToolTipWindow() const { return toolTips_ ? toolTips_->Window() : 0; }
@@ -534,9 +552,9 @@ void Form::Layout() {
     win::GetClientRect(topHwnd_, &client);
     const int menuH = MenuBarHeightPx();
     if (menuBar_) menuBar_->Layout(client.right);
-    if (canvasHwnd_)
-        win::MoveWindow(canvasHwnd_, 0, menuH, client.right, std::max(0, client.bottom - menuH),
-                        win::TRUE);
+    if (ClientHwnd())
+        client_->Move(0, PixelsToTwips(menuH), PixelsToTwips(client.right),
+                      PixelsToTwips(std::max(0, client.bottom - menuH)));
 }
 
 void Form::Load() {
@@ -615,7 +633,7 @@ std::vector<Control*> Form::TabOrder() const {
         e.tabIndex = c->TabIndex();
         e.focusable = c->Focusable() && c->TabStop() && c->Usable() && c->hWnd();
         if (c->IsOptionButton()) {
-            e.optionGroup = c->Container() ? c->Container()->order_ + 1 : 0;
+            e.optionGroup = c->Container() ? c->Container()->CreationOrder() + 1 : 0;
             e.optionValue = c->OptionValue();
         }
         entries.push_back(e);
@@ -636,7 +654,7 @@ void Form::NavigateTab(Control* from, bool forward) {
         e.focusable = c->Focusable() && c->TabStop() && c->Usable() && c->hWnd() && c != from;
         if (c == from) e.focusable = true;  // keeps its place in the order
         if (c->IsOptionButton()) {
-            e.optionGroup = c->Container() ? c->Container()->order_ + 1 : 0;
+            e.optionGroup = c->Container() ? c->Container()->CreationOrder() + 1 : 0;
             e.optionValue = c->OptionValue();
         }
         entries.push_back(e);
@@ -648,16 +666,15 @@ void Form::NavigateTab(Control* from, bool forward) {
     const int next = NextTabStop(entries, current, forward);
     if (next >= 0 && next != current) {
         controls_[static_cast<std::size_t>(next)]->SetFocus();
-    } else if (next < 0 && canvasHwnd_ && from && from->HasFocus()) {
-        win::SetFocus(canvasHwnd_);
+    } else if (next < 0 && ClientHwnd() && from && from->HasFocus()) {
+        win::SetFocus(ClientHwnd());
     }
 }
 
 void Form::ControlFocused(Control* control) {
     lastFocus_ = control;
-    // The default button's frame follows the focus among command buttons.
-    for (const auto& c : controls_)
-        if (dynamic_cast<CommandButton*>(c.get())) c->Invalidate();
+    // The default button gives its frame to a button with the focus, and takes it back.
+    if (defaultButton_) defaultButton_->Refresh();
 }
 
 Control* Form::ActiveControl() const {
@@ -678,28 +695,32 @@ void Form::RestoreFocus() {
         if (!order.empty()) target = order.front();
     }
     if (target) win::SetFocus(target->hWnd());
-    else if (canvasHwnd_) win::SetFocus(canvasHwnd_);
+    else if (ClientHwnd()) win::SetFocus(ClientHwnd());
 }
 
 CommandButton* Form::DefaultButton() const {
-    for (const auto& c : controls_)
-        if (auto* b = dynamic_cast<CommandButton*>(c.get()); b && b->Default() && b->Usable())
-            return b;
-    return nullptr;
+    return defaultButton_ && defaultButton_->Usable() ? static_cast<CommandButton*>(defaultButton_)
+                                                      : nullptr;
 }
 
 CommandButton* Form::CancelButton() const {
-    for (const auto& c : controls_)
-        if (auto* b = dynamic_cast<CommandButton*>(c.get()); b && b->Cancel() && b->Usable())
-            return b;
-    return nullptr;
+    return cancelButton_ && cancelButton_->Usable() ? static_cast<CommandButton*>(cancelButton_)
+                                                    : nullptr;
 }
 
-void Form::OptionClicked(Control* option) {
-    for (const auto& c : controls_) {
-        if (c.get() == option || !c->IsOptionButton() || c->Container() != option->Container())
-            continue;
-        if (auto* o = dynamic_cast<OptionButton*>(c.get())) o->SetValue(false);
+void Form::ButtonRoleChanged(Control* button, ButtonRole role, bool on) {
+    Control*& holder = role == ButtonRole::Default ? defaultButton_ : cancelButton_;
+    if (!on) {
+        if (holder == button) holder = nullptr;
+        return;
+    }
+    if (holder == button) return;
+    // One button holds each role: the previous one gives it up.
+    Control* previous = holder;
+    holder = button;
+    if (auto* b = static_cast<CommandButton*>(previous)) {
+        if (role == ButtonRole::Default) b->SetDefault(false);
+        else b->SetCancel(false);
     }
 }
 
@@ -730,7 +751,7 @@ bool Form::PreviewKeyDown(Control* from, win::UINT vk, bool sys) {
             swallowChar_ = '\t';
             return true;
         case win::VK_RETURN: {
-            if (dynamic_cast<CommandButton*>(from)) return false;  // the focused button answers
+            if (from && from->AnswersEnter()) return false;  // the focused button answers
             CommandButton* b = DefaultButton();
             if (!b) return false;
             swallowChar_ = '\r';
@@ -844,7 +865,7 @@ void Form::RunMenuItem(Menu* item) {
 
 win::POINT Form::ClientToScreenTwips(int x, int y) const {
     win::POINT p{TwipsToPixels(x), TwipsToPixels(y)};
-    if (canvasHwnd_) win::ClientToScreen(canvasHwnd_, &p);
+    if (ClientHwnd()) win::ClientToScreen(ClientHwnd(), &p);
     return p;
 }
 
@@ -923,7 +944,7 @@ win::LRESULT Form::TopProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam
         case win::WM_KEYUP:
         case win::WM_SYSKEYUP:
         case win::WM_CHAR:
-            if (canvasHwnd_) return CanvasProc(msg, wParam, lParam);
+            if (ClientHwnd()) return ClientKey(msg, wParam, lParam);
             return win::DefWindowProcA(topHwnd_, msg, wParam, lParam);
         default:
             return win::DefWindowProcA(topHwnd_, msg, wParam, lParam);
@@ -946,86 +967,11 @@ void Form::PaintClient(win::HDC hdc, const win::RECT& clip) {
         }
     }
     Form_Paint();
-    WindowlessHost::Paint(rootChildren_, hdc, clip);
 }
 
-win::LRESULT Form::CanvasProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
-    const win::HWND self = canvasHwnd_;
+win::LRESULT Form::ClientKey(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
+    const win::HWND self = ClientHwnd();
     switch (msg) {
-        case win::WM_ERASEBKGND:
-            return 1;
-        case win::WM_PAINT: {
-            win::PAINTSTRUCT ps;
-            const win::HDC hdc = win::BeginPaint(self, &ps);
-            if (hdc) {
-                PaintClient(hdc, ps.rcPaint);
-                win::EndPaint(self, &ps);
-            }
-            return 0;
-        }
-        case win::WM_SETCURSOR:
-            if (static_cast<win::HWND>(wParam) == self &&
-                win::LOWORD(static_cast<std::uintptr_t>(lParam)) == win::HTCLIENT) {
-                win::POINT pt;
-                win::GetCursorPos(&pt);
-                win::ScreenToClient(self, &pt);
-                win::HCURSOR cursor = 0;
-                if (Control* c = WindowlessHost::At(rootChildren_, pt.x, pt.y)) cursor = c->Cursor();
-                if (!cursor) cursor = PointerCursor(mousePointer_);
-                if (cursor) {
-                    win::SetCursor(cursor);
-                    return win::TRUE;
-                }
-            }
-            return win::DefWindowProcA(self, msg, wParam, lParam);
-        case win::WM_MOUSEMOVE:
-        case win::WM_LBUTTONDOWN:
-        case win::WM_LBUTTONUP:
-        case win::WM_LBUTTONDBLCLK:
-        case win::WM_RBUTTONDOWN:
-        case win::WM_RBUTTONUP:
-        case win::WM_RBUTTONDBLCLK:
-        case win::WM_MBUTTONDOWN:
-        case win::WM_MBUTTONUP: {
-            const int x = win::GET_X_LPARAM(lParam), y = win::GET_Y_LPARAM(lParam);
-            const int keys = static_cast<int>(wParam);
-            RelayToolTip(WindowlessHost::At(rootChildren_, x, y), self, msg, wParam, lParam);
-            WindowlessMouse state{canvasPressed_, nullptr};
-            const bool taken = WindowlessHost::Route(rootChildren_, state, msg, x, y, keys);
-            canvasPressed_ = state.pressed;
-            if (taken) return 0;
-            const int shift = MouseShiftState(keys);
-            const float tx = static_cast<float>(PixelsToTwips(x));
-            const float ty = static_cast<float>(PixelsToTwips(y));
-            switch (msg) {
-                case win::WM_MOUSEMOVE: {
-                    Form_MouseMove(MouseButtonState(keys), shift, tx, ty);
-                    break;
-                }
-                case win::WM_LBUTTONDOWN: Form_MouseDown(vbLeftButton, shift, tx, ty); break;
-                case win::WM_RBUTTONDOWN:
-                case win::WM_RBUTTONDBLCLK: Form_MouseDown(vbRightButton, shift, tx, ty); break;
-                case win::WM_MBUTTONDOWN: Form_MouseDown(vbMiddleButton, shift, tx, ty); break;
-                case win::WM_LBUTTONUP: {
-                    Form_MouseUp(vbLeftButton, shift, tx, ty);
-                    win::RECT client;
-                    if (canvasHwnd_ && win::GetClientRect(canvasHwnd_, &client) && x >= 0 &&
-                        y >= 0 && x < client.right && y < client.bottom) {
-                        if (canvasSuppressClick_) canvasSuppressClick_ = false;
-                        else Form_Click();
-                    }
-                    break;
-                }
-                case win::WM_LBUTTONDBLCLK:
-                    canvasSuppressClick_ = true;  // no second Click after the double click
-                    Form_DblClick();
-                    break;
-                case win::WM_RBUTTONUP: Form_MouseUp(vbRightButton, shift, tx, ty); break;
-                case win::WM_MBUTTONUP: Form_MouseUp(vbMiddleButton, shift, tx, ty); break;
-                default: break;
-            }
-            return 0;
-        }
         case win::WM_KEYDOWN:
         case win::WM_SYSKEYDOWN: {
             const bool sys = msg == win::WM_SYSKEYDOWN;

@@ -21,13 +21,13 @@ std::atomic<std::uint64_t> nextToken{1};
 // ---- Extender ----------------------------------------------------------------------------
 
 core::Result<core::Variant> Extender::Get(std::string_view name) const {
-    if (!owner_->site_) return core::HostError(core::kErrNotSupported);
-    return owner_->site_->ExtenderGet(name);
+    if (!owner_->Site()) return core::HostError(core::kErrNotSupported);
+    return owner_->Site()->ExtenderGet(name);
 }
 
 core::Error Extender::Let(std::string_view name, const core::Variant& value) {
-    if (!owner_->site_) return {};
-    return owner_->site_->ExtenderLet(name, value);
+    if (!owner_->Site()) return {};
+    return owner_->Site()->ExtenderLet(name, value);
 }
 
 std::string Extender::String(std::string_view name) const {
@@ -55,7 +55,7 @@ bool Extender::Visible() const {
 
 UserControl::UserControl(const ole::ClassDef& def)
     : DispatchObject(def),
-      surface_(std::make_unique<UserControlSurface>(*this)),
+      surface_(std::make_unique<Surface>(*this)),
       drawing_({[this] { return hWnd(); }, [this] { return BackColor(); },
                 [this] { return ForeColor(); }, nullptr}),
       self_(std::make_shared<UserControl*>(this)) {
@@ -65,7 +65,7 @@ UserControl::UserControl(const ole::ClassDef& def)
 UserControl::~UserControl() {
     for (const Download& d : downloads_) detail::CancelDownload(d.netId);
     *self_ = nullptr;
-    surface_->DetachAll();
+    surface_->ReleaseChildren();
     constituents_.clear();
     drawing_.WindowDestroyed();
     surface_.reset();
@@ -219,37 +219,6 @@ void UserControl::PaintSurface(win::HDC hdc) {
 
 void UserControl::Refresh() { surface_->Refresh(); }
 
-// ---- Input -----------------------------------------------------------------------------------
-
-void UserControl::SurfaceMouse(win::UINT msg, int x, int y, int keys) {
-    core::RefPtr<UserControl> keep(this);
-    const int shift = MouseShiftState(keys);
-    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-    const bool inside = x >= 0 && y >= 0 && x < ScaleWidth() && y < ScaleHeight();
-    switch (msg) {
-        case win::WM_LBUTTONDOWN: UserControl_MouseDown(vbLeftButton, shift, fx, fy); break;
-        case win::WM_RBUTTONDOWN: UserControl_MouseDown(vbRightButton, shift, fx, fy); break;
-        case win::WM_MBUTTONDOWN: UserControl_MouseDown(vbMiddleButton, shift, fx, fy); break;
-        case win::WM_MOUSEMOVE: {
-            UserControl_MouseMove(MouseButtonState(keys), shift, fx, fy);
-            break;
-        }
-        case win::WM_LBUTTONUP:
-            UserControl_MouseUp(vbLeftButton, shift, fx, fy);
-            if (suppressClick_) suppressClick_ = false;
-            else if (inside) UserControl_Click();
-            break;
-        case win::WM_RBUTTONUP: UserControl_MouseUp(vbRightButton, shift, fx, fy); break;
-        case win::WM_MBUTTONUP: UserControl_MouseUp(vbMiddleButton, shift, fx, fy); break;
-        case win::WM_LBUTTONDBLCLK:
-            // Down, up, Click, then DblClick for the second press and no second Click.
-            suppressClick_ = true;
-            UserControl_DblClick();
-            break;
-        default: break;
-    }
-}
-
 // ---- Container -------------------------------------------------------------------------------
 
 AmbientProperties UserControl::Ambient() const {
@@ -310,7 +279,7 @@ core::Error UserControl::LoadConstituents(std::string_view formText) {
             }
             Control* c = made.get();
             constituents_.push_back(std::move(made));
-            surface_->Adopt(*c, container);
+            surface_->AdoptInto(*c, container);
             for (const auto& [key, value] : child.properties)
                 if (core::Error e = c->SetProperty(key, value))
                     note(child.name + "." + key + ": " + e.Description());

@@ -47,7 +47,7 @@ protected:
     const char* WindowClass() const override { return "LqComboBox"; }
     void ResetState() override;
     void Draw(win::HDC hdc) override;
-    void OnMouse(win::UINT msg, int x, int y, int keys) override;
+    bool OnMouse(const MouseEvent& e) override;
     void OnKeyDown(win::UINT vk, int shift) override;
     void OnChar(char32_t ch) override;
     void OnFocus(bool gained) override;

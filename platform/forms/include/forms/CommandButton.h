@@ -22,6 +22,7 @@ public:
     }
     // Clicks the button as the user does.
     void Press() override;
+    bool AnswersEnter() const override { return true; }
 
 protected:
     const char* WindowClass() const override { return "LqCommandButton"; }

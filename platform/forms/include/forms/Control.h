@@ -12,6 +12,8 @@
 #include "forms/Colors.h"
 #include "forms/Event.h"
 #include "forms/Font.h"
+#include "forms/FormSite.h"
+#include "forms/MouseEvent.h"
 #include "forms/PropertyObject.h"
 #include "forms/Units.h"
 #include "ole/Picture.h"
@@ -21,26 +23,6 @@ namespace forms {
 
 class Form;
 class Control;
-
-// A container's mouse state over its windowless children: the one holding the mouse while a
-// button is down, and the one under the pointer.
-struct WindowlessMouse {
-    Control* pressed = nullptr;
-    Control* hover = nullptr;
-};
-
-// Mouse buttons and shift keys as the mouse and key events report them.
-constexpr int vbLeftButton = 1;
-constexpr int vbRightButton = 2;
-constexpr int vbMiddleButton = 4;
-constexpr int vbShiftMask = 1;
-constexpr int vbCtrlMask = 2;
-constexpr int vbAltMask = 4;
-
-// The shift keys and the buttons held, as the mouse events report them, from the key state a
-// mouse message carries (Alt is read from the keyboard: messages do not carry it).
-int MouseShiftState(int keys);
-int MouseButtonState(int keys);
 
 // MousePointer values.
 enum MousePointerValue : int {
@@ -70,7 +52,9 @@ public:
     const std::string& Name() const { return name_; }
     virtual const char* Kind() const = 0;
     Form* GetForm() const { return form_; }
-    Control* Container() const { return container_; }  // nullptr: the form itself
+    Control* Container() const;  // nullptr: the form itself
+    // The container, or the form's client area for a control on the form itself.
+    Control* Parent() const { return parent_; }
     const std::vector<Control*>& Children() const { return children_; }
 
     // ---- Position and size, in twips, in the container's coordinates ----
@@ -160,6 +144,8 @@ public:
 
 protected:
     explicit Control(std::string name);
+    // A control that is part of the form itself (its client area).
+    Control(std::string name, Form& form);
 
     // Back to the defaults of the kind, before the form file's values are applied again.
     virtual void ResetState();
@@ -179,9 +165,17 @@ protected:
     // into the container's DC.
     virtual void Draw(win::HDC hdc) { (void)hdc; }
 
-    // Mouse input in client pixels (windowless: relative to PixelRect()). The base raises the
-    // mouse events and Click on a left release inside.
-    virtual void OnMouse(win::UINT msg, int x, int y, int keys);
+    // Mouse input in client pixels (windowless: relative to PixelRect()); true when it was
+    // used. The base raises the mouse events, Click on a left release inside (not after a
+    // double click) and DblClick on the second press.
+    virtual bool OnMouse(const MouseEvent& e);
+    // Where the mouse events of OnMouse go: a control raises its own events in twips; the
+    // form's client area and user controls raise theirs.
+    virtual void RaiseMouseEvent(const MouseEvent& e);
+    virtual void RaiseClick() { Click(); }
+    virtual void RaiseDblClick() { DblClick(); }
+    // Whether a release at client point (x, y) is over the control, so that it clicks.
+    virtual bool MouseInside(int x, int y) const;
     virtual void OnKeyDown(win::UINT vk, int shift) {
         (void)vk;
         (void)shift;
@@ -194,7 +188,19 @@ protected:
     virtual bool HandlesClickItself() const { return false; }
 
     // The cursor this control shows, 0 for the class's own.
-    win::HCURSOR Cursor() const;
+    virtual win::HCURSOR Cursor() const;
+    // The system cursor of the window class when MousePointer is the default.
+    virtual const char* DefaultCursor() const { return win::IDC_ARROW; }
+    // Paints the visible windowless children that meet `clip`, bottom first.
+    void PaintWindowlessChildren(win::HDC hdc, const win::RECT& clip);
+    // The topmost visible and enabled windowless child at client point (x, y).
+    Control* WindowlessChildAt(int x, int y) const;
+    // Creates the window (windowed controls) and those of the children, under `parent`.
+    void CreateWindowTree(win::HWND parent);
+    // The form (or null) as the controls see it.
+    FormSite* Site() const;
+    // The form's client area: the container of the controls placed on the form itself.
+    virtual bool IsFormClient() const { return false; }
 
     // Redraws the control.
     void Invalidate();
@@ -204,25 +210,45 @@ protected:
     win::HFONT HFont();
     // The form's twips from the control's pixels, for event arguments.
     static float ToTwips(int pixels) { return static_cast<float>(PixelsToTwips(pixels)); }
-    static int ShiftState();
 
     // Offset of the children's origin inside a container's client area (a border).
     virtual win::POINT ChildOrigin() const { return {0, 0}; }
 
+public:
+    // ---- The containers' side (forms, frames, picture boxes, user controls) ----
+    // Takes `child` among this container's children: it lies on this container's form (if
+    // any), takes its font, and gets its windows at once when this container has a window.
+    void Adopt(Control& child, int creationOrder = 0);
+    // Lets go of every child (a user control going away), down the whole tree.
+    void ReleaseChildren();
+    // Back to the defaults of its kind, with the container's font, before the form file's
+    // values are applied again.
+    void ReturnToDefaults();
+    // The container's font again (unless the form file sets one).
+    void InheritFont();
+    // Frees the GDI font made for drawing (the windows are gone).
+    void ReleaseResources();
+    int CreationOrder() const { return order_; }
+    // The shift keys held now, as the key events report them.
+    static int ShiftState();
+    // Whether, with the focus, it answers Enter itself (then it also looks like the default).
+    virtual bool AnswersEnter() const { return false; }
+
+protected:
+
     bool fontFromFile_ = false;
 
 private:
-    friend class Form;
-    friend class WindowlessHost;
-    friend class UserControlSurface;  // a user control's constituents live in its surface
-    friend win::LRESULT ControlWindowProc(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
-
-    void CreateWindowTree(win::HWND parent);
-    void ReleaseResources();
+    win::LRESULT HandleMessage(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
+                               win::LPARAM lParam);
+    void HandleMouse(const MouseEvent& e, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+    // Mouse input at a client point of this container: true when a windowless child took it.
+    bool RouteToWindowless(const MouseEvent& e);
+    void ForgetWindowless(const Control* child);
 
     std::string name_;
     Form* form_ = nullptr;
-    Control* container_ = nullptr;
+    Control* parent_ = nullptr;  // the container, or the form's client area
     std::vector<Control*> children_;
     int order_ = 0;  // creation order, for ties in the tab order
 
@@ -249,8 +275,9 @@ private:
 
     win::HWND hwnd_ = 0;
     win::HFONT hfont_ = 0;
-    WindowlessMouse windowless_;
-    bool suppressClick_ = false;
+    // Over windowless children: the one holding the mouse while a button is down.
+    Control* windowlessPressed_ = nullptr;
+    bool afterDoubleClick_ = false;  // the release that ends a double click does not click
 };
 
 }  // namespace forms

@@ -27,6 +27,7 @@
 #include "forms/Control.h"
 #include "forms/Font.h"
 #include "forms/FormFile.h"
+#include "forms/FormSite.h"
 #include "forms/Menu.h"
 #include "forms/MenuTracker.h"
 #include "forms/PropertyObject.h"
@@ -63,7 +64,7 @@ constexpr int vbStartUpOwner = 1;
 constexpr int vbStartUpScreen = 2;
 constexpr int vbStartUpWindowsDefault = 3;
 
-class Form : public PropertyObject, public MenuHost {
+class Form : public PropertyObject, public MenuHost, public FormSite {
 public:
     // An empty form, to be built in code.
     Form();
@@ -129,7 +130,7 @@ public:
     OleColor ForeColor() const { return foreColor_; }
     void SetForeColor(OleColor color) { foreColor_ = color; }
     const forms::Font& GetFont() const { return font_; }
-    void SetFont(const forms::Font& font) { font_ = font; }
+    void SetFont(const forms::Font& font);
     const ole::PicturePtr& Picture() const { return picture_; }
     void SetPicture(ole::PicturePtr picture);
     bool KeyPreview() const { return keyPreview_; }
@@ -150,7 +151,7 @@ public:
     T* Get(std::string_view name) {
         if (Control* c = FindControl(name))
             if (T* t = dynamic_cast<T*>(c)) return t;
-        return static_cast<T*>(AddMissing(name, std::make_unique<T>(std::string(name))));
+        return static_cast<T*>(AddMissing(name, std::make_unique<T>(MissingName(name))));
     }
     Control* FindControl(std::string_view name) const;
     const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
@@ -169,7 +170,7 @@ public:
     Control* ActiveControl() const;
 
     win::HWND hWnd() const { return topHwnd_; }
-    win::HWND ClientHwnd() const { return canvasHwnd_; }  // the client area below the menu bar
+    win::HWND ClientHwnd() const;  // the client area below the menu bar
     win::HWND MenuBarHwnd() const;
     // The screen position of a point in the client area given in twips (tests).
     win::POINT ClientToScreenTwips(int x, int y) const;
@@ -177,14 +178,19 @@ public:
     bool MenuItemScreenRect(const Menu& item, win::RECT* rect) const;
     MenuTracker& Tracker() { return tracker_; }
 
-    // ---- Keyboard handling shared by the controls (not for programs) ----
-    bool PreviewKeyDown(Control* from, win::UINT vk, bool sys);
-    bool PreviewChar(Control* from, char32_t ch);
+    // ---- What the form offers its controls (FormSite; not for programs) ----
+    bool PreviewKeyDown(Control* from, win::UINT vk, bool sys) override;
+    bool PreviewChar(Control* from, char32_t ch) override;
+    void ControlFocused(Control* control) override;
+    void NavigateTab(Control* from, bool forward) override;
+    void RelayToolTip(const Control* target, win::HWND window, win::UINT msg, win::WPARAM wParam,
+                      win::LPARAM lParam) override;
+    void ToolTipChanged(const Control* control) override;
+    void ButtonRoleChanged(Control* button, ButtonRole role, bool on) override;
+
     bool TryAccessKey(char32_t ch, bool fromMenuKey);
-    void ControlFocused(Control* control);
-    void NavigateTab(Control* from, bool forward);
     std::vector<Control*> TabOrder() const;
-    void OptionClicked(Control* option);  // the others of its group go off
+    // The usable default and cancel buttons, if any.
     CommandButton* DefaultButton() const;
     CommandButton* CancelButton() const;
 
@@ -219,10 +225,8 @@ protected:
     void MenuChanged(Menu& item) override;
 
 private:
-    friend class MenuBarWindow;
-    friend class Control;
-    friend win::LRESULT FormWindowProc(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
-    friend win::LRESULT CanvasWindowProc(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
+    // The client area below the menu bar: the container of the controls on the form itself.
+    class Client;
 
     void RegisterProperties();
     void ResetState();
@@ -233,11 +237,7 @@ private:
     void ApplyProperties(PropertyObject& target, const FormNode& node);
     void NoteError(const std::string& what);
     Control* AddControl(std::unique_ptr<Control> control, Control* container);
-    // Mouse messages of the form's windows pass by the tooltips; `target` is the control under
-    // the pointer.
-    void RelayToolTip(const Control* target, win::HWND window, win::UINT msg, win::WPARAM wParam,
-                      win::LPARAM lParam);
-    void ToolTipChanged(const Control* control);
+    std::string MissingName(std::string_view name) const;
     Control* AddMissing(std::string_view name, std::unique_ptr<Control> control);
     void ResetAll();
     bool UnloadWith(int unloadMode);
@@ -256,14 +256,16 @@ private:
     void ReadWindowGeometry();
     void PaintClient(win::HDC hdc, const win::RECT& clip);
 
+    win::LRESULT HandleTopMessage(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
+                                  win::LPARAM lParam);
     win::LRESULT TopProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
-    win::LRESULT CanvasProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+    win::LRESULT ClientKey(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 
     std::string name_;
     FormNode design_;  // the form file's description, applied again after each unload
     core::Error loadError_;
+    std::unique_ptr<Client> client_;
     std::vector<std::unique_ptr<Control>> controls_;
-    std::vector<Control*> rootChildren_;
     Menu menuRoot_{"(menu bar)"};
     MenuTracker tracker_{menuRoot_};
     std::unique_ptr<MenuBarWindow> menuBar_;
@@ -298,11 +300,10 @@ private:
     bool unloading_ = false;
     int modalDepth_ = 0;
     win::HWND topHwnd_ = 0;
-    win::HWND canvasHwnd_ = 0;
     win::HICON hicon_ = 0;
     Control* lastFocus_ = nullptr;
-    Control* canvasPressed_ = nullptr;
-    bool canvasSuppressClick_ = false;
+    Control* defaultButton_ = nullptr;
+    Control* cancelButton_ = nullptr;
     char32_t swallowChar_ = 0;
     int nextOrder_ = 0;
 };

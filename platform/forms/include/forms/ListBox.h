@@ -43,7 +43,7 @@ protected:
     win::DWORD WindowExStyle() const override { return win::WS_EX_CLIENTEDGE; }
     void ResetState() override;
     void Draw(win::HDC hdc) override;
-    void OnMouse(win::UINT msg, int x, int y, int keys) override;
+    bool OnMouse(const MouseEvent& e) override;
     void OnKeyDown(win::UINT vk, int shift) override;
     void OnChar(char32_t ch) override;
     void OnFocus(bool gained) override { (void)gained; Invalidate(); }

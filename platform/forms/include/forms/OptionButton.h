@@ -3,6 +3,8 @@
 // (only when it was off); the user's click always runs it. Arrow keys move through the group.
 #pragma once
 
+#include <vector>
+
 #include "forms/PushControl.h"
 
 namespace forms {
@@ -29,6 +31,9 @@ protected:
     void OnKeyDown(win::UINT vk, int shift) override;
 
 private:
+    std::vector<OptionButton*> Group();
+    void ClearGroup();
+
     bool value_ = false;
     int alignment_ = 0;
 };

@@ -25,7 +25,7 @@ public:
 protected:
     explicit PushControl(std::string name);
     void ResetState() override;
-    void OnMouse(win::UINT msg, int x, int y, int keys) override;
+    bool OnMouse(const MouseEvent& e) override;
     void OnKeyDown(win::UINT vk, int shift) override;
     void OnFocus(bool gained) override;
     win::LRESULT WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) override;

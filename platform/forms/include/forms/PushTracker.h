@@ -2,7 +2,7 @@
 // and the space bar: pushed in while pressed over it, a click on release inside.
 #pragma once
 
-#include "user/Messages.h"
+#include "forms/MouseEvent.h"
 
 namespace forms {
 
@@ -20,25 +20,24 @@ struct PushTracker {
         spaceDown = pushed = false;
         return true;
     }
-    // Follows a mouse message; true when the look may have changed. `click` becomes true for a
+    // Follows the mouse; true when the look may have changed. `click` becomes true for a
     // release inside after a press on the control.
-    bool Mouse(win::UINT msg, bool inside, bool* click) {
-        switch (msg) {
-            case win::WM_LBUTTONDOWN:
-            case win::WM_LBUTTONDBLCLK:
-                tracking = pushed = true;
-                return true;
-            case win::WM_MOUSEMOVE:
-                if (!tracking || pushed == inside) return false;
-                pushed = inside;
-                return true;
-            case win::WM_LBUTTONUP:
-                *click = tracking && inside;
-                tracking = pushed = false;
-                return true;
-            default:
-                return false;
+    bool Mouse(const MouseEvent& e, bool inside, bool* click) {
+        if (e.IsLeftPress()) {
+            tracking = pushed = true;
+            return true;
         }
+        if (e.kind == MouseEvent::Kind::Move) {
+            if (!tracking || pushed == inside) return false;
+            pushed = inside;
+            return true;
+        }
+        if (e.IsUp(vbLeftButton)) {
+            *click = tracking && inside;
+            tracking = pushed = false;
+            return true;
+        }
+        return false;
     }
 };
 

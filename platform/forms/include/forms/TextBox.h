@@ -45,7 +45,8 @@ protected:
     win::DWORD WindowExStyle() const override { return borderStyle_ ? win::WS_EX_CLIENTEDGE : 0; }
     void ResetState() override;
     void Draw(win::HDC hdc) override;
-    void OnMouse(win::UINT msg, int x, int y, int keys) override;
+    bool OnMouse(const MouseEvent& e) override;
+    const char* DefaultCursor() const override { return win::IDC_IBEAM; }
     void OnKeyDown(win::UINT vk, int shift) override;
     void OnChar(char32_t ch) override;
     void OnFocus(bool gained) override;

@@ -4,6 +4,7 @@
 
 #include "Draw.h"
 #include "WindowClasses.h"
+#include "forms/WindowBinding.h"
 #include "core/Ansi.h"
 #include "forms/ListBox.h"
 #include "forms/Mnemonic.h"
@@ -95,7 +96,7 @@ void ComboBox::DropDown(bool open) {
         if (!popup_) return;
         const win::HWND p = popup_;
         popup_ = 0;
-        win::SetWindowLongPtrA(p, win::GWLP_USERDATA, 0);
+        UnbindWindow(p);
         if (win::IsWindow(p)) win::DestroyWindow(p);
         if (hWnd() && win::GetCapture() == hWnd()) win::ReleaseCapture();
         Invalidate();
@@ -112,7 +113,7 @@ void ComboBox::DropDown(bool open) {
                                   "LqComboList", "", win::WS_POPUP, r.left, y, r.right - r.left, h,
                                   root, 0, 0, nullptr);
     if (!popup_) return;
-    win::SetWindowLongPtrA(popup_, win::GWLP_USERDATA, reinterpret_cast<win::LONG_PTR>(this));
+    BindWindow(popup_, this);
     user::SetWindowRole(popup_, user::WindowRole::Menu);
     hot_ = items_.selected;
     popupTop_ = 0;
@@ -150,7 +151,7 @@ bool ComboBox::ItemScreenRect(int index, win::RECT* rect) const {
 
 win::LRESULT ComboBox::PopupProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
                                  win::LPARAM lParam) {
-    auto* self = reinterpret_cast<ComboBox*>(win::GetWindowLongPtrA(hwnd, win::GWLP_USERDATA));
+    auto* self = BoundObject<ComboBox>(hwnd);
     if (!self) return win::DefWindowProcA(hwnd, msg, wParam, lParam);
     switch (msg) {
         case win::WM_ERASEBKGND: return 1;
@@ -194,61 +195,55 @@ void ComboBox::PaintPopup(win::HDC hdc) {
 
 // ---- Input -----------------------------------------------------------------------------------
 
-void ComboBox::OnMouse(win::UINT msg, int x, int y, int keys) {
-    win::POINT screen{x, y};
+bool ComboBox::OnMouse(const MouseEvent& e) {
+    win::POINT screen{e.x, e.y};
     if (hWnd()) win::ClientToScreen(hWnd(), &screen);
-    const win::RECT r = PixelRect();
-    const bool onSelf = x >= 0 && y >= 0 && x < r.right - r.left && y < r.bottom - r.top;
-    switch (msg) {
-        case win::WM_LBUTTONDOWN:
-        case win::WM_LBUTTONDBLCLK:
-            if (!popup_) {
-                if (onSelf) {
-                    DropDown(true);
-                    openedByPress_ = true;
-                }
-            } else if (const int i = PopupItemAt(screen); i >= 0) {
+    const bool onSelf = MouseInside(e.x, e.y);
+    if (e.IsLeftPress()) {
+        if (!popup_) {
+            if (onSelf) {
+                DropDown(true);
+                openedByPress_ = true;
+            }
+        } else if (const int i = PopupItemAt(screen); i >= 0) {
+            hot_ = i;
+            win::InvalidateRect(popup_, nullptr, win::FALSE);
+        } else {
+            // On the open list's scroll bar: scroll; anywhere else: close.
+            win::RECT wr{};
+            win::GetWindowRect(popup_, &wr);
+            const bool inPopup = screen.x >= wr.left && screen.x < wr.right && screen.y >= wr.top &&
+                                 screen.y < wr.bottom;
+            if (inPopup) {
+                ScrollPopup(popupTop_ + (screen.y < (wr.top + wr.bottom) / 2 ? -1 : 1));
+            } else {
+                DropDown(false);
+            }
+        }
+    } else if (e.kind == MouseEvent::Kind::Move) {
+        if (popup_) {
+            const int i = PopupItemAt(screen);
+            if (i >= 0 && i != hot_) {
                 hot_ = i;
                 win::InvalidateRect(popup_, nullptr, win::FALSE);
-            } else {
-                // On the open list's scroll bar: scroll; anywhere else: close.
-                win::RECT wr{};
-                win::GetWindowRect(popup_, &wr);
-                const bool inPopup = screen.x >= wr.left && screen.x < wr.right &&
-                                     screen.y >= wr.top && screen.y < wr.bottom;
-                if (inPopup) {
-                    ScrollPopup(popupTop_ + (screen.y < (wr.top + wr.bottom) / 2 ? -1 : 1));
-                } else {
-                    DropDown(false);
-                }
             }
-            break;
-        case win::WM_MOUSEMOVE:
-            if (popup_) {
-                const int i = PopupItemAt(screen);
-                if (i >= 0 && i != hot_) {
-                    hot_ = i;
-                    win::InvalidateRect(popup_, nullptr, win::FALSE);
-                }
+        }
+    } else if (e.IsUp(vbLeftButton)) {
+        if (popup_) {
+            if (const int i = PopupItemAt(screen); i >= 0) {
+                DropDown(false);
+                Select(i);
+            } else if (openedByPress_) {
+                // The press that opened the list ends on the field: the list stays open.
+                if (hWnd() && win::GetCapture() != hWnd()) win::SetCapture(hWnd());
+            } else if (popup_ && hWnd() && win::GetCapture() != hWnd()) {
+                win::SetCapture(hWnd());
             }
-            break;
-        case win::WM_LBUTTONUP:
-            if (popup_) {
-                if (const int i = PopupItemAt(screen); i >= 0) {
-                    DropDown(false);
-                    Select(i);
-                } else if (openedByPress_) {
-                    // The press that opened the list ends on the field: the list stays open.
-                    if (hWnd() && win::GetCapture() != hWnd()) win::SetCapture(hWnd());
-                } else if (popup_ && hWnd() && win::GetCapture() != hWnd()) {
-                    win::SetCapture(hWnd());
-                }
-            }
-            openedByPress_ = false;
-            break;
-        default: break;
+        }
+        openedByPress_ = false;
     }
-    if (hWnd()) Control::OnMouse(msg, x, y, keys);
+    if (hWnd()) Control::OnMouse(e);
+    return true;
 }
 
 void ComboBox::OnKeyDown(win::UINT vk, int shift) {
@@ -325,7 +320,7 @@ void ComboBox::OnDestroyed() {
     const win::HWND p = popup_;
     popup_ = 0;
     if (p && win::IsWindow(p)) {
-        win::SetWindowLongPtrA(p, win::GWLP_USERDATA, 0);
+        UnbindWindow(p);
         win::DestroyWindow(p);
     }
     itemHeight_ = 0;

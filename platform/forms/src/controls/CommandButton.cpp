@@ -14,27 +14,21 @@ CommandButton::CommandButton(std::string name) : PushControl(std::move(name)) {
 
 void CommandButton::ResetState() {
     PushControl::ResetState();
-    default_ = cancel_ = false;
+    SetDefault(false);
+    SetCancel(false);
 }
 
 void CommandButton::SetDefault(bool on) {
-    if (on && GetForm()) {
-        for (const auto& c : GetForm()->Controls())
-            if (auto* b = dynamic_cast<CommandButton*>(c.get()); b && b != this && b->default_) {
-                b->default_ = false;
-                b->Invalidate();
-            }
-    }
+    if (on == default_) return;
     default_ = on;
+    if (FormSite* site = Site()) site->ButtonRoleChanged(this, FormSite::ButtonRole::Default, on);
     Invalidate();
 }
 
 void CommandButton::SetCancel(bool on) {
-    if (on && GetForm()) {
-        for (const auto& c : GetForm()->Controls())
-            if (auto* b = dynamic_cast<CommandButton*>(c.get()); b && b != this) b->cancel_ = false;
-    }
+    if (on == cancel_) return;
     cancel_ = on;
+    if (FormSite* site = Site()) site->ButtonRoleChanged(this, FormSite::ButtonRole::Cancel, on);
 }
 
 void CommandButton::Press() {
@@ -48,7 +42,7 @@ bool CommandButton::LooksDefault() const {
     // Another button with the focus takes the default frame for itself.
     const Form* form = GetForm();
     const Control* active = form ? form->ActiveControl() : nullptr;
-    return !dynamic_cast<const CommandButton*>(active);
+    return !(active && active->AnswersEnter());
 }
 
 void CommandButton::OnKeyDown(win::UINT vk, int shift) {

@@ -32,7 +32,7 @@ void Frame::SetBorderStyle(int style) {
 char32_t Frame::AccessKey() const { return ParseMnemonic(caption_).key; }
 
 void Frame::OnAccessKey() {
-    if (GetForm()) GetForm()->NavigateTab(this, true);
+    if (Site()) Site()->NavigateTab(this, true);
 }
 
 void Frame::Draw(win::HDC hdc) {

@@ -71,7 +71,7 @@ void Label::SetUseMnemonic(bool on) {
 char32_t Label::AccessKey() const { return useMnemonic_ ? ParseMnemonic(caption_).key : 0; }
 
 void Label::OnAccessKey() {
-    if (GetForm()) GetForm()->NavigateTab(this, true);
+    if (Site()) Site()->NavigateTab(this, true);
 }
 
 // AutoSize: as wide as the text on one line, or as high as the wrapped text when WordWrap.

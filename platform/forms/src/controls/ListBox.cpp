@@ -230,7 +230,8 @@ win::RECT ListBox::ItemScreenRect(int index) const {
 
 // ---- Input -----------------------------------------------------------------------------------
 
-void ListBox::OnMouse(win::UINT msg, int x, int y, int keys) {
+bool ListBox::OnMouse(const MouseEvent& e) {
+    const int x = e.x, y = e.y;
     const win::RECT client = Client();
     const bool scrolls = Scrolls();
     const int listRight = client.right - (scrolls ? kScrollWidth : 0);
@@ -238,47 +239,43 @@ void ListBox::OnMouse(win::UINT msg, int x, int y, int keys) {
         const listlook::ScrollBar sb = listlook::Layout(
             {listRight, 0, client.right, client.bottom}, ListCount(), Rows(), top_);
         auto in = [&](const win::RECT& r) { return y >= r.top && y < r.bottom; };
-        if (msg == win::WM_LBUTTONDOWN || msg == win::WM_LBUTTONDBLCLK) {
+        if (e.IsLeftPress()) {
             if (in(sb.up)) ScrollTo(top_ - 1);
             else if (in(sb.down)) ScrollTo(top_ + 1);
             else if (in(sb.thumb)) thumbDrag_ = y - sb.thumb.top;
             else if (y < sb.thumb.top) ScrollTo(top_ - Rows());
             else ScrollTo(top_ + Rows());
-        } else if (msg == win::WM_MOUSEMOVE && thumbDrag_ >= 0 && (keys & win::MK_LBUTTON)) {
+        } else if (e.kind == MouseEvent::Kind::Move && thumbDrag_ >= 0 && e.Held(vbLeftButton)) {
             const int trackH = sb.track.bottom - sb.track.top;
             const int thumbH = sb.thumb.bottom - sb.thumb.top;
             const int range = std::max(1, trackH - thumbH);
             const int pos = std::clamp(y - thumbDrag_ - static_cast<int>(sb.track.top), 0, range);
             ScrollTo((pos * std::max(0, ListCount() - Rows()) + range / 2) / range);
-        } else if (msg == win::WM_LBUTTONUP) {
+        } else if (e.IsUp(vbLeftButton)) {
             thumbDrag_ = -1;
         }
-        return;
+        return true;
     }
-    switch (msg) {
-        case win::WM_LBUTTONDOWN:
-            selecting_ = true;
-            if (const int i = ItemAt(y); i >= 0) Select(i, true);
-            break;
-        case win::WM_MOUSEMOVE:
-            if (selecting_ && (keys & win::MK_LBUTTON)) {
-                if (y < 0) Select(std::max(0, top_ - 1), true);
-                else if (y >= client.bottom) Select(std::min(ListCount() - 1, top_ + Rows()), true);
-                else if (const int i = ItemAt(y); i >= 0) Select(i, true);
-            }
-            break;
-        case win::WM_LBUTTONUP:
-            selecting_ = false;
-            break;
-        case win::WM_LBUTTONDBLCLK:
-            if (const int i = ItemAt(y); i >= 0) {
-                Select(i, true);
-                if (hWnd()) DblClick();
-            }
-            return;
-        default: break;
+    if (e.IsDown(vbLeftButton)) {
+        selecting_ = true;
+        if (const int i = ItemAt(y); i >= 0) Select(i, true);
+    } else if (e.kind == MouseEvent::Kind::Move) {
+        if (selecting_ && e.Held(vbLeftButton)) {
+            if (y < 0) Select(std::max(0, top_ - 1), true);
+            else if (y >= client.bottom) Select(std::min(ListCount() - 1, top_ + Rows()), true);
+            else if (const int i = ItemAt(y); i >= 0) Select(i, true);
+        }
+    } else if (e.IsUp(vbLeftButton)) {
+        selecting_ = false;
+    } else if (e.IsDoubleClick()) {
+        if (const int i = ItemAt(y); i >= 0) {
+            Select(i, true);
+            if (hWnd()) DblClick();
+        }
+        return true;
     }
-    if (hWnd()) Control::OnMouse(msg, x, y, keys);
+    if (hWnd()) Control::OnMouse(e);
+    return true;
 }
 
 void ListBox::OnKeyDown(win::UINT vk, int shift) {

@@ -25,12 +25,26 @@ void OptionButton::SetAlignment(int alignment) {
     Invalidate();
 }
 
+std::vector<OptionButton*> OptionButton::Group() {
+    // The options of one container form a group; those on the form itself, another.
+    std::vector<OptionButton*> group;
+    if (!Parent()) return {this};
+    for (Control* c : Parent()->Children())
+        if (c->IsOptionButton()) group.push_back(static_cast<OptionButton*>(c));
+    return group;
+}
+
+void OptionButton::ClearGroup() {
+    for (OptionButton* o : Group())
+        if (o != this) o->SetValue(false);
+}
+
 void OptionButton::SetValue(bool on) {
     if (on == value_) return;
     value_ = on;
     Invalidate();
     if (!on) return;
-    if (GetForm()) GetForm()->OptionClicked(this);
+    ClearGroup();
     Click();
 }
 
@@ -39,7 +53,7 @@ void OptionButton::Press() {
     if (!value_) {
         value_ = true;
         Invalidate();
-        if (GetForm()) GetForm()->OptionClicked(this);
+        ClearGroup();
     }
     Click();
 }
@@ -48,13 +62,9 @@ void OptionButton::OnKeyDown(win::UINT vk, int shift) {
     PushControl::OnKeyDown(vk, shift);
     if (vk != win::VK_UP && vk != win::VK_DOWN && vk != win::VK_LEFT && vk != win::VK_RIGHT) return;
     // The arrows move to the previous or next option of the group and select it.
-    Form* form = GetForm();
-    if (!form) return;
     std::vector<OptionButton*> group;
-    for (const auto& c : form->Controls())
-        if (auto* o = dynamic_cast<OptionButton*>(c.get());
-            o && o->Container() == Container() && o->Usable() && o->hWnd())
-            group.push_back(o);
+    for (OptionButton* o : Group())
+        if (o->Usable() && o->hWnd()) group.push_back(o);
     std::stable_sort(group.begin(), group.end(), [](const OptionButton* a, const OptionButton* b) {
         return a->TabIndex() < b->TabIndex();
     });

@@ -31,14 +31,14 @@ void PushControl::OnFocus(bool gained) {
     Invalidate();
 }
 
-void PushControl::OnMouse(win::UINT msg, int x, int y, int keys) {
-    const win::RECT r = PixelRect();
-    const bool inside = x >= 0 && y >= 0 && x < r.right - r.left && y < r.bottom - r.top;
+bool PushControl::OnMouse(const MouseEvent& e) {
     bool click = false;
-    if (push_.Mouse(msg, inside, &click)) Invalidate();
-    Control::OnMouse(msg == win::WM_LBUTTONDBLCLK ? win::WM_LBUTTONDOWN : msg, x, y, keys);
+    if (push_.Mouse(e, MouseInside(e.x, e.y), &click)) Invalidate();
+    // A quick second press is another press, not a double click.
+    Control::OnMouse(e.AsPress());
     // A handler of the mouse events may have unloaded the form.
     if (click && hWnd()) Press();
+    return true;
 }
 
 void PushControl::OnKeyDown(win::UINT vk, int shift) {

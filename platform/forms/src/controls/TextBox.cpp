@@ -170,34 +170,28 @@ void TextBox::OnCreated() { widthsValid_ = false; }
 
 // ---- Input -----------------------------------------------------------------------------------
 
-void TextBox::OnMouse(win::UINT msg, int x, int y, int keys) {
+bool TextBox::OnMouse(const MouseEvent& e) {
     if (hWnd()) {
         const std::vector<int> xs = CaretXs();
-        const std::size_t pos = model_.HitTest(xs, x - TextOrigin());
-        switch (msg) {
-            case win::WM_LBUTTONDOWN:
-                model_.MoveTo(pos, (keys & win::MK_SHIFT) != 0);
-                dragging_ = true;
+        const std::size_t pos = model_.HitTest(xs, e.x - TextOrigin());
+        if (e.IsDown(vbLeftButton)) {
+            model_.MoveTo(pos, (e.shift & vbShiftMask) != 0);
+            dragging_ = true;
+            AfterMove();
+        } else if (e.IsDoubleClick()) {
+            model_.SelectWordAt(pos);
+            dragging_ = false;
+            AfterMove();
+        } else if (e.kind == MouseEvent::Kind::Move) {
+            if (dragging_ && e.Held(vbLeftButton)) {
+                model_.MoveTo(pos, true);
                 AfterMove();
-                break;
-            case win::WM_LBUTTONDBLCLK:
-                model_.SelectWordAt(pos);
-                dragging_ = false;
-                AfterMove();
-                break;
-            case win::WM_MOUSEMOVE:
-                if (dragging_ && (keys & win::MK_LBUTTON)) {
-                    model_.MoveTo(pos, true);
-                    AfterMove();
-                }
-                break;
-            case win::WM_LBUTTONUP:
-                dragging_ = false;
-                break;
-            default: break;
+            }
+        } else if (e.IsUp(vbLeftButton)) {
+            dragging_ = false;
         }
     }
-    Control::OnMouse(msg, x, y, keys);
+    return Control::OnMouse(e);
 }
 
 void TextBox::OnKeyDown(win::UINT vk, int shift) {

@@ -4,6 +4,7 @@
 
 #include "Draw.h"
 #include "WindowClasses.h"
+#include "forms/WindowBinding.h"
 #include "forms/Form.h"
 #include "forms/Mnemonic.h"
 #include "user/WindowSystem.h"
@@ -19,7 +20,7 @@ constexpr int kArrowRoom = 18;    // right column for submenu arrows
 constexpr int kSeparator = 9;
 
 MenuBarWindow* From(win::HWND hwnd) {
-    return reinterpret_cast<MenuBarWindow*>(win::GetWindowLongPtrA(hwnd, win::GWLP_USERDATA));
+    return BoundObject<MenuBarWindow>(hwnd);
 }
 
 }  // namespace
@@ -39,14 +40,14 @@ void MenuBarWindow::Create(win::HWND topLevel) {
                              "MS Sans Serif");
     bar_ = win::CreateWindowExA(0, "LqMenuBar", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 1,
                                 Height(), topLevel, 0, 0, nullptr);
-    if (bar_) win::SetWindowLongPtrA(bar_, win::GWLP_USERDATA, reinterpret_cast<win::LONG_PTR>(this));
+    if (bar_) BindWindow(bar_, this);
 }
 
 void MenuBarWindow::Destroy() {
     ClosePopups(0);
     if (bar_) {
         if (win::GetCapture() == bar_) win::ReleaseCapture();
-        win::SetWindowLongPtrA(bar_, win::GWLP_USERDATA, 0);
+        UnbindWindow(bar_);
         win::DestroyWindow(bar_);
         bar_ = 0;
     }
@@ -233,7 +234,7 @@ void MenuBarWindow::ShowPopup(std::size_t level, Menu* menu) {
                                    "LqMenuPopup", "", win::WS_POPUP, at.x, at.y, np.size.cx,
                                    np.size.cy, top_, 0, 0, nullptr);
     if (!np.hwnd) return;
-    win::SetWindowLongPtrA(np.hwnd, win::GWLP_USERDATA, reinterpret_cast<win::LONG_PTR>(this));
+    BindWindow(np.hwnd, this);
     user::SetWindowRole(np.hwnd, user::WindowRole::Menu);
     win::ShowWindow(np.hwnd, win::SW_SHOWNA);
 }
@@ -243,7 +244,7 @@ void MenuBarWindow::ClosePopups(std::size_t from) {
         const win::HWND h = popups_.back().hwnd;
         popups_.pop_back();
         if (h && win::IsWindow(h)) {
-            win::SetWindowLongPtrA(h, win::GWLP_USERDATA, 0);
+            UnbindWindow(h);
             win::DestroyWindow(h);
         }
     }

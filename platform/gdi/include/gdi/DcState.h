@@ -8,7 +8,7 @@ namespace gdi {
 // Selects an object into a DC for the life of the guard and puts the old one back; deletes the
 // object afterwards when the guard owns it.
 class Selected {
-public:
+  public:
     Selected(win::HDC hdc, win::HGDIOBJ obj, bool own = false)
         : hdc_(hdc), obj_(obj), own_(own), old_(obj ? win::SelectObject(hdc, obj) : 0) {}
     ~Selected() {
@@ -18,7 +18,7 @@ public:
     Selected(const Selected&) = delete;
     Selected& operator=(const Selected&) = delete;
 
-private:
+  private:
     win::HDC hdc_;
     win::HGDIOBJ obj_;
     bool own_;
@@ -27,7 +27,7 @@ private:
 
 // The whole state of a DC (clip, origin, objects, colours) saved for the life of the guard.
 class SavedDC {
-public:
+  public:
     explicit SavedDC(win::HDC hdc) : hdc_(hdc), saved_(win::SaveDC(hdc)) {}
     ~SavedDC() {
         if (saved_) win::RestoreDC(hdc_, saved_);
@@ -35,7 +35,7 @@ public:
     SavedDC(const SavedDC&) = delete;
     SavedDC& operator=(const SavedDC&) = delete;
 
-private:
+  private:
     win::HDC hdc_;
     int saved_;
 };

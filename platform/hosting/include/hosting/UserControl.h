@@ -42,7 +42,6 @@
 namespace forms {
 
 class UserControl;
-class UserControlSurface;
 class OleControlHost;
 
 // The container's ambient properties as a control sees them; defaults where the container
@@ -209,8 +208,8 @@ protected:
     virtual void UserControl_WindowCreated() {}
 
 private:
-    friend class UserControlSurface;
-    friend class forms::Extender;
+    // Its window and the container of its constituents.
+    class Surface;
 
     void InitProperties() final;
     void ReadProperties(const ole::PropertyBag& bag) final;
@@ -220,18 +219,16 @@ private:
     void PropertiesReady();
     void UpdateScaleSize(bool raise);
     void PaintSurface(win::HDC hdc);
-    void SurfaceMouse(win::UINT msg, int x, int y, int keys);
     void DownloadDone(std::uint64_t id, core::Error error, std::vector<std::uint8_t> bytes,
                       std::shared_ptr<void> prepared);
 
     forms::Extender extender_{*this};
     ControlSite* site_ = nullptr;
-    std::unique_ptr<UserControlSurface> surface_;
+    std::unique_ptr<Surface> surface_;
     std::vector<std::unique_ptr<forms::Control>> constituents_;
     bool initialized_ = false;
     bool propertiesReady_ = false;
     bool closed_ = false;
-    bool suppressClick_ = false;
 
     int widthTwips_ = 4800;
     int heightTwips_ = 3600;
