@@ -357,10 +357,13 @@ void UserControl::DownloadDone(std::uint64_t token, core::Error error,
     core::Variant value;
     if (!error) {
         if (d.type == vbAsyncTypePicture) {
+            // Nothing prepared means the decode itself failed on the worker (out of memory);
+            // the body went to it, so there is nothing left to try here.
             auto picture =
                 prepared ? ole::Picture::FromDecoded(
                                *std::static_pointer_cast<ole::DecodedPictureData>(prepared))
-                         : ole::Picture::Load(bytes);
+                         : core::Result<ole::PicturePtr>(
+                               core::Error(core::kErrOutOfMemory, "Out of memory"));
             if (picture) value = core::Variant(*picture);
             else error = picture.GetError();
         } else {
