@@ -8,7 +8,7 @@
 #include "core/Ansi.h"
 #include "forms/App.h"
 #include "forms/CommandButton.h"
-#include "forms/ControlKinds.h"
+#include "forms/ControlTree.h"
 #include "forms/Mnemonic.h"
 #include "forms/TabOrder.h"
 #include "forms/Units.h"
@@ -186,11 +186,7 @@ void Form::Build(std::string_view text) {
 }
 
 void Form::ApplyProperties(PropertyObject& target, const FormNode& node) {
-    for (const auto& [key, value] : node.properties) {
-        const core::Error e = target.SetProperty(key, value);
-        if (e) NoteError(node.name + "." + key + " (line " + std::to_string(node.line) + "): " +
-                         e.Description());
-    }
+    ApplyNodeProperties(target, node, [this](const std::string& what) { NoteError(what); });
 }
 
 void Form::ApplyNode(const FormNode& node) {
@@ -203,28 +199,12 @@ void Form::ApplyNode(const FormNode& node) {
 }
 
 void Form::BuildChildren(const FormNode& node, Control* container) {
-    for (const FormNode& child : node.children) {
-        if (EqualsNoCase(child.kind, "Menu")) {
-            if (container) NoteError("menu " + child.name + " inside control " + container->Name());
-            continue;
-        }
-        if (FindControl(child.name)) {
-            NoteError("two controls are named " + child.name);
-            continue;
-        }
-        std::unique_ptr<Control> made = CreateControl(child);
-        if (!made) {
-            NoteError("unknown control kind " + child.kind + " for " + child.name + " (line " +
-                      std::to_string(child.line) + ")");
-            continue;
-        }
-        Control* c = AddControl(std::move(made), container);
-        ApplyProperties(*c, child);
-        if (!child.children.empty()) {
-            if (c->IsContainer()) BuildChildren(child, c);
-            else NoteError(child.name + " cannot hold controls");
-        }
-    }
+    BuildControlTree(node, container,
+                     {[this](std::string_view name) { return FindControl(name); },
+                      [this](std::unique_ptr<Control> c, Control* in) {
+                          return AddControl(std::move(c), in);
+                      },
+                      [this](const std::string& what) { NoteError(what); }});
 }
 
 void Form::BuildMenus(const FormNode& node, Menu& parent) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "forms/ControlKinds.h"
+#include "forms/ControlTree.h"
 #include "UserControlSurface.h"
 #include "hosting/ControlHost.h"
 #include "forms/FormFile.h"
@@ -265,32 +265,24 @@ core::Error UserControl::LoadConstituents(std::string_view formText) {
         else if (EqualsNoCase(key, "Height") && value.ToInt(&i)) SetExtent(widthTwips_, static_cast<int>(i));
         else note(root.name + "." + key + ": no such property of a user control");
     }
+    for (const FormNode& child : root.children)
+        if (EqualsNoCase(child.kind, "Menu")) note("menu " + child.name + " in a user control");
+    BuildControlTree(root, nullptr,
+                     {[this](std::string_view name) { return FindConstituent(name); },
+                      [this](std::unique_ptr<Control> made, Control* container) {
+                          Control* c = made.get();
+                          constituents_.push_back(std::move(made));
+                          surface_->AdoptInto(*c, container);
+                          return c;
+                      },
+                      note});
     std::vector<OleControlHost*> hosted;
-    auto build = [&](auto& self, const FormNode& node, Control* container) -> void {
-        for (const FormNode& child : node.children) {
-            if (FindConstituent(child.name)) {
-                note("two constituents are named " + child.name);
-                continue;
-            }
-            std::unique_ptr<Control> made = CreateControl(child);
-            if (!made) {
-                note("unknown control kind " + child.kind + " for " + child.name);
-                continue;
-            }
-            Control* c = made.get();
-            constituents_.push_back(std::move(made));
-            surface_->AdoptInto(*c, container);
-            for (const auto& [key, value] : child.properties)
-                if (core::Error e = c->SetProperty(key, value))
-                    note(child.name + "." + key + ": " + e.Description());
-            if (auto* host = dynamic_cast<OleControlHost*>(c)) {
-                host->SetAmbientSource(this);
-                hosted.push_back(host);
-            }
-            if (!child.children.empty()) self(self, child, c);
+    for (const auto& c : constituents_) {
+        if (auto* host = dynamic_cast<OleControlHost*>(c.get())) {
+            host->SetAmbientSource(this);
+            hosted.push_back(host);
         }
-    };
-    build(build, root, nullptr);
+    }
     // Constituents by ProgID exist, with their properties, before the control's own events.
     for (OleControlHost* host : hosted)
         if (core::Error e = host->EnsureObject()) note(host->Name() + ": " + e.Description());
