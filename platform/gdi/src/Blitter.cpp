@@ -185,39 +185,36 @@ void GenericStretchRect(const BlitOp& op, const win::RECT& r, const int* xmap, c
 }
 
 // A rop of pattern and destination with a tiled pattern on a monochrome surface (a checker
-// brush over a mask, say). Monochrome pixels are bytes of 0x00 or 0xFF, so the rop is a
-// two-input truth table applied a word at a time, with the pattern's rows expanded once.
+// brush over a mask, say). Monochrome pixels are bytes of 0x00 or 0xFF and the rop is a
+// two-input truth table, so each pattern row reduces to two rows of bytes, y (the result where
+// the destination is 0) and z (what a destination of 1 flips): the result is y ^ (d & z), a
+// loop the compiler widens to whole vectors.
 void MonoPatternRect(const BlitOp& op, const win::RECT& r) {
     const Pattern& pat = *op.pattern;
     const int n = r.right - r.left;
     const int rows = std::min(pat.height, r.bottom - r.top);
     std::vector<std::uint8_t>& bytes = Buffers().patternBytes;
-    bytes.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(n));
+    bytes.resize(2 * static_cast<std::size_t>(rows) * static_cast<std::size_t>(n));
     std::uint32_t* values = Ensure(Buffers().p, static_cast<std::size_t>(n));
+    // Without a source, S is 0: the minterms P&D, P&~D, ~P&D and ~P&~D are bits 5, 4, 1, 0.
+    auto bit = [&op](int k) -> std::uint8_t { return ((op.rop >> k) & 1u) ? 0xFF : 0x00; };
+    const std::uint8_t pd = bit(5), pnd = bit(4), npd = bit(1), npnd = bit(0);
     for (int j = 0; j < rows; ++j) {
         PatternRow(pat, r.left, r.top + j, n, values);
-        std::uint8_t* out = bytes.data() + static_cast<std::ptrdiff_t>(j) * n;
-        for (int i = 0; i < n; ++i) out[i] = values[i] ? 0xFF : 0x00;
-    }
-    // Without a source, S is 0: the minterms P&D, P&~D, ~P&D and ~P&~D are bits 5, 4, 1, 0.
-    auto all = [&op](int bit) -> std::uint64_t { return ((op.rop >> bit) & 1u) ? ~0ull : 0ull; };
-    const std::uint64_t pd = all(5), pnd = all(4), npd = all(1), npnd = all(0);
-    auto eval = [=](std::uint64_t p, std::uint64_t d) {
-        return (p & d & pd) | (p & ~d & pnd) | (~p & d & npd) | (~p & ~d & npnd);
-    };
-    for (int y = r.top; y < r.bottom; ++y) {
-        const std::uint8_t* p =
-            bytes.data() + static_cast<std::ptrdiff_t>((y - r.top) % rows) * n;
-        std::uint8_t* d = op.dst->Row(y) + r.left;
-        int i = 0;
-        for (; i + 8 <= n; i += 8) {
-            std::uint64_t pw, dw;
-            std::memcpy(&pw, p + i, 8);
-            std::memcpy(&dw, d + i, 8);
-            dw = eval(pw, dw);
-            std::memcpy(d + i, &dw, 8);
+        std::uint8_t* y = bytes.data() + static_cast<std::ptrdiff_t>(2 * j) * n;
+        std::uint8_t* z = y + n;
+        for (int i = 0; i < n; ++i) {
+            const bool p = values[i] != 0;
+            y[i] = p ? pnd : npnd;
+            z[i] = static_cast<std::uint8_t>((p ? pd : npd) ^ y[i]);
         }
-        for (; i < n; ++i) d[i] = static_cast<std::uint8_t>(eval(p[i], d[i]));
+    }
+    for (int row = r.top; row < r.bottom; ++row) {
+        const std::uint8_t* __restrict y =
+            bytes.data() + static_cast<std::ptrdiff_t>(2 * ((row - r.top) % rows)) * n;
+        const std::uint8_t* __restrict z = y + n;
+        std::uint8_t* __restrict d = op.dst->Row(row) + r.left;
+        for (int i = 0; i < n; ++i) d[i] = static_cast<std::uint8_t>(y[i] ^ (d[i] & z[i]));
     }
 }
 
