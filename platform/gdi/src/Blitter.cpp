@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Bitmap.h"
 #include "ClipList.h"
 #include "FastPaths.h"
@@ -187,8 +191,8 @@ void GenericStretchRect(const BlitOp& op, const win::RECT& r, const int* xmap, c
 // A rop of pattern and destination with a tiled pattern on a monochrome surface (a checker
 // brush over a mask, say). Monochrome pixels are bytes of 0x00 or 0xFF and the rop is a
 // two-input truth table, so each pattern row reduces to two rows of bytes, y (the result where
-// the destination is 0) and z (what a destination of 1 flips): the result is y ^ (d & z), a
-// loop the compiler widens to whole vectors.
+// the destination is 0) and z (what a destination of 1 flips): the result is y ^ (d & z),
+// sixteen pixels at a time.
 void MonoPatternRect(const BlitOp& op, const win::RECT& r) {
     const Pattern& pat = *op.pattern;
     const int n = r.right - r.left;
@@ -214,7 +218,17 @@ void MonoPatternRect(const BlitOp& op, const win::RECT& r) {
             bytes.data() + static_cast<std::ptrdiff_t>(2 * ((row - r.top) % rows)) * n;
         const std::uint8_t* __restrict z = y + n;
         std::uint8_t* __restrict d = op.dst->Row(row) + r.left;
-        for (int i = 0; i < n; ++i) d[i] = static_cast<std::uint8_t>(y[i] ^ (d[i] & z[i]));
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 16 <= n; i += 16) {
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            const __m128i yv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i));
+            const __m128i zv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(z + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                             _mm_xor_si128(yv, _mm_and_si128(dv, zv)));
+        }
+#endif
+        for (; i < n; ++i) d[i] = static_cast<std::uint8_t>(y[i] ^ (d[i] & z[i]));
     }
 }
 
