@@ -13,6 +13,8 @@
 #include "hosting/AsyncRead.h"
 #include "hosting/ControlHost.h"
 #include "forms/Form.h"
+#include "ole/PropertyBag.h"
+#include "ole/TypeInfo.h"
 #include "ole/Unknown.h"
 
 namespace {
@@ -46,6 +48,51 @@ constexpr const char* kFormText = R"(Form frmHost {
 constexpr win::COLORREF kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000, kWhite = 0xFFFFFF;
 
 using UserControlTest = testsupport::ControlFormTest;
+
+// A number in a form file is read as Integer or Long by its size (hex as a colour); the control
+// gets it in the type it declares for the property, and what it does not declare stays as read.
+TEST(ControlHostValues, FormFileNumbersTakeTheTypesTheControlDeclares) {
+    using core::Variant;
+    using core::VarType;
+    ole::ClassInfo info;
+    for (const auto& [name, type] : {std::pair{"BackColor", ole::ValueType::Color},
+                                     std::pair{"Count", ole::ValueType::Int32},
+                                     std::pair{"Ratio", ole::ValueType::Single},
+                                     std::pair{"Shown", ole::ValueType::Bool},
+                                     std::pair{"Caption", ole::ValueType::String},
+                                     std::pair{"Style", ole::ValueType::Int16}}) {
+        ole::MemberInfo m;
+        m.name = name;
+        m.canGet = m.canLet = true;
+        m.type = type;
+        info.interface.members.push_back(m);
+    }
+    ole::PropertyBag bag;
+    const struct {
+        const char* key;
+        Variant read;
+        VarType expected;
+        Variant expectedValue;
+    } cases[] = {
+        {"BackColor", Variant(std::int16_t{255}), VarType::Color, Variant(core::OleColor(255u))},
+        {"Count", Variant(std::int16_t{5}), VarType::Int32, Variant(std::int32_t{5})},
+        {"Ratio", Variant(std::int16_t{2}), VarType::Single, Variant(2.0f)},
+        {"Shown", Variant(std::int16_t{-1}), VarType::Bool, Variant(true)},
+        {"Caption", Variant(std::int16_t{12}), VarType::String, Variant(std::string("12"))},
+        {"Style", Variant(core::OleColor(3u)), VarType::Int16, Variant(std::int16_t{3})},
+        {"Undeclared", Variant(std::int16_t{7}), VarType::Int16, Variant(std::int16_t{7})},
+        {"Text", Variant(std::string("x")), VarType::String, Variant(std::string("x"))},
+    };
+    for (const auto& c : cases) ASSERT_TRUE(bag.WriteProperty(c.key, c.read).Ok());
+    const ole::PropertyBag typed = forms::OleControlHost::WithDeclaredTypes(bag, info);
+    ASSERT_EQ(typed.Entries().size(), bag.Entries().size());
+    for (const auto& c : cases) {
+        auto v = typed.ReadProperty(c.key);
+        ASSERT_TRUE(v) << c.key;
+        EXPECT_EQ(v->Type(), c.expected) << c.key;
+        EXPECT_TRUE(core::ValuesEqual(*v, c.expectedValue)) << c.key;
+    }
+}
 
 TEST_F(UserControlTest, CreatedByProgIdWithStoredOrNewProperties) {
     forms::Form form(forms::Form::FromText{kFormText});

@@ -105,6 +105,29 @@ core::Variant OleControlHost::ToVariant(const Value& value) {
     return core::Variant();
 }
 
+ole::PropertyBag OleControlHost::WithDeclaredTypes(const ole::PropertyBag& bag,
+                                                   const ole::ClassInfo& info) {
+    ole::PropertyBag typed;
+    for (const auto& entry : bag.Entries()) {
+        if (entry.picture) {
+            const core::ByteArray* bytes = entry.value.BytesIf();
+            (void)typed.WritePictureData(entry.key, bytes ? *bytes : core::ByteArray{});
+            continue;
+        }
+        core::Variant value = entry.value;
+        const core::VarType kind = value.Type();
+        const bool number = kind == core::VarType::Int16 || kind == core::VarType::Int32 ||
+                            kind == core::VarType::Color || kind == core::VarType::Double;
+        const ole::MemberInfo* member = info.FindMember(entry.key);
+        if (number && member && !member->isMethod) {
+            if (const auto declared = ole::VarTypeOf(member->type); declared && *declared != kind)
+                if (auto converted = value.ConvertTo(*declared)) value = *converted;
+        }
+        (void)typed.WriteProperty(entry.key, value);
+    }
+    return typed;
+}
+
 Value OleControlHost::FromVariant(const core::Variant& v) {
     switch (v.Type()) {
         case core::VarType::Bool: return Value(*v.ToBool());
@@ -152,7 +175,8 @@ core::Error OleControlHost::EnsureObject() {
     }
     if (auto persist = object_->QueryAs<ole::PersistPropertyBag>()) {
         // A control that fails to read its properties still runs, as the host's does.
-        if (stored_) (void)persist->LoadProperties(bag_);
+        const ole::ClassInfo* info = object_->GetTypeInfo();
+        if (stored_) (void)persist->LoadProperties(info ? WithDeclaredTypes(bag_, *info) : bag_);
         else (void)persist->InitNew();
     }
     dirty_ = false;

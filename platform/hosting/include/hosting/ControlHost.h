@@ -74,6 +74,10 @@ public:
 
     // Property values between form files and property bags.
     static core::Variant ToVariant(const Value& value);
+    // The bag with each number given the type the class declares for its property (a form
+    // file's number is read as Integer or Long by its size, a hex one as a colour).
+    static ole::PropertyBag WithDeclaredTypes(const ole::PropertyBag& bag,
+                                              const ole::ClassInfo& info);
     static Value FromVariant(const core::Variant& value);
 
 protected:
