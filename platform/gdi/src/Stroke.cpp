@@ -181,7 +181,8 @@ void WideFigure(const DeviceContext& dc, const Pen& pen, const win::POINT* pts, 
                 ta = std::clamp(std::min(t0, t1), 0.0, 1.0);
                 tb = std::clamp(std::max(t0, t1), 0.0, 1.0);
             }
-            const double xa = a.x + ta * (b.x - a.x), xb = a.x + tb * (b.x - a.x);
+            const double ax = a.x, bx = b.x;  // in doubles: b.x - a.x may not fit an int
+            const double xa = ax + ta * (bx - ax), xb = ax + tb * (bx - ax);
             const double lo = std::min(xa, xb) - half, hi = std::max(xa, xb) + half;
             const long long from = std::max<long long>(x0, static_cast<long long>(std::floor(lo)));
             const long long to = std::min<long long>(x1, static_cast<long long>(std::ceil(hi)) + 1);
