@@ -10,12 +10,13 @@
 namespace gditest {
 namespace {
 
-enum class Fmt { Rgb32, Mono, Dib1, Dib4, Dib8, Dib24, Dib32 };
-constexpr Fmt kAllFormats[] = {Fmt::Rgb32, Fmt::Mono,  Fmt::Dib1, Fmt::Dib4,
-                               Fmt::Dib8,  Fmt::Dib24, Fmt::Dib32};
+enum class Fmt { Rgb32, Mono, Dib1, Dib4, Dib8, Dib24, Dib32, Dib16 };
+constexpr Fmt kAllFormats[] = {Fmt::Rgb32, Fmt::Mono,  Fmt::Dib1,  Fmt::Dib4,
+                               Fmt::Dib8,  Fmt::Dib24, Fmt::Dib32, Fmt::Dib16};
 
 const char* Name(Fmt f) {
-    static const char* const kNames[] = {"rgb32", "mono", "dib1", "dib4", "dib8", "dib24", "dib32"};
+    static const char* const kNames[] = {"rgb32", "mono",  "dib1",  "dib4",
+                                         "dib8",  "dib24", "dib32", "dib16"};
     return kNames[static_cast<int>(f)];
 }
 
@@ -65,6 +66,7 @@ Image MakeImage(Fmt fmt, int w, int h, Rng& rng) {
                          : fmt == Fmt::Dib4  ? 4
                          : fmt == Fmt::Dib8  ? 8
                          : fmt == Fmt::Dib24 ? 24
+                         : fmt == Fmt::Dib16 ? 16
                                              : 32;
         std::vector<COLORREF> table;
         if (bits <= 8) {
