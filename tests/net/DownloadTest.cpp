@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,7 +10,9 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "LocalHttpServer.h"
@@ -112,6 +116,88 @@ TEST(Download, FetchesTargetsAndReportsFailures) {
         EXPECT_EQ(std::string(r.bytes.begin(), r.bytes.end()), c.body) << c.target;
     }
     fs::remove(file);
+}
+
+// A folder holding a regular file, a FIFO and a subfolder. A reader stuck on the FIFO is let go
+// when the folder goes (the FIFO is opened for writing and closed), so a failing test ends.
+class SpecialFiles {
+public:
+    SpecialFiles() : dir_(fs::temp_directory_path() / ("lq-net-special-" + std::to_string(getpid()))) {
+        fs::create_directories(dir_ / "folder");
+        std::ofstream(dir_ / "plain file.bin", std::ios::binary) << "regular";
+        EXPECT_EQ(mkfifo(Fifo().c_str(), 0600), 0);
+    }
+    ~SpecialFiles() {
+        const int w = open(Fifo().c_str(), O_WRONLY | O_NONBLOCK);
+        if (w >= 0) close(w);
+        fs::remove_all(dir_);
+    }
+    fs::path Dir() const { return dir_; }
+    std::string Fifo() const { return (dir_ / "fifo").string(); }
+
+private:
+    fs::path dir_;
+};
+
+// Runs a fetch on its own thread; nothing when it has not returned within a generous bound.
+std::optional<net::Response> FetchOrHang(const std::string& target) {
+    auto promise = std::make_shared<std::promise<net::Response>>();
+    auto result = promise->get_future();
+    std::thread([promise, target] { promise->set_value(net::Fetch(target, net::Limits{})); }).detach();
+    if (result.wait_for(10s) != std::future_status::ready) return std::nullopt;
+    return result.get();
+}
+
+TEST(Download, PathsAndFileUrlsReadRegularFilesOnly) {
+    SpecialFiles files;
+    setenv("LQ_DRIVE_C", files.Dir().c_str(), 1);
+    const std::string dir = files.Dir().string();
+    struct Case {
+        std::string target;
+        bool ok;
+    };
+    const Case cases[] = {
+        {files.Fifo(), false},
+        {"file://" + files.Fifo(), false},
+        {"file://localhost" + files.Fifo(), false},
+        {"C:\\fifo", false},
+        {dir + "/folder", false},
+        {"file://" + dir + "/folder", false},
+        {"/dev/null", false},
+        {"/dev/zero", false},
+        {"file:///dev/zero", false},
+        {dir + "/plain file.bin", true},
+        {"file://" + dir + "/plain%20file.bin", true},
+        {"file://localhost" + dir + "/plain%20file.bin", true},
+        {"file:///C:/plain%20file.bin", true},
+        {"file://elsewhere.example" + dir + "/plain%20file.bin", false},
+    };
+    for (const Case& c : cases) {
+        const auto r = FetchOrHang(c.target);
+        ASSERT_TRUE(r.has_value()) << c.target << " hangs";
+        EXPECT_EQ(r->error.Ok(), c.ok) << c.target << ": " << r->error.Description();
+        EXPECT_EQ(std::string(r->bytes.begin(), r->bytes.end()), c.ok ? "regular" : "") << c.target;
+    }
+}
+
+TEST(Download, AFifoCompletesWithAnErrorAndShutdownDoesNotWaitForIt) {
+    SpecialFiles files;
+    UiQueue ui;
+    std::vector<bool> ok;
+    auto shutdown = std::async(std::launch::async, [&] {
+        net::DownloadService service(ui.Poster(), 2);
+        service.Start("file://" + files.Fifo(), [&](net::Response r) { ok.push_back(r.error.Ok()); });
+        service.Start(files.Fifo(), [&](net::Response r) { ok.push_back(r.error.Ok()); });
+        EXPECT_EQ(ui.RunUntil(2, 10s), 2);
+    });
+    if (shutdown.wait_for(20s) != std::future_status::ready) {
+        ADD_FAILURE() << "shutdown waits on a FIFO";
+        while (shutdown.wait_for(100ms) != std::future_status::ready) {  // let the readers go
+            const int w = open(files.Fifo().c_str(), O_WRONLY | O_NONBLOCK);
+            if (w >= 0) close(w);
+        }
+    }
+    EXPECT_EQ(ok, (std::vector<bool>{false, false}));
 }
 
 TEST(Download, CompletionsArriveThroughThePosterAndSlowOnesDoNotBlock) {

@@ -2,21 +2,26 @@
 
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <thread>
 #include <type_traits>
 #include <unordered_map>
 
+#include "core/Strings.h"
 #include "shell/Paths.h"
 
 namespace net {
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -66,22 +71,115 @@ bool HasScheme(const std::string& target, std::string* scheme) {
     return true;
 }
 
-Response ReadPath(const std::string& target, const Limits& limits) {
+// Reads a local file. Only regular files: a FIFO, a device or a directory could block the
+// worker in open or read for ever, so the kind is checked before opening, the open itself never
+// waits (O_NONBLOCK), and the kind is checked again on what was opened in case the name was
+// swapped meanwhile. Reading stops between chunks once the download is abandoned.
+Response ReadHostFile(const std::string& host, const std::string& target, const Limits& limits,
+                      const std::function<bool()>& cancelled) {
     Response r;
-    const auto host = shell::ToHostPath(target);
-    std::error_code ec;
-    if (!host || !fs::is_regular_file(*host, ec)) {
+    struct stat st{};
+    if (::stat(host.c_str(), &st) != 0) {
         r.error = core::Error(core::kErrFileNotFound, "File not found: " + target);
         return r;
     }
-    if (fs::file_size(*host, ec) > limits.maxBytes) {
+    if (!S_ISREG(st.st_mode)) {
+        r.error = Failed("Not a regular file: " + target);
+        return r;
+    }
+    const int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        r.error = Failed("Cannot open " + target + ": " + std::strerror(errno));
+        return r;
+    }
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        r.error = Failed("Not a regular file: " + target);
+        return r;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > limits.maxBytes) {
         r.error = Failed("File too large: " + target);
         return r;
     }
-    std::ifstream in(*host, std::ios::binary);
-    r.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) r.error = Failed("Cannot read " + target);
+    r.bytes.reserve(static_cast<std::size_t>(st.st_size));
+    std::uint8_t chunk[64 * 1024];
+    for (;;) {
+        if (cancelled && cancelled()) {
+            r.bytes.clear();
+            r.error = Failed("Download abandoned: " + target);
+            return r;
+        }
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            r.bytes.clear();
+            r.error = Failed("Cannot read " + target + ": " + std::strerror(errno));
+            return r;
+        }
+        if (r.bytes.size() + static_cast<std::size_t>(n) > limits.maxBytes) {  // grew meanwhile
+            r.bytes.clear();
+            r.error = Failed("File too large: " + target);
+            return r;
+        }
+        r.bytes.insert(r.bytes.end(), chunk, chunk + n);
+    }
     return r;
+}
+
+Response ReadPath(const std::string& target, const Limits& limits, const std::function<bool()>& cancelled) {
+    const auto host = shell::ToHostPath(target);
+    if (!host) {
+        Response r;
+        r.error = core::Error(core::kErrFileNotFound, "File not found: " + target);
+        return r;
+    }
+    return ReadHostFile(*host, target, limits, cancelled);
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A file URL is read here rather than by libcurl, which would open a FIFO and wait in open for
+// a writer. Only local files: "file:///p", "file://localhost/p"; "file:///C:/p" names a drive.
+Response ReadFileUrl(const std::string& url, const Limits& limits, const std::function<bool()>& cancelled) {
+    Response r;
+    const std::string rest = url.substr(std::strlen("file://"));
+    const std::size_t slash = rest.find('/');
+    const std::string host = rest.substr(0, slash);
+    if (slash == std::string::npos || !(host.empty() || core::EqualsNoCase(host, "localhost"))) {
+        r.error = Failed("Not a local file: " + url);
+        return r;
+    }
+    std::string path;
+    for (std::size_t i = slash; i < rest.size(); ++i) {
+        const char c = rest[i];
+        if (c == '?' || c == '#') break;
+        if (c == '%' && i + 2 < rest.size() && HexDigit(rest[i + 1]) >= 0 && HexDigit(rest[i + 2]) >= 0) {
+            path += static_cast<char>(HexDigit(rest[i + 1]) * 16 + HexDigit(rest[i + 2]));
+            i += 2;
+        } else {
+            path += c;
+        }
+    }
+    if (path.find('\0') != std::string::npos) {
+        r.error = Failed("Not a local file: " + url);
+        return r;
+    }
+    const bool drive = path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[1])) && path[2] == ':';
+    if (drive) {
+        std::string windows = path.substr(1);
+        for (char& c : windows) if (c == '/') c = '\\';
+        return ReadPath(windows, limits, cancelled);
+    }
+    return ReadHostFile(path, url, limits, cancelled);
 }
 
 struct Sink {
@@ -155,8 +253,9 @@ Response FetchUrl(const std::string& url, const Limits& limits, const std::funct
 
 Response Fetch(const std::string& target, const Limits& limits, const std::function<bool()>& cancelled) {
     std::string scheme;
-    if (!HasScheme(target, &scheme)) return ReadPath(target, limits);
-    if (scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "file") {
+    if (!HasScheme(target, &scheme)) return ReadPath(target, limits, cancelled);
+    if (scheme == "file") return ReadFileUrl(target, limits, cancelled);
+    if (scheme == "http" || scheme == "https" || scheme == "ftp") {
         return FetchUrl(target, limits, cancelled);
     }
     Response r;
@@ -175,13 +274,23 @@ struct DownloadService::State {
     UiPoster poster;
     mutable std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable idle;  // a worker has left
     std::deque<Job> queue;
     std::unordered_map<std::uint64_t, std::shared_ptr<std::atomic<bool>>> cancelFlags;
     std::uint64_t nextId = 1;
     bool stopping = false;
+    int running = 0;  // workers not yet returned
     std::vector<std::thread> workers;
 
-    void Work() {
+    // Each worker holds the state, so a worker left behind at shutdown still finds it.
+    static void Work(std::shared_ptr<State> self) {
+        self->Loop();
+        std::lock_guard lock(self->mutex);
+        --self->running;
+        self->idle.notify_all();
+    }
+
+    void Loop() {
         for (;;) {
             Job job;
             std::shared_ptr<std::atomic<bool>> flag;
@@ -195,11 +304,12 @@ struct DownloadService::State {
             }
             Response r = Fetch(job.target, job.limits, [&] { return flag->load() || Stopping(); });
             if (job.step && !r.error && !flag->load() && !Stopping()) job.step(r);
-            {
-                std::lock_guard lock(mutex);
-                cancelFlags.erase(job.id);
-                if (stopping || flag->load()) continue;
-            }
+            // Posted under the lock, so a download cancelled or shut down before this point is
+            // never delivered, and nothing is posted once the destructor has returned.
+            std::lock_guard lock(mutex);
+            cancelFlags.erase(job.id);
+            if (stopping) return;
+            if (flag->load()) continue;
             // The completion owns everything it needs, so it may run after the service is gone.
             poster([done = std::move(job.done), r = std::move(r)]() mutable { done(std::move(r)); });
         }
@@ -213,17 +323,30 @@ struct DownloadService::State {
 
 DownloadService::DownloadService(UiPoster poster, int workers) : state_(std::make_shared<State>()) {
     state_->poster = std::move(poster);
-    for (int i = 0; i < std::max(1, workers); ++i) state_->workers.emplace_back([s = state_.get()] { s->Work(); });
+    const int n = std::max(1, workers);
+    state_->running = n;
+    for (int i = 0; i < n; ++i) state_->workers.emplace_back(&State::Work, state_);
 }
 
 DownloadService::~DownloadService() {
-    {
-        std::lock_guard lock(state_->mutex);
-        state_->stopping = true;
-        for (auto& [id, flag] : state_->cancelFlags) flag->store(true);
-    }
+    // How long shutdown waits for downloads to notice that they are abandoned. A worker still
+    // stuck after that (a stalled file system, a resolver that will not return) is left to end
+    // on its own: it delivers nothing and holds only its own state.
+    constexpr auto kGrace = std::chrono::milliseconds(300);
+    std::unique_lock lock(state_->mutex);
+    state_->stopping = true;
+    for (auto& [id, flag] : state_->cancelFlags) flag->store(true);
+    state_->queue.clear();
     state_->wake.notify_all();
-    for (std::thread& t : state_->workers) t.join();
+    const bool allLeft = state_->idle.wait_for(lock, kGrace, [&] { return state_->running == 0; });
+    lock.unlock();
+    for (std::thread& t : state_->workers) {
+        if (allLeft) {
+            t.join();
+        } else {
+            t.detach();
+        }
+    }
 }
 
 std::uint64_t DownloadService::Start(std::string target, Completion done, Limits limits,

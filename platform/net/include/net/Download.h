@@ -2,7 +2,8 @@
 // https, ftp, file) or paths (Windows-style or plain). The work runs on worker threads; each
 // completion is handed to the UI thread through a poster the window system supplies. Downloads
 // are bounded in size and time and follow redirects only to http, https and ftp, so a download
-// cannot hang the UI or pull in an unbounded amount of data.
+// cannot hang the UI or pull in an unbounded amount of data. Paths and file URLs read regular
+// files only: a FIFO, a device or a directory is refused before it is opened.
 #pragma once
 
 #include <cstddef>
@@ -43,8 +44,8 @@ using UiPoster = std::function<void(std::function<void()>)>;
 class DownloadService {
 public:
     explicit DownloadService(UiPoster poster, int workers = 4);
-    // Cancels what is outstanding and waits for the workers; completions not yet delivered are
-    // dropped.
+    // Cancels what is outstanding and waits a moment for the workers; one that does not stop in
+    // time is left to finish on its own. Completions not yet delivered are dropped.
     ~DownloadService();
     DownloadService(const DownloadService&) = delete;
     DownloadService& operator=(const DownloadService&) = delete;
