@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "registry/Registry.h"
 
@@ -142,17 +145,121 @@ TEST_F(RegistryTest, BadHandlesFail) {
     EXPECT_EQ(RegOpenKeyExA(0x1234, "x", 0, KEY_READ, &out), ERROR_INVALID_HANDLE);
 }
 
-TEST_F(RegistryTest, DamagedStoreIsReportedAndKept) {
-    const fs::path db = dir_ / "registry.db";
-    const std::string junk(8192, 'x');
-    std::ofstream(db, std::ios::binary) << junk;
-    registry::Reset();
+std::vector<std::string>& Reports() {
+    static std::vector<std::string> reports;
+    return reports;
+}
+
+// A store with HKCU\\App\\Name = "value", closed again.
+void MakeStore() {
     HKEY k = 0;
-    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "A", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
-                              nullptr), ERROR_REGISTRY_CORRUPT);
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "A", 0, KEY_READ, &k), ERROR_REGISTRY_CORRUPT);
-    std::ifstream in(db, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), junk);
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "App", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                              nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(k, "Name", 0, REG_SZ, reinterpret_cast<const BYTE*>("value"), 6),
+              ERROR_SUCCESS);
+    RegCloseKey(k);
+    registry::Reset();
+}
+
+TEST_F(RegistryTest, DamagedStoreIsReportedOnceWithItsPathAndKept) {
+    const fs::path db = dir_ / "registry.db";
+    registry::SetDamageReporter([](const std::string& m) { Reports().push_back(m); });
+    const std::string junk(8192, 'x');
+    // A file that is no database, and a database whose pages were overwritten.
+    for (const bool smashPages : {false, true}) {
+        SCOPED_TRACE(smashPages ? "smashed pages" : "junk");
+        registry::Reset();
+        fs::remove(db);
+        if (smashPages) {
+            MakeStore();
+            std::fstream f(db, std::ios::binary | std::ios::in | std::ios::out);
+            f.seekp(4096 + 8);  // past the first page's header
+            f.write(junk.data(), 4096 - 8);
+        } else {
+            std::ofstream(db, std::ios::binary) << junk;
+        }
+        std::ifstream before(db, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(before)), {});
+        Reports().clear();
+        HKEY k = 0;
+        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "A", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &k, nullptr), ERROR_REGISTRY_CORRUPT);
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "App", 0, KEY_READ, &k), ERROR_REGISTRY_CORRUPT);
+        ASSERT_EQ(Reports().size(), 1u);
+        EXPECT_NE(Reports()[0].find(db.string()), std::string::npos) << Reports()[0];
+        registry::Reset();
+        std::ifstream after(db, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), bytes);
+    }
+    registry::SetDamageReporter(nullptr);
+}
+
+TEST_F(RegistryTest, ReadsGoOnAndWritesGiveUpWhileAnotherProcessHoldsTheWriteLock) {
+    MakeStore();
+    int toChild[2], toParent[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(toParent), 0);
+    const pid_t kid = fork();
+    ASSERT_GE(kid, 0);
+    if (kid == 0) {
+        // Holds a write transaction, with a change in it, until the parent is done.
+        alarm(120);
+        close(toChild[1]);
+        sqlite3* db = nullptr;
+        sqlite3_open(std::getenv("LQ_REGISTRY"), &db);
+        const bool held = sqlite3_exec(db, "BEGIN IMMEDIATE; DELETE FROM vals;", nullptr, nullptr,
+                                       nullptr) == SQLITE_OK;
+        const char ok = held ? 'y' : 'n';
+        (void)!write(toParent[1], &ok, 1);
+        char c;
+        (void)!read(toChild[0], &c, 1);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        _exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(read(toParent[0], &held, 1), 1);
+    ASSERT_EQ(held, 'y');
+    registry::Reset();  // the store is opened afresh while the other process writes
+    HKEY k = 0;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "App", 0, KEY_READ, &k), ERROR_SUCCESS);
+    EXPECT_EQ(QueryString(k, "Name"), std::string("value", 6));  // the last committed state
+    const DWORD v = 1;
+    EXPECT_EQ(RegSetValueExA(k, "More", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4),
+              ERROR_REGISTRY_IO_FAILED);
+    HKEY created = 0;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &created, nullptr), ERROR_REGISTRY_IO_FAILED);
+    close(toChild[1]);
+    int status = 0;
+    waitpid(kid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Once the lock is free, writing works again on the same connection.
+    EXPECT_EQ(RegSetValueExA(k, "More", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4),
+              ERROR_SUCCESS);
+    RegCloseKey(k);
+    close(toChild[0]);
+    close(toParent[0]);
+    close(toParent[1]);
+}
+
+// Write-protected by its mode alone, so the store is read-only for root as well.
+TEST_F(RegistryTest, WriteProtectedStoreIsReadableAndRefusesWrites) {
+    MakeStore();
+    const fs::path db = dir_ / "registry.db";
+    ASSERT_EQ(chmod(db.c_str(), 0444), 0);
+    HKEY k = 0;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "App", 0, KEY_READ, &k), ERROR_SUCCESS);
+    EXPECT_EQ(QueryString(k, "Name"), std::string("value", 6));
+    EXPECT_EQ(RegSetValueExA(k, "Name", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2),
+              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteValueA(k, "Name"), ERROR_ACCESS_DENIED);
+    RegCloseKey(k);
+    registry::Reset();
+    chmod(db.c_str(), 0644);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "App", 0, KEY_READ, &k), ERROR_SUCCESS);
+    EXPECT_EQ(QueryString(k, "Name"), std::string("value", 6));
+    RegCloseKey(k);
 }
 
 TEST_F(RegistryTest, TwoProcessesWriteAtOnce) {

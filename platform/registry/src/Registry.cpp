@@ -2,13 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <thread>
-#include <chrono>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -22,8 +24,8 @@ namespace {
 using namespace win;
 
 constexpr std::int64_t kRootIds[] = {1, 2, 3};  // HKCR, HKCU, HKLM
-constexpr int kBusyTimeoutMs = 5000;
-constexpr int kSetupAttempts = 50;
+// How long a call waits for another process's write lock before it fails.
+constexpr int kLockWaitMs = 1000;
 
 struct OpenKey {
     std::int64_t id = 0;
@@ -90,6 +92,10 @@ private:
     sqlite3_stmt* s_ = nullptr;
 };
 
+void ReportToStderr(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
+
+std::atomic<DamageReporter> g_reporter{&ReportToStderr};
+
 class Store {
 public:
     ~Store() { Close(); }
@@ -114,40 +120,35 @@ public:
     std::mutex mutex;
 
 private:
+    // Opens the store once. Reads take no write lock: in WAL mode they see the last committed
+    // state even while another process holds a write transaction. Only a store that lacks its
+    // tables is set up, under one bounded write transaction; a store whose file has no write
+    // permission bit is opened for reading only, whoever we run as.
     void Open() {
         opened_ = true;
         const std::string path = StorePath();
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr) != SQLITE_OK) {
-            corrupt_ = sqlite3_errcode(db_) == SQLITE_NOTADB || sqlite3_errcode(db_) == SQLITE_CORRUPT;
-            sqlite3_close_v2(db_);
-            db_ = nullptr;
+        struct stat st{};
+        const bool writeProtected = ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+        const int flags = writeProtected ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+            Fail(path, sqlite3_errcode(db_));
             return;
         }
-        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-        // A file that is not a database, or a damaged one, is reported and left as it is; a
-        // store another process is busy with is only waited for.
-        for (int attempt = 0;; ++attempt) {
+        sqlite3_busy_timeout(db_, kLockWaitMs);
+        {
+            // A file that is not a database, or a damaged one, is reported and left as it is.
             Stmt check(db_, "PRAGMA quick_check");
             const int rc = check.Step();
-            if (check.Ok() && rc == SQLITE_ROW && check.Text(0) == "ok") break;
-            const int err = sqlite3_errcode(db_);
-            if ((err == SQLITE_BUSY || err == SQLITE_LOCKED) && attempt < kSetupAttempts) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10 + 10 * attempt));
-                continue;
+            if (!(check.Ok() && rc == SQLITE_ROW && check.Text(0) == "ok")) {
+                Fail(path, rc == SQLITE_ROW ? SQLITE_CORRUPT : sqlite3_errcode(db_));
+                return;
             }
-            corrupt_ = err == SQLITE_NOTADB || err == SQLITE_CORRUPT || rc == SQLITE_ROW;
-            if (!corrupt_) {
-                sqlite3_close_v2(db_);
-                db_ = nullptr;
-                opened_ = false;
-            }
-            return;
         }
-        // Two processes may meet a new store at once: the journal mode and the tables are set
-        // up under a write lock, retried while the other one holds it.
+        if (HasTables() || sqlite3_db_readonly(db_, "main") == 1) return;  // nothing to set up
+        // A new store: WAL first (it stays with the file), then the tables. Two processes may
+        // meet a new store at once; whoever gets the lock creates them.
         const char* schema =
             "CREATE TABLE IF NOT EXISTS keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL,"
             " name TEXT NOT NULL, folded TEXT NOT NULL, UNIQUE(parent, folded));"
@@ -158,33 +159,48 @@ private:
             " (1, 0, 'HKEY_CLASSES_ROOT', 'hkey_classes_root'),"
             " (2, 0, 'HKEY_CURRENT_USER', 'hkey_current_user'),"
             " (3, 0, 'HKEY_LOCAL_MACHINE', 'hkey_local_machine');";
-        int rc = SQLITE_BUSY;
-        for (int attempt = 0; attempt < kSetupAttempts; ++attempt) {
-            rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-            if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-            if (rc == SQLITE_OK) {
-                rc = sqlite3_exec(db_, schema, nullptr, nullptr, nullptr);
-                rc = rc == SQLITE_OK ? sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) : rc;
-                if (rc != SQLITE_OK) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            }
-            if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10 + 10 * attempt));
+        int rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_exec(db_, schema, nullptr, nullptr, nullptr);
+            rc = rc == SQLITE_OK ? sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) : rc;
+            if (rc != SQLITE_OK) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         }
-        if (rc != SQLITE_OK) {
-            const int err = sqlite3_errcode(db_);
-            corrupt_ = err == SQLITE_NOTADB || err == SQLITE_CORRUPT;
-            if (!corrupt_) {
-                // Not ours to keep failing on: the next call tries again.
-                sqlite3_close_v2(db_);
-                db_ = nullptr;
-                opened_ = false;
-            }
-        }
+        if (rc != SQLITE_OK) Fail(path, sqlite3_errcode(db_));
     }
 
+    bool HasTables() {
+        Stmt s(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('keys', 'vals')");
+        return s.Step() == SQLITE_ROW && s.Int(0) == 2;
+    }
+
+    // A damaged store stays marked (and is reported once); any other failure, such as a store
+    // that stayed busy, closes it so that the next call tries again.
+    void Fail(const std::string& path, int err) {
+        corrupt_ = err == SQLITE_NOTADB || err == SQLITE_CORRUPT;
+        if (corrupt_) {
+            if (reported_ != path) {
+                reported_ = path;
+                g_reporter.load()("The registry store " + path +
+                                  " is damaged; controls registered in it cannot be found. It is "
+                                  "left as it is: move it aside to start a new one.");
+            }
+            return;
+        }
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        opened_ = false;
+    }
+
+public:
+    std::string Reported() const { return reported_; }
+    void ForgetReport() { reported_.clear(); }
+
+private:
     sqlite3* db_ = nullptr;
     bool opened_ = false;
     bool corrupt_ = false;
+    std::string reported_;  // the store whose damage was reported
 };
 
 Store& TheStore() {
@@ -213,6 +229,7 @@ std::optional<std::int64_t> FindChild(sqlite3* db, std::int64_t parent, const st
 LSTATUS StatusOf(sqlite3* db) {
     const int err = sqlite3_errcode(db);
     if (err == SQLITE_CORRUPT || err == SQLITE_NOTADB) return ERROR_REGISTRY_CORRUPT;
+    if (err == SQLITE_READONLY) return ERROR_ACCESS_DENIED;
     return ERROR_REGISTRY_IO_FAILED;
 }
 
@@ -256,7 +273,15 @@ void Reset() {
     s.keys.ForEach([&](std::uint32_t h, const OpenKey&) { open.push_back(h); });
     for (std::uint32_t h : open) s.keys.Remove(h);
     s.Close();
+    s.ForgetReport();
 }
+
+std::string DamagedStore() {
+    std::lock_guard lock(TheStore().mutex);
+    return TheStore().Reported();
+}
+
+void SetDamageReporter(DamageReporter reporter) { g_reporter = reporter ? reporter : &ReportToStderr; }
 
 std::size_t OpenKeyCount() {
     std::lock_guard lock(TheStore().mutex);

@@ -1,7 +1,10 @@
 // The registry: keys and values under HKEY_CLASSES_ROOT, HKEY_CURRENT_USER and
 // HKEY_LOCAL_MACHINE, kept in one SQLite database per user. Key and value names match without
 // regard to case and keep the case they were created with. Several processes may use the same
-// store at once. A damaged store is reported (ERROR_REGISTRY_CORRUPT), never replaced.
+// store at once: reads never wait for another process's write, and a write waits for another
+// one's lock only a moment before it fails. A store whose file has no write permission bit is
+// read only (writes fail with ERROR_ACCESS_DENIED). A damaged store is reported
+// (ERROR_REGISTRY_CORRUPT, and once to the user), never replaced.
 #pragma once
 
 #include <string>
@@ -75,8 +78,14 @@ namespace registry {
 // The database file in use: $LQ_REGISTRY if set, else $XDG_DATA_HOME/linkquill/registry.db.
 std::string StorePath();
 // Closes the store and every open key, so that the next call opens the store afresh (tests
-// point LQ_REGISTRY at a new file between cases).
+// point LQ_REGISTRY at a new file between cases); a damaged store is then reported anew.
 void Reset();
+// Where the one report of a damaged store goes: standard error unless a program says otherwise
+// (null restores that). Called on the thread that found the damage.
+using DamageReporter = void (*)(const std::string& message);
+void SetDamageReporter(DamageReporter reporter);
+// The path of the last store found damaged in this process, or "".
+std::string DamagedStore();
 // Open key handles (predefined roots not counted).
 std::size_t OpenKeyCount();
 
