@@ -18,6 +18,9 @@ constexpr const char* kTitle = "Oops!";
 constexpr const char* kUrlFilter = "Internet Shortcuts|*.url";
 constexpr int kOpenFlags = 4100;  // file must exist, hide read-only
 constexpr int kSaveFlags = 6;     // overwrite prompt, hide read-only
+// Shortcut and configuration files are a few short lines; anything much larger is not one, and
+// is refused unread (a load failure) rather than read whole.
+constexpr std::size_t kMaxSmallFileBytes = 64u << 10;
 
 // The 16-bit working length, or an overflow error.
 core::Result<std::int16_t> ToInt16(std::int64_t n) {
@@ -133,7 +136,7 @@ core::Error frmLinkquill::LoadShortcut() {
     urllength = *length;
     if (urllength == 0) return {};
 
-    auto in = forms::TextInput::Open(shortcutpath);
+    auto in = forms::TextInput::Open(shortcutpath, kMaxSmallFileBytes);
     if (!in) return in.GetError();
     std::string section, url;
     if (core::Error e = in->ReadField(&section)) return e;
@@ -173,7 +176,7 @@ void frmLinkquill::removepath() {
 }
 
 void frmLinkquill::configread() {
-    auto in = forms::TextInput::Open(kConfigPath);
+    auto in = forms::TextInput::Open(kConfigPath, kMaxSmallFileBytes);
     if (!in) return;
     while (!in->Eof()) {
         if (in->ReadField(&defaultfolder)) return;

@@ -1,17 +1,24 @@
-// Bitmaps to PNG files, for screenshots and the demo. Written beside the target and renamed
-// over it, so a failed write never leaves half a file.
+// Bitmaps to PNG files, for screenshots and the demo. Encoded in memory and saved through the
+// one atomic writer, so a failed write never leaves half a file.
 #include <png.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "core/Files.h"
 #include "gdi/GdiPlatform.h"
 
 namespace gdi {
 namespace {
 
-bool WritePng(std::FILE* file, const std::vector<std::uint32_t>& pixels, int width, int height) {
+void AppendBytes(png_structp png, png_bytep data, png_size_t size) {
+    auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+    out->append(reinterpret_cast<const char*>(data), size);
+}
+
+void NoFlush(png_structp) {}
+
+bool EncodePng(std::string* out, const std::vector<std::uint32_t>& pixels, int width, int height) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -24,7 +31,7 @@ bool WritePng(std::FILE* file, const std::vector<std::uint32_t>& pixels, int wid
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, out, AppendBytes, NoFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -49,16 +56,9 @@ bool SaveBitmapPng(win::HBITMAP bitmap, const char* path) {
     std::vector<std::uint32_t> pixels;
     int width = 0, height = 0;
     if (!path || !ReadBitmapRgb(bitmap, &pixels, &width, &height)) return false;
-    const std::string temp = std::string(path) + ".tmp";
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file) return false;
-    const bool written = WritePng(file, pixels, width, height);
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), path) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    std::string encoded;
+    if (!EncodePng(&encoded, pixels, width, height)) return false;
+    return !core::WriteFileAtomically(path, encoded);
 }
 
 }  // namespace gdi

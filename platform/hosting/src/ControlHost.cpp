@@ -1,10 +1,6 @@
 #include "hosting/ControlHost.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
-
+#include "core/Files.h"
 #include "forms/ControlKinds.h"
 #include "forms/Form.h"
 #include "hosting/UserControl.h"
@@ -337,21 +333,7 @@ core::Result<std::string> SaveFormText(Form& form, std::string_view design) {
 core::Error SaveFormFile(Form& form, std::string_view design, const std::string& path) {
     auto text = SaveFormText(form, design);
     if (!text) return text.GetError();
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << *text;
-        out.flush();
-        if (!out) {
-            std::remove(temp.c_str());
-            return core::HostError(core::kErrDeviceIO);
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return core::HostError(core::kErrPermissionDenied);
-    }
-    return {};
+    return core::WriteFileAtomically(path, *text);
 }
 
 }  // namespace forms

@@ -12,8 +12,11 @@ namespace forms {
 
 class TextInput {
 public:
-    // Error 53 when the file does not exist or cannot be read, 76 for an unmapped path.
-    static core::Result<TextInput> Open(std::string_view windowsPath);
+    // Error 53 when the file does not exist, cannot be read or is no regular file, 76 for an
+    // unmapped path, 7 when it is larger than maxBytes (it is then not read at all).
+    static constexpr std::size_t kDefaultMaxBytes = 64u << 20;
+    static core::Result<TextInput> Open(std::string_view windowsPath,
+                                        std::size_t maxBytes = kDefaultMaxBytes);
     // Reading from memory, for parsers and tests.
     static TextInput FromBytes(std::string bytes);
 
@@ -29,8 +32,8 @@ private:
     std::size_t pos_ = 0;
 };
 
-// Output collects the text and writes it on Close: into a temporary file beside the target,
-// renamed over it, so an old file is never left half-written.
+// Output collects the text and writes it on Close through core::WriteFileAtomically, so an old
+// file is never left half-written.
 class TextOutput {
 public:
     // Error 76 when the folder does not exist or the path is not mapped.
@@ -38,8 +41,8 @@ public:
 
     void Print(std::string_view utf8);        // the text, then CR LF
     void WriteQuoted(std::string_view utf8);  // a double quote, the text, a double quote, CR LF
-    // Error 61 (disk full), 70 (permission denied) or 57 (device I/O) when the file cannot be
-    // written; the old file, if any, is then unchanged.
+    // Error 61 (disk full), 70 (permission denied, also for a file without any write permission
+    // bit) or 57 (device I/O) when the file cannot be written; the old file is then unchanged.
     core::Error Close();
 
     const std::string& Bytes() const { return data_; }
@@ -49,8 +52,5 @@ private:
     std::string hostPath_;
     std::string data_;
 };
-
-// Writes bytes to a host path by way of a temporary file beside it and a rename.
-core::Error WriteFileAtomically(const std::string& hostPath, std::string_view bytes);
 
 }  // namespace forms
