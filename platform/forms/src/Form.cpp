@@ -403,11 +403,11 @@ void Form::SetLeft(int twips) { Move(twips, Top()); }
 void Form::SetTop(int twips) { Move(Left(), twips); }
 
 void Form::SetWidth(int twips) {
-    SetClientWidth(std::max(0, clientWidth_ + twips - Width()));
+    SetClientWidth(SaturateToInt(static_cast<long long>(clientWidth_) + twips - Width()));
 }
 
 void Form::SetHeight(int twips) {
-    SetClientHeight(std::max(0, clientHeight_ + twips - Height()));
+    SetClientHeight(SaturateToInt(static_cast<long long>(clientHeight_) + twips - Height()));
 }
 
 void Form::SetClientWidth(int twips) {
@@ -424,8 +424,9 @@ void Form::Move(int left, int top, int width, int height) {
     left_ = left;
     top_ = top;
     if (startUpPosition_ == vbStartUpWindowsDefault && !loaded_) startUpPosition_ = vbStartUpManual;
-    if (width >= 0) clientWidth_ = std::max(0, clientWidth_ + width - Width());
-    if (height >= 0) clientHeight_ = std::max(0, clientHeight_ + height - Height());
+    if (width >= 0) clientWidth_ = std::max(0, SaturateToInt(static_cast<long long>(clientWidth_) + width - Width()));
+    if (height >= 0)
+        clientHeight_ = std::max(0, SaturateToInt(static_cast<long long>(clientHeight_) + height - Height()));
     UpdateWindowGeometry();
 }
 
