@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "WebLink.h"
 
@@ -26,8 +27,14 @@ public:
 
     // Shows the main window, loading it first, which loads the others.
     void Start();
-    // Starts and runs until the program ends. Returns the exit code.
-    int Run();
+    // Shows, once per store, that the registry store was found damaged (Start does this).
+    void ReportRegistryDamage();
+    // Loads a shortcut given as a host path, as Edit does with the file chosen in its dialog;
+    // a file that cannot be loaded shows the same message.
+    void OpenShortcut(const std::string& hostPath);
+    // Starts, opens the shortcut if one is named, and runs until the program ends. Returns the
+    // exit code.
+    int Run(const std::string& shortcut = {});
 
 private:
     // First, so that the about window can create its link control whenever it loads.

@@ -45,8 +45,10 @@ protected:
     static std::string ReadFile(const std::filesystem::path& p);
     static void WriteFile(const std::filesystem::path& p, const std::string& bytes);
 
-private:
+    // Sets a variable for this test only.
     void SetEnv(const std::string& name, const std::string& value);
+
+private:
     std::filesystem::path root_;
     std::vector<std::pair<std::string, std::string>> savedEnv_;
     std::unique_ptr<linkquill::Linkquill> app_;

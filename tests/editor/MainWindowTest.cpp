@@ -2,6 +2,7 @@
 
 #include "EditorTestSupport.h"
 #include "forms/App.h"
+#include "registry/Registry.h"
 
 namespace editortest {
 namespace {
@@ -24,6 +25,27 @@ TEST_F(EditorTest, StartsAsTheWindowIsDescribed) {
     EXPECT_TRUE(Options().Loaded());
     EXPECT_FALSE(Options().Visible());
     ScreenShot("linkquill_main");
+}
+
+// Classes are found through the registry store; when it is damaged the user is told once where
+// it is, instead of controls going missing without a word.
+TEST_F(EditorTest, ADamagedRegistryStoreIsShownOnceWithItsPath) {
+    linkquill::Linkquill& app = Start();
+    const std::filesystem::path store = C() / "damaged.db";
+    WriteFile(store, std::string(8192, 'x'));
+    SetEnv("LQ_REGISTRY", store.string());
+    registry::SetDamageReporter([](const std::string&) {});  // keep the test's output clean
+    registry::Reset();
+    win::HKEY key = 0;
+    EXPECT_EQ(win::RegOpenKeyExA(win::HKEY_CLASSES_ROOT, "CLSID", 0, win::KEY_READ, &key),
+              win::ERROR_REGISTRY_CORRUPT);
+    ExpectMessage("The registry store " + store.string() +
+                  " is damaged, so the toolbar buttons cannot be made. Move the file aside to "
+                  "start a new store.");
+    app.ReportRegistryDamage();
+    app.ReportRegistryDamage();  // not again: a second box would be a modal nobody answers
+    registry::SetDamageReporter(nullptr);
+    registry::Reset();
 }
 
 TEST_F(EditorTest, TabMovesFromTheAddressToTheName) {

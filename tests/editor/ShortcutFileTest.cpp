@@ -4,6 +4,7 @@ namespace editortest {
 namespace {
 
 constexpr const char* kLoadFailed = "Sorry can not load that file";
+const std::string kHeadLine = "[InternetShortcut]\r\n";
 
 TEST_F(EditorTest, SavesTheTwoLinesExactly) {
     Start();
@@ -53,6 +54,49 @@ TEST_F(EditorTest, ASaveThatCannotWriteSaysSo) {
     EXPECT_TRUE(std::filesystem::is_directory(C() / "taken"));
 }
 
+// A shortcut nobody may write is refused as the platform refuses a read-only file, even for
+// root, and reported as a failed save; a symbolic link is saved through, and stays a link.
+TEST_F(EditorTest, AWriteProtectedShortcutIsNotReplacedAndALinkIsFollowed) {
+    const std::string old = kHeadLine + "URL=http://old\r\n";
+    WriteFile(C() / "Shortcuts" / "Locked.url", old);
+    std::filesystem::permissions(C() / "Shortcuts" / "Locked.url", std::filesystem::perms(0444));
+    WriteFile(C() / "Shortcuts" / "Target.url", old);
+    std::filesystem::create_symlink("Target.url", C() / "Shortcuts" / "Link.url");
+    Start();
+    Main().txtName->SetText("Locked.url");
+    Main().txtAddress->SetText("new");
+    ExpectFileDialog("Save Shortcut", "C:\\Shortcuts\\Locked.url");
+    forms::testing::ExpectModal([this](forms::Form&) { Key(win::VK_RETURN); });  // overwrite? Yes
+    ExpectMessage("Sorry can not save that file");
+    Main().selectsave();
+    EXPECT_EQ(ReadFile(C() / "Shortcuts" / "Locked.url"), old);
+    EXPECT_EQ(std::filesystem::status(C() / "Shortcuts" / "Locked.url").permissions(),
+              std::filesystem::perms(0444));
+
+    Main().shortcutpath = "C:\\Shortcuts\\Link.url";
+    EXPECT_EQ(Main().filesave().Number(), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(C() / "Shortcuts" / "Link.url"));
+    EXPECT_EQ(ReadFile(C() / "Shortcuts" / "Target.url"), kHeadLine + "URL=http://new\r\n");
+}
+
+// "linkquill FILE.url": the file named on the command line is loaded as Edit loads one, from a
+// relative or absolute host path, and a file that cannot be loaded says so.
+TEST_F(EditorTest, AShortcutNamedAtStartIsLoaded) {
+    WriteFile(C() / "Shortcuts" / "Named.url", kHeadLine + "URL=ftp://files\r\n");
+    linkquill::Linkquill& app = Start();
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(C() / "Shortcuts");
+    app.OpenShortcut("Named.url");
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(Main().txtName->Text(), "Named.url");
+    EXPECT_EQ(Main().txtAddress->Text(), "files");
+    EXPECT_TRUE(Main().mnuftp->Checked());
+
+    ExpectMessage(kLoadFailed);
+    app.OpenShortcut((C() / "Shortcuts" / "Missing.url").string());
+    EXPECT_EQ(Main().txtName->Text(), "");
+}
+
 struct LoadCase {
     const char* name;
     std::string bytes;
@@ -100,7 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"ThreeCharacters", kHead + "URL\r\n", true, false, "", true},
         LoadCase{"TooShortAfterH", kHead + "URL=h\r\n", true, false, "", false},
         LoadCase{"EmptyFile", "", false, false, "", false},
-        LoadCase{"OneLine", kHead, false, false, "", false}),
+        LoadCase{"OneLine", kHead, false, false, "", false},
+        // Far longer than any shortcut: refused unread, whatever it begins with.
+        LoadCase{"LargerThanAShortcutCanBe", kHead + "URL=http://host\r\n" + std::string(1 << 20, ' '),
+                 true, false, "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorTest, LoadsThroughTheOpenDialogAndAgainAfterAFailure) {

@@ -1,22 +1,22 @@
 // lqhost: runs a form file that holds controls by ProgID, in a real window.
 //
-//   lqhost path/to/form.lqf [--save]
+//   lqhost path/to/form.lqf [--save] | --help | --version
 //
 // The controls are created through the registry by their ProgIDs. With --save the form file is
 // written back, with each control's current properties, when the form closes.
 // LQ_FIRST_FRAME_PROBE and LQ_FIRST_FRAME_PNG work as in the editor (hosting/FirstFrameProbe.h).
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "core/Files.h"
 #include "display/Display.h"
 #include "forms/App.h"
 #include "hosting/AsyncRead.h"
 #include "hosting/ControlHost.h"
 #include "hosting/FirstFrameProbe.h"
 #include "forms/Form.h"
+#include "forms/FormFile.h"
 
 namespace {
 
@@ -42,30 +42,55 @@ private:
 
 }  // namespace
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: lqhost path/to/form.lqf [--save]\n"
+    "Runs a form file that holds controls by ProgID, in a window.\n"
+    "  --save     write the controls' properties back to the file when the form closes\n"
+    "  --help     show this and exit\n"
+    "  --version  show the version and exit\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::string path;
     bool save = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--save") == 0) save = true;
-        else if (path.empty()) path = argv[i];
-        else path.clear(), i = argc;
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::puts("lqhost 2.0");
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--save") == 0) {
+            save = true;
+        } else if (argv[i][0] == '-' || !path.empty()) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        } else {
+            path = argv[i];
+        }
     }
     if (path.empty()) {
-        std::fprintf(stderr, "usage: lqhost path/to/form.lqf [--save]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "lqhost: cannot read %s\n", path.c_str());
+    // The size is checked before anything is read: a form file larger than the parser takes
+    // is refused unread.
+    auto text = core::ReadRegularFile(path, forms::FormFileLimits{}.maxBytes);
+    if (!text) {
+        std::fprintf(stderr, "lqhost: cannot read %s: %s\n", path.c_str(),
+                     text.GetError().Description().c_str());
         return 1;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
 
     display::InstallDefaultDriver();
     int rc = 0;
     {
-        HostedForm form(text.str(), path, save);
+        HostedForm form(*text, path, save);
         if (form.LoadError())
             std::fprintf(stderr, "lqhost: %s\n", form.LoadError().Description().c_str());
         form.Show();

@@ -19,8 +19,16 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: lqregsvr [-u] [-s] path/to/library.so\n"
+    "Registers a component library for the user (or, with -u, unregisters it).\n"
+    "  -u         unregister\n"
+    "  -s         say nothing on success\n"
+    "  --help     show this and exit\n"
+    "  --version  show the version and exit\n";
+
 int Usage() {
-    std::fprintf(stderr, "usage: lqregsvr [-u] [-s] path/to/library.so\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -30,6 +38,14 @@ int main(int argc, char** argv) {
     bool unregister = false, silent = false;
     const char* path = nullptr;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::puts("lqregsvr 2.0");
+            return 0;
+        }
         if (std::strcmp(argv[i], "-u") == 0) {
             unregister = true;
         } else if (std::strcmp(argv[i], "-s") == 0) {

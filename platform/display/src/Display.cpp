@@ -1,5 +1,6 @@
 #include "display/Display.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,10 +20,19 @@ Backend ChooseBackend() {
 }
 
 std::unique_ptr<user::DisplayDriver> CreateDefaultDriver() {
+    const char* forced = std::getenv("LQ_DISPLAY");
     if (ChooseBackend() == Backend::Sdl) {
         if (auto sdl = CreateSdlDriver()) return sdl;
     }
-    return std::make_unique<HeadlessDriver>();
+    // A program run for real without a screen says so, unless that was asked for, and then
+    // keeps real time so that its idle loop sleeps.
+    if (!(forced && std::strcmp(forced, "headless") == 0))
+        std::fprintf(stderr, "No display found (DISPLAY and WAYLAND_DISPLAY unset, or SDL could not "
+                             "start): running without showing any window. LQ_DISPLAY=headless "
+                             "asks for this.\n");
+    auto headless = std::make_unique<HeadlessDriver>();
+    headless->UseRealClock();
+    return headless;
 }
 
 user::DisplayDriver* InstallDefaultDriver() {

@@ -292,9 +292,29 @@ bool HeadlessDriver::SetClipboardText(const std::string& utf8) {
     return true;
 }
 
+namespace {
+std::uint64_t SteadyMs() {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+}  // namespace
+
+void HeadlessDriver::UseRealClock() {
+    realStartMs_ = SteadyMs();
+    realClock_ = true;
+}
+
+std::uint64_t HeadlessDriver::NowMs() { return realClock_ ? now_ + (SteadyMs() - realStartMs_) : now_; }
+
 void HeadlessDriver::WaitEvents(int timeoutMs) {
     std::unique_lock lock(wakeMutex_);
     if (woken_) {
+        woken_ = false;
+        return;
+    }
+    if (realClock_ && timeoutMs >= 0) {
+        wakeCv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return woken_; });
         woken_ = false;
         return;
     }

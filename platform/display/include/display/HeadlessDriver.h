@@ -37,6 +37,9 @@ class HeadlessDriver final : public user::DisplayDriver {
     // in order and as often as they would have.
     void AdvanceClock(std::uint64_t ms);
     void SetAutoPump(bool on) { autoPump_ = on; }
+    // A program shown nowhere but run for real (no display, no script) keeps real time: its
+    // timers wait instead of firing back to back, so an idle program sleeps.
+    void UseRealClock();
     void Pump();
     win::POINT MousePosition() const { return mouse_; }
 
@@ -63,7 +66,7 @@ class HeadlessDriver final : public user::DisplayDriver {
     // ---- DisplayDriver
     const char* Name() const override { return "headless"; }
     win::SIZE ScreenSize() const override { return {width_, height_}; }
-    std::uint64_t NowMs() override { return now_; }
+    std::uint64_t NowMs() override;
     bool CreateNativeWindow(const user::NativeWindowDesc& desc) override;
     void DestroyNativeWindow(win::HWND hwnd) override;
     void SetNativeTitle(win::HWND hwnd, const std::string& utf8) override;
@@ -82,7 +85,8 @@ class HeadlessDriver final : public user::DisplayDriver {
     bool SetClipboardText(const std::string& utf8) override;
     void PumpEvents() override {}
     // With a timeout the fake clock jumps ahead by it (a modal loop waiting for a timer gets
-    // it at once); without one it blocks until another thread posts.
+    // it at once); without one it blocks until another thread posts. On the real clock it
+    // waits as long as asked.
     void WaitEvents(int timeoutMs) override;
     void Wake() override;
 
@@ -93,6 +97,8 @@ class HeadlessDriver final : public user::DisplayDriver {
     int width_;
     int height_;
     std::uint64_t now_ = 1000000;
+    bool realClock_ = false;
+    std::uint64_t realStartMs_ = 0;  // the steady clock at UseRealClock, in ms
     win::POINT mouse_;
     bool autoPump_ = true;
     win::HCURSOR cursor_ = 0;

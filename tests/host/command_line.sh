@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The programs as a shell user meets them: --help and --version, bad usage, form files that
+# are too large or no files at all, and a program left idle without a display.
+#   command_line.sh <linkquill> <lqhost> <lqregsvr>
+set -u
+linkquill=$1 lqhost=$2 lqregsvr=$3
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# expect <status> <stdout pattern> <command...>
+expect() {
+    local want=$1 pattern=$2
+    shift 2
+    local out status
+    out=$(timeout 30 "$@" 2>&1 </dev/null)
+    status=$?
+    [ "$status" -eq "$want" ] || fail "$* exited $status, not $want: $out"
+    echo "$out" | grep -qE -- "$pattern" || fail "$* said: $out (wanted /$pattern/)"
+}
+
+for prog in "$linkquill" "$lqhost" "$lqregsvr"; do
+    name=$(basename "$prog")
+    expect 0 "^usage: $name" "$prog" --help
+    expect 0 "^(Linkquill|$name) [0-9]+\.[0-9]+" "$prog" --version
+    expect 2 "^usage: $name" "$prog" --no-such-option
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# A huge form file is refused by its size, unread (a sparse file costs no disk).
+truncate -s 1G "$work/huge.lqf"
+expect 1 "cannot read .*huge.lqf" env LQ_DISPLAY=headless "$lqhost" "$work/huge.lqf"
+# A FIFO is no form file, and opening it must not wait for a writer.
+mkfifo "$work/fifo.lqf"
+expect 1 "cannot read .*fifo.lqf" env LQ_DISPLAY=headless "$lqhost" "$work/fifo.lqf"
+
+# Without a display the program says so and then sleeps while idle instead of spinning.
+mkdir -p "$work/home"
+env -u DISPLAY -u WAYLAND_DISPLAY -u LQ_DISPLAY HOME="$work/home" LQ_DRIVE_C="$work/c" \
+    XDG_DATA_HOME="$work/data" "$linkquill" >"$work/out" 2>&1 &
+pid=$!
+sleep 1
+before=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0)
+sleep 3
+after=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0)
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+ticks=$((after - before))
+hz=$(getconf CLK_TCK)
+# 3 s of an idle program: well under a tenth of a CPU (spinning takes all of one).
+[ "$ticks" -lt $((hz * 3 / 10)) ] || fail "idle linkquill used $ticks of $((hz * 3)) clock ticks"
+grep -q "No display found" "$work/out" || fail "linkquill without a display said: $(cat "$work/out")"
+
+[ "$failures" -eq 0 ] && echo "command line: all passed"
+exit $((failures > 0))
