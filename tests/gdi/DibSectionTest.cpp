@@ -355,6 +355,18 @@ TEST_F(DibTest, SixteenBitSectionsKeepEachChannelsHighBitsAndCombineRawPixels) {
         std::uint16_t got[2] = {};
         ASSERT_EQ(GetDIBits(out.dc(), out.bitmap(), 0, 1, got, &info, DIB_RGB_COLORS), 1);
         EXPECT_EQ(got[0], (1u << 11) | (1u << 5) | 31u);
+        // Asked for its layout, the section names its masks unless they are the default.
+        BITMAPINFO layout;
+        layout.bmiHeader.biBitCount = 0;
+        ASSERT_EQ(GetDIBits(dib.dc(), dib.bitmap(), 0, 1, nullptr, &layout, DIB_RGB_COLORS), 1);
+        EXPECT_EQ(layout.bmiHeader.biBitCount, 16);
+        EXPECT_EQ(layout.bmiHeader.biCompression, c.masks ? BI_BITFIELDS : BI_RGB);
+        if (c.masks) {
+            DWORD masks[3];
+            std::memcpy(masks, layout.bmiColors, sizeof masks);
+            EXPECT_EQ(masks[0], 0xF800u);
+            EXPECT_EQ(masks[2], 0x001Fu);
+        }
     }
     // Masks must be runs of bits that do not overlap.
     std::uint16_t* px = nullptr;

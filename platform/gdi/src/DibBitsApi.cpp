@@ -190,6 +190,13 @@ int GetDIBits(HDC hdc, HBITMAP bmp, UINT startScan, UINT scanLines, void* bits, 
                                            32 * 4 * s.height);
         h.biClrUsed = 0;
         h.biClrImportant = 0;
+        if (gdi::detail::HasMasks(s.format) &&
+            !std::equal(s.table, s.table + 3, gdi::detail::kMasks555)) {
+            // Masks other than five bits a channel are part of the layout.
+            h.biCompression = BI_BITFIELDS;
+            auto* masks = reinterpret_cast<DWORD*>(info->bmiColors);
+            for (int k = 0; k < 3; ++k) masks[k] = s.table[k];
+        }
         return s.height;
     }
     DibLayout l;
