@@ -4,14 +4,18 @@
 # they do there.
 #   sdl_with_wm.sh program [arguments...]
 set -euo pipefail
-openbox --sm-disable >/dev/null 2>&1 &
+# openbox runs its start-up command once it manages the screen; a window mapped before that can
+# be lost between its start-up scan and its event loop, leaving SDL waiting for the map for ever.
+ready="$(mktemp -u "${TMPDIR:-/tmp}/openbox-ready.XXXXXX")"
+openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 &
 wm=$!
-trap 'kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true' EXIT
-# Until openbox manages the screen, xdotool finds no window manager supporting an active window.
-for _ in $(seq 100); do
-  if ! xdotool getactivewindow 2>&1 | grep -q "claims not to support"; then break; fi
-  sleep 0.05
+trap 'kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; rm -f "$ready"' EXIT
+for _ in $(seq 1500); do
+  [ -e "$ready" ] && break
+  sleep 0.02
 done
-# Let it finish starting: a window mapped meanwhile may never be shown.
-sleep 0.5
+if [ ! -e "$ready" ]; then
+  echo "sdl_with_wm.sh: openbox did not start" >&2
+  exit 1
+fi
 "$@"
