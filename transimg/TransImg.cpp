@@ -339,7 +339,8 @@ eBorderStyle TransImg::BorderStyle() const {
 }
 
 void TransImg::SetBorderStyle(eBorderStyle New_BorderStyle) {
-    UserControl::SetBorderStyle(static_cast<std::int16_t>(New_BorderStyle));
+    // A value outside the enumeration is refused by the surface; the steps after it still run.
+    (void)UserControl::SetBorderStyle(static_cast<int>(New_BorderStyle));
     PropertyChanged("BorderStyle");
     UserControl_Resize();
 }
@@ -382,7 +383,7 @@ std::int16_t TransImg::MousePointer() const {
 }
 
 void TransImg::SetMousePointer(std::int16_t New_MousePointer) {
-    UserControl::SetMousePointer(New_MousePointer);
+    (void)UserControl::SetMousePointer(New_MousePointer);
     PropertyChanged("MousePointer");
 }
 
@@ -464,7 +465,10 @@ std::string TransImg::Version() { return support::VersionText(kVersion); }
 void TransImg::Cls() { pctImage->Cls(); }
 
 std::int32_t TransImg::Point(std::int32_t x, std::int32_t y) {
-    return pctImage->Point(static_cast<float>(x), static_cast<float>(y));
+    // A surface that cannot be read fails the call, which leaves the result 0.
+    const core::Result<std::int32_t> colour =
+        pctImage->ReadPoint(static_cast<float>(x), static_cast<float>(y));
+    return colour ? *colour : 0;
 }
 
 void TransImg::PiSet(std::int32_t x, std::int32_t y, std::int32_t Color) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -354,6 +355,80 @@ TEST_F(TransImgTest, ClsPointAndPiSetDrawOnTheScreenOnly) {
     host_->SetVisible(true);
     EXPECT_EQ(At(10, 10), kRed);
     EXPECT_EQ(At(5, 5), kYellow);
+}
+
+TEST_F(TransImgTest, PointAndPiSetTakeAnyCoordinateAndAHiddenSurfaceReadsAsZero) {
+    Open(kYellowBack);
+    SetPicture(TestPicture());
+    constexpr std::int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+    for (auto [x, y] : {std::pair{kMax, 0}, {0, kMax}, {kMin, 0}, {kMin, kMax}, {kMax, kMax}})
+        EXPECT_EQ(Point(x, y), -1) << x << "," << y;
+
+    // Plotting far out draws nothing, and the relative position still adds up exactly.
+    ASSERT_TRUE(img->Call("Cls"));
+    auto piSet = [this](std::int32_t x, std::int32_t y) {
+        ASSERT_TRUE(img->Call("PiSet", {Variant(x), Variant(y), Variant(std::int32_t{kBlue})}));
+    };
+    piSet(kMax, kMax);
+    piSet(kMin, kMin);
+    EXPECT_EQ(At(0, 0), kBlue);
+    piSet(7, 3);
+    EXPECT_EQ(At(7, 3), kBlue);
+    EXPECT_EQ(Point(7, 3), static_cast<std::int32_t>(kBlue));
+
+    // Nothing can be read from a hidden surface: the call fails quietly, leaving 0. Outside
+    // the surface is still -1.
+    host_->SetVisible(false);
+    EXPECT_EQ(Point(10, 10), 0);
+    EXPECT_EQ(Point(-1, 0), -1);
+    host_->SetVisible(true);
+    user::PumpPending();
+    EXPECT_EQ(Point(10, 10), static_cast<std::int32_t>(kRed));
+}
+
+TEST_F(TransImgTest, ValuesOutsideTheEnumerationsAreRefusedButTheSetterGoesOn) {
+    Open(kYellowBack);
+    Let("BorderStyle", Variant(std::int32_t{1}));
+    Let("MousePointer", Variant(std::int16_t{forms::vbCrosshair}));
+    struct Case {
+        const char* property;
+        Variant value;
+        int kept;
+    };
+    const Case cases[] = {
+        {"BorderStyle", Variant(std::int32_t{5}), 1},
+        {"BorderStyle", Variant(std::int32_t{-1}), 1},
+        {"MousePointer", Variant(std::int16_t{1000}), forms::vbCrosshair},
+        {"MousePointer", Variant(std::int16_t{16}), forms::vbCrosshair},
+        {"MousePointer", Variant(std::int16_t{-1}), forms::vbCrosshair},
+    };
+    for (const Case& c : cases) {
+        forms::FormNode node;
+        (void)host_->SaveInto(node);  // clears Dirty
+        events.clear();
+        // The let itself succeeds: the surface's refusal is one skipped step of the setter.
+        Let(c.property, c.value);
+        EXPECT_EQ(Int(img, c.property), c.kept) << c.property << " " << *c.value.ToString();
+        EXPECT_TRUE(host_->Dirty()) << c.property;
+        if (std::string(c.property) == "BorderStyle") {
+            EXPECT_EQ(events, (std::vector<std::string>{"Resize 32 32"}));
+        }
+    }
+    // The ends of the enumerations are taken.
+    Let("MousePointer", Variant(std::int16_t{forms::vbSizeAll}));
+    EXPECT_EQ(Int(img, "MousePointer"), forms::vbSizeAll);
+    Let("MousePointer", Variant(std::int16_t{forms::vbCustom}));
+    EXPECT_EQ(Int(img, "MousePointer"), forms::vbCustom);
+    Close();
+
+    // Stored out-of-range values are refused the same way, so they are not saved back.
+    Open(kYellowBack + std::string("\n  BorderStyle = 5\n  MousePointer = 1000"));
+    EXPECT_EQ(Int(img, "BorderStyle"), 0);
+    EXPECT_EQ(Int(img, "MousePointer"), 0);
+    auto text = forms::SaveFormText(*host_->GetForm(), FormWith(kYellowBack));
+    ASSERT_TRUE(text) << text.GetError().Description();
+    EXPECT_EQ(text->find("BorderStyle"), std::string::npos) << *text;
+    EXPECT_EQ(text->find("MousePointer"), std::string::npos) << *text;
 }
 
 TEST_F(TransImgTest, DesignTimeMessagesAndRefusedPictures) {

@@ -1,6 +1,7 @@
 #include "forms/DrawingSurface.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Draw.h"
 
@@ -111,10 +112,33 @@ void DrawingSurface::Cls() {
     else Erase(hDC(), {0, 0, width_, height_});
 }
 
+namespace {
+
+// The pixel a coordinate falls in (truncated, as the host does), or nothing when it lies outside
+// [0, size): any float converts, so no coordinate a caller passes can overflow an int.
+std::optional<int> PixelIn(float v, int size) {
+    const float t = std::trunc(v);
+    if (!(t >= 0.0f && t < static_cast<float>(size))) return std::nullopt;
+    return static_cast<int>(t);
+}
+
+}  // namespace
+
 std::int32_t DrawingSurface::Point(float x, float y) {
-    const int px = static_cast<int>(x), py = static_cast<int>(y);
-    if (px < 0 || py < 0 || px >= width_ || py >= height_) return -1;
-    return static_cast<std::int32_t>(win::GetPixel(hDC(), px, py));
+    const core::Result<std::int32_t> colour = ReadPoint(x, y);
+    return colour ? *colour : -1;
+}
+
+core::Result<std::int32_t> DrawingSurface::ReadPoint(float x, float y) {
+    const std::optional<int> px = PixelIn(x, width_), py = PixelIn(y, height_);
+    if (!px || !py) return std::int32_t{-1};
+    // Without the persistent image, a hidden window has nothing to read.
+    const win::HWND window = owner_.window();
+    if (!autoRedraw_ && window && !win::IsWindowVisible(window))
+        return core::Error(core::kErrInvalidProcedureCall);
+    const win::COLORREF c = win::GetPixel(hDC(), *px, *py);
+    if (c == win::CLR_INVALID) return core::Error(core::kErrInvalidProcedureCall);
+    return static_cast<std::int32_t>(c);
 }
 
 void DrawingSurface::PSet(float x, float y, std::optional<std::int32_t> color, bool step) {
@@ -122,16 +146,17 @@ void DrawingSurface::PSet(float x, float y, std::optional<std::int32_t> color, b
         x += currentX_;
         y += currentY_;
     }
+    currentX_ = x;
+    currentY_ = y;
+    const std::optional<int> px = PixelIn(x, width_), py = PixelIn(y, height_);
+    if (!px || !py) return;
     // The colour is an OLE colour: a system colour draws as what it names.
     const win::COLORREF c = ToColorRef(color ? OleColor(static_cast<std::uint32_t>(*color))
                                              : owner_.foreColor());
-    const int px = static_cast<int>(x), py = static_cast<int>(y);
-    win::SetPixel(hDC(), px, py, c);
-    currentX_ = x;
-    currentY_ = y;
+    win::SetPixel(hDC(), *px, *py, c);
     const win::HWND window = owner_.window();
     if (autoRedraw_ && window) {
-        const win::RECT r{px, py, px + 1, py + 1};
+        const win::RECT r{*px, *py, *px + 1, *py + 1};
         win::InvalidateRect(window, &r, win::FALSE);
     }
 }

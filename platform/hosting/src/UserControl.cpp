@@ -179,12 +179,13 @@ void UserControl::UpdateScaleSize(bool raise) {
     if (raise && propertiesReady_) UserControl_Resize();
 }
 
-void UserControl::SetBorderStyle(int style) {
-    style = style == 1 ? 1 : 0;
-    if (style == borderStyle_) return;
+core::Error UserControl::SetBorderStyle(int style) {
+    if (style != 0 && style != 1) return core::HostError(core::kErrInvalidPropertyValue);
+    if (style == borderStyle_) return {};
     borderStyle_ = style;
     surface_->ExStyleChanged();
     UpdateScaleSize(true);
+    return {};
 }
 
 // ---- Surface properties ----------------------------------------------------------------------
@@ -197,7 +198,12 @@ void UserControl::SetBackColor(OleColor color) {
 OleColor UserControl::ForeColor() const { return surface_->ForeColor(); }
 void UserControl::SetForeColor(OleColor color) { surface_->SetForeColor(color); }
 int UserControl::MousePointer() const { return surface_->MousePointer(); }
-void UserControl::SetMousePointer(int pointer) { surface_->SetMousePointer(pointer); }
+core::Error UserControl::SetMousePointer(int pointer) {
+    if ((pointer < forms::vbDefault || pointer > forms::vbSizeAll) && pointer != forms::vbCustom)
+        return core::HostError(core::kErrInvalidPropertyValue);
+    surface_->SetMousePointer(pointer);
+    return {};
+}
 const ole::PicturePtr& UserControl::MouseIcon() const { return surface_->MouseIcon(); }
 void UserControl::SetMouseIcon(ole::PicturePtr icon) { surface_->SetMouseIcon(std::move(icon)); }
 const forms::Font& UserControl::GetFont() const { return surface_->GetFont(); }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/Error.h"
 #include "forms/Colors.h"
 #include "user/User.h"
 
@@ -53,6 +54,8 @@ public:
     void Cls();
     // The colour at a pixel, -1 outside the surface (or where the window is covered).
     std::int32_t Point(float x, float y);
+    // The same, failing where the surface cannot be read (its window hidden or covered).
+    core::Result<std::int32_t> ReadPoint(float x, float y);
     // Sets a pixel (in the fore colour without one), at (x, y) or, with `step`, that far from
     // the current position; the current position moves there.
     void PSet(float x, float y, std::optional<std::int32_t> color = {}, bool step = false);

@@ -37,6 +37,7 @@ public:
     void SetCurrentY(float y) { drawing_.SetCurrentY(y); }
     void Cls() { drawing_.Cls(); }
     std::int32_t Point(float x, float y) { return drawing_.Point(x, y); }
+    core::Result<std::int32_t> ReadPoint(float x, float y) { return drawing_.ReadPoint(x, y); }
     void PSet(float x, float y, std::optional<std::int32_t> color = {}, bool step = false) {
         drawing_.PSet(x, y, color, step);
     }

@@ -118,11 +118,12 @@ public:
     OleColor ForeColor() const;
     void SetForeColor(OleColor color);
     int BorderStyle() const { return borderStyle_; }  // 0 none, 1 fixed single
-    void SetBorderStyle(int style);
+    // Values outside their enumerations are refused (380) and change nothing.
+    core::Error SetBorderStyle(int style);
     OleColor MaskColor() const { return maskColor_; }
     void SetMaskColor(OleColor color) { maskColor_ = color; }
     int MousePointer() const;
-    void SetMousePointer(int pointer);
+    core::Error SetMousePointer(int pointer);
     const ole::PicturePtr& MouseIcon() const;
     void SetMouseIcon(ole::PicturePtr icon);
     const forms::Font& GetFont() const;
