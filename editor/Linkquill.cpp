@@ -22,11 +22,7 @@ Linkquill::Linkquill()
     : main_(std::make_unique<frmLinkquill>(*this)),
       options_(std::make_unique<frmOptions>(*this)),
       about_(std::make_unique<frmAbout>()) {
-    // Both windows carry the program's icon.
-    if (auto icon = ole::Picture::Load(kLinkquillIcon)) {
-        main_->SetIcon(*icon);
-        options_->SetIcon(*icon);
-    }
+    if (auto icon = ole::Picture::Load(kLinkquillIcon)) icon_ = *icon;
 }
 
 Linkquill::~Linkquill() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "WebLink.h"
+#include "ole/Picture.h"
 
 namespace linkquill {
 
@@ -24,6 +25,8 @@ public:
     frmLinkquill& Main() { return *main_; }
     frmOptions& Options() { return *options_; }
     frmAbout& About() { return *about_; }
+    // The program's icon, which both windows take each time they load.
+    const ole::PicturePtr& Icon() const { return icon_; }
 
     // Shows the main window, loading it first, which loads the others.
     void Start();
@@ -42,6 +45,7 @@ private:
     std::unique_ptr<frmLinkquill> main_;
     std::unique_ptr<frmOptions> options_;
     std::unique_ptr<frmAbout> about_;
+    ole::PicturePtr icon_;
 };
 
 // The configuration file and the two fixed folders.

@@ -42,6 +42,7 @@ frmLinkquill::frmLinkquill(Linkquill& app) : Form("frmLinkquill"), app_(app) {
 }
 
 void frmLinkquill::Form_Load() {
+    SetIcon(app_.Icon());
     app_.About().Load();
     app_.Options().Load();
     configread();

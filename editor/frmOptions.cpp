@@ -13,6 +13,10 @@ frmOptions::frmOptions(Linkquill& app) : Form("frmOptions"), app_(app) {
     cmdaboutok->Click = [this] { cmdaboutok_Click(); };
 }
 
+// An unload puts the window back as its form file describes it, and the icon is not in the
+// file: it is set again at every load, or the window shown after its close box has none.
+void frmOptions::Form_Load() { SetIcon(app_.Icon()); }
+
 void frmOptions::ChooseFixedFolder(forms::OptionButton* chosen, const char* folder) {
     optfavourite->SetValue(chosen == optfavourite);
     optdesk->SetValue(chosen == optdesk);

@@ -27,6 +27,8 @@ public:
     void optuser_Click();
     void cmdaboutok_Click();
 
+    void Form_Load() override;
+
 private:
     // Favourites and Desktop: select one, lock the path box and start both dialogs there.
     void ChooseFixedFolder(forms::OptionButton* chosen, const char* folder);

@@ -113,6 +113,10 @@ TEST_F(OptionsTest, TheCloseBoxSavesNothingAndTheNextShowStartsAfresh) {
     ExpectSelected(false, false, false);
     EXPECT_EQ(Options().txtUserpath->Text(), "");
     EXPECT_FALSE(Options().txtUserpath->Enabled());
+    // Starting afresh keeps the program's icon, on the window itself too.
+    EXPECT_TRUE(Options().Icon() && Options().Icon()->Type() == ole::PICTYPE_ICON);
+    for (win::WPARAM size : {win::ICON_BIG, win::ICON_SMALL})
+        EXPECT_NE(win::SendMessageA(Options().hWnd(), win::WM_GETICON, size, 0), 0) << size;
 }
 
 TEST_F(OptionsTest, AConfigurationThatCannotBeWrittenIsReported) {
