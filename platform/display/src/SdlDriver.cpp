@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "SdlKeys.h"
+#include "WindowFunctions.h"
 #include "display/Display.h"
 #include "gdi/GdiPlatform.h"
 #include "user/WindowSystem.h"
@@ -145,6 +146,7 @@ bool SdlDriver::CreateNativeWindow(const user::NativeWindowDesc& desc) {
     n.window = SDL_CreateWindow(desc.title.c_str(), shown.left, shown.top, Width(shown),
                                 Height(shown), flags);
     if (!n.window) return false;
+    SetWindowFunctions(n.window, desc);
     byId_[SDL_GetWindowID(n.window)] = desc.hwnd;
     natives_[desc.hwnd] = n;
     return true;

@@ -20,6 +20,8 @@ NativeWindowDesc DescribeNative(const Window& w) {
     d.clientRect = ClientRectScreen(w);
     d.title = w.text;
     d.resizable = (w.style & win::WS_THICKFRAME) != 0;
+    d.minimizeBox = (w.style & win::WS_MINIMIZEBOX) != 0;
+    d.maximizeBox = (w.style & win::WS_MAXIMIZEBOX) != 0;
     d.skipTaskbar = (w.exStyle & win::WS_EX_TOOLWINDOW) || d.kind != NativeKind::Normal ||
                     (w.owner && !(w.exStyle & win::WS_EX_APPWINDOW));
     d.topmost = (w.exStyle & win::WS_EX_TOPMOST) != 0;

@@ -29,6 +29,8 @@ struct NativeWindowDesc {
     std::string title;         // UTF-8
     bool caption = false;      // has a title bar of its own
     bool resizable = false;    // a sizing frame
+    bool minimizeBox = false;  // title-bar buttons
+    bool maximizeBox = false;
     bool skipTaskbar = false;  // tool windows and owned popups
     bool topmost = false;
 };
