@@ -11,8 +11,12 @@
 #include "ControlLibrary.h"
 #include "ControlFormTest.h"
 #include "hosting/AsyncRead.h"
+#include "hosting/UserControl.h"
 #include "hosting/ControlHost.h"
 #include "forms/Form.h"
+#include "forms/Frame.h"
+#include "forms/Label.h"
+#include "ole/ClassBuilder.h"
 #include "ole/PropertyBag.h"
 #include "ole/TypeInfo.h"
 #include "ole/Unknown.h"
@@ -48,6 +52,52 @@ constexpr const char* kFormText = R"(Form frmHost {
 constexpr win::COLORREF kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000, kWhite = 0xFFFFFF;
 
 using UserControlTest = testsupport::ControlFormTest;
+
+// A bare user control whose constituents a test gives it.
+class Bare : public forms::UserControl {
+public:
+    static const ole::ClassDef& Class() {
+        static const ole::ClassDef def = ole::ClassBuilder<Bare>("Bare").Control().Build();
+        return def;
+    }
+    Bare() : UserControl(Class()) {}
+};
+
+// The form text's own keys set the surface through the same property registry a form's
+// controls use, and its children are built by the form's builder, with the same checks.
+TEST(UserControlConstituents, TheTextSetsTheSurfaceAndBuildsItsControls) {
+    core::RefPtr<Bare> bare(new Bare);
+    const core::Error e = bare->LoadConstituents(R"(UserControl Bare {
+        BorderStyle = 1
+        MaskColor = 0x00FF00
+        Width = 600
+        Height = 450
+        AutoRedraw = true
+        Spin = 3
+        Label lblA { Caption = "A" }
+        Frame fraB { Label lblC { Caption = "C" } }
+        Label lblA { Caption = "again" }
+    })");
+    EXPECT_EQ(e.Number(), forms::kErrBadFileFormat);
+    EXPECT_NE(e.Description().find("Spin"), std::string::npos) << e.Description();
+    EXPECT_EQ(bare->BorderStyle(), 1);
+    EXPECT_EQ(bare->MaskColor(), core::OleColor(0x00FF00u));
+    EXPECT_EQ(bare->Width(), 600);
+    EXPECT_EQ(bare->Height(), 450);
+    EXPECT_EQ(bare->ScaleWidth(), 40 - 4);  // inside the two-pixel border
+    EXPECT_TRUE(bare->AutoRedraw());
+    auto* c = bare->Get<forms::Label>("lblC");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Container(), bare->Get<forms::Frame>("fraB"));
+    EXPECT_EQ(bare->Get<forms::Label>("lblA")->Caption(), "A");  // the second one is refused
+
+    // Values the surface refuses leave it as it was, and no error is made of them.
+    core::RefPtr<Bare> plain(new Bare);
+    EXPECT_TRUE(plain->LoadConstituents("UserControl Bare { BorderStyle = 7 }").Ok());
+    EXPECT_EQ(plain->BorderStyle(), 0);
+    plain->Close();
+    bare->Close();
+}
 
 // A number in a form file is read as Integer or Long by its size (hex as a colour); the control
 // gets it in the type it declares for the property, and what it does not declare stays as read.

@@ -249,6 +249,36 @@ AmbientProperties UserControl::Ambient() const {
 
 // ---- Constituents ----------------------------------------------------------------------------
 
+// The properties a user control's form text may give its surface, by name, as a form's
+// controls take theirs.
+class UserControl::SurfaceProperties final : public PropertyObject {
+public:
+    explicit SurfaceProperties(UserControl& owner) : owner_(&owner) {
+        using S = SurfaceProperties;
+        Prop<S>("BackColor", [](S& s) { return s.owner_->BackColor(); },
+                [](S& s, OleColor c) { s.owner_->SetBackColor(c); });
+        Prop<S>("ForeColor", [](S& s) { return s.owner_->ForeColor(); },
+                [](S& s, OleColor c) { s.owner_->SetForeColor(c); });
+        Prop<S>("MaskColor", [](S& s) { return s.owner_->MaskColor(); },
+                [](S& s, OleColor c) { s.owner_->SetMaskColor(c); });
+        // Out-of-range values leave the surface as it was, as they always have here.
+        Prop<S>("BorderStyle", [](S& s) { return s.owner_->BorderStyle(); },
+                [](S& s, int v) { (void)s.owner_->SetBorderStyle(v); });
+        Prop<S>("MousePointer", [](S& s) { return s.owner_->MousePointer(); },
+                [](S& s, int v) { (void)s.owner_->SetMousePointer(v); });
+        Prop<S>("AutoRedraw", [](S& s) { return s.owner_->AutoRedraw(); },
+                [](S& s, bool on) { s.owner_->SetAutoRedraw(on); });
+        Prop<S>("Width", [](S& s) { return s.owner_->widthTwips_; },
+                [](S& s, int w) { s.owner_->SetExtent(w, s.owner_->heightTwips_); });
+        Prop<S>("Height", [](S& s) { return s.owner_->heightTwips_; },
+                [](S& s, int h) { s.owner_->SetExtent(s.owner_->widthTwips_, h); });
+    }
+
+private:
+    UserControl* owner_;
+};
+
+
 core::Error UserControl::LoadConstituents(std::string_view formText) {
     auto parsed = ParseFormFile(formText);
     if (!parsed) return parsed.GetError();
@@ -258,37 +288,24 @@ core::Error UserControl::LoadConstituents(std::string_view formText) {
         if (!first) first = core::Error(kErrBadFileFormat, what);
     };
     if (!EqualsNoCase(root.kind, "UserControl")) note("the text describes a " + root.kind);
-    for (const auto& [key, value] : root.properties) {
-        std::int64_t i = 0;
-        bool b = false;
-        if (EqualsNoCase(key, "BackColor") && value.ToInt(&i)) SetBackColor(static_cast<OleColor>(i));
-        else if (EqualsNoCase(key, "ForeColor") && value.ToInt(&i)) SetForeColor(static_cast<OleColor>(i));
-        else if (EqualsNoCase(key, "MaskColor") && value.ToInt(&i)) SetMaskColor(static_cast<OleColor>(i));
-        else if (EqualsNoCase(key, "BorderStyle") && value.ToInt(&i)) SetBorderStyle(static_cast<int>(i));
-        else if (EqualsNoCase(key, "MousePointer") && value.ToInt(&i)) SetMousePointer(static_cast<int>(i));
-        else if (EqualsNoCase(key, "AutoRedraw") && value.ToBool(&b)) SetAutoRedraw(b);
-        else if (EqualsNoCase(key, "Width") && value.ToInt(&i)) SetExtent(static_cast<int>(i), heightTwips_);
-        else if (EqualsNoCase(key, "Height") && value.ToInt(&i)) SetExtent(widthTwips_, static_cast<int>(i));
-        else note(root.name + "." + key + ": no such property of a user control");
-    }
+    SurfaceProperties surface(*this);
+    ApplyNodeProperties(surface, root, note);
     for (const FormNode& child : root.children)
         if (EqualsNoCase(child.kind, "Menu")) note("menu " + child.name + " in a user control");
+    std::vector<OleControlHost*> hosted;
     BuildControlTree(root, nullptr,
                      {[this](std::string_view name) { return FindConstituent(name); },
-                      [this](std::unique_ptr<Control> made, Control* container) {
+                      [this, &hosted](std::unique_ptr<Control> made, Control* container) {
                           Control* c = made.get();
+                          if (auto* host = dynamic_cast<OleControlHost*>(c)) {
+                              host->SetAmbientSource(this);
+                              hosted.push_back(host);
+                          }
                           constituents_.push_back(std::move(made));
                           surface_->AdoptInto(*c, container);
                           return c;
                       },
                       note});
-    std::vector<OleControlHost*> hosted;
-    for (const auto& c : constituents_) {
-        if (auto* host = dynamic_cast<OleControlHost*>(c.get())) {
-            host->SetAmbientSource(this);
-            hosted.push_back(host);
-        }
-    }
     // Constituents by ProgID exist, with their properties, before the control's own events.
     for (OleControlHost* host : hosted)
         if (core::Error e = host->EnsureObject()) note(host->Name() + ": " + e.Description());

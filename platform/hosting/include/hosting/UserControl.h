@@ -211,6 +211,8 @@ protected:
 private:
     // Its window and the container of its constituents.
     class Surface;
+    // The surface's properties as form text names them.
+    class SurfaceProperties;
 
     void InitProperties() final;
     void ReadProperties(const ole::PropertyBag& bag) final;
