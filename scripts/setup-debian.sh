@@ -9,6 +9,7 @@ packages=(
   libpng-dev libjpeg-dev libgif-dev libpixman-1-dev
   libsdl2-dev libx11-dev libcurl4-openssl-dev libsqlite3-dev
   xvfb xauth python3 openbox xdotool x11-utils
+  desktop-file-utils xdg-utils shared-mime-info
 )
 
 missing=()
