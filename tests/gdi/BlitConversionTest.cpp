@@ -1,5 +1,7 @@
 // Colour conversions of blits between formats, pixel by pixel: the rules paints rely on.
+#include <cstring>
 #include <functional>
+#include <iterator>
 
 #include "Blitter.h"
 #include "GdiTestSupport.h"
@@ -256,8 +258,8 @@ TEST_F(ConversionTest, RasterOperationsCombineTheWholeThirtyTwoBitValue) {
         for (const Case& c : cases) {
             *d = 0x80112233u;
             c.draw();
-            EXPECT_EQ(*d, c.expected) << c.what << (fast ? "" : " (general)") << std::hex << " "
-                                      << *d;
+            EXPECT_EQ(*d, c.expected)
+                << c.what << (fast ? "" : " (general)") << std::hex << " " << *d;
         }
     }
     gdi::detail::SetFastPathsEnabled(true);
@@ -284,6 +286,150 @@ TEST_F(ConversionTest, AnImageFilledAndDrawnWithGdiMakesAMaskedIcon) {
     // painted it white.
     EXPECT_EQ(out.Pixels(), (std::vector<COLORREF>{RGB(255, 255, 127), RGB(255, 0, 0), kWhite}));
     DestroyIcon(icon);
+}
+
+// A pen, brush or SetPixel colour on a two-colour DIB: a table colour takes its entry, the
+// background colour its nearest entry, and any other colour the entry the background does not
+// take, as on a monochrome surface the drawing stands out from the background.
+TEST_F(ConversionTest, OneBitDibInkTakesTheEntryTheBackgroundDoesNot) {
+    constexpr COLORREF kBlue = RGB(0, 0, 255);
+    constexpr COLORREF kLightBlue = RGB(173, 216, 230);
+    constexpr COLORREF kRed = RGB(255, 0, 0);
+    struct Case {
+        COLORREF entry0, entry1, background, ink;
+        int expected;         // the ink's entry
+        int backgroundEntry;  // the background colour's entry
+    };
+    const Case cases[] = {
+        {kBlack, kWhite, kWhite, kBlue, 0, 1},
+        {kBlack, kWhite, kWhite, kLightBlue, 0, 1},  // nearer white, but not the background
+        {kBlack, kWhite, kBlack, kBlue, 1, 0},       // nearer black, but black is the background
+        {kBlack, kWhite, kLightBlue, kLightBlue, 1, 1},  // the background: its nearest entry
+        {kBlack, kWhite, kLightBlue, kBlue, 0, 1},
+        {kWhite, kBlack, kWhite, kBlue, 1, 0},  // the table's order counts
+        {kRed, kBlue, kWhite, kBlue, 1, 0},     // a table colour is taken as it is
+        {kRed, kBlue, kBlue, kRed, 0, 1},
+        {kRed, kBlue, kWhite, RGB(0, 255, 0), 1, 0},  // white is as near both: entry 0 first
+        {kWhite, kWhite, kBlack, kWhite, 0, 0},       // both entries match: the first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "table " << c.entry0 << "/" << c.entry1
+                                        << " background " << c.background << " ink " << c.ink);
+        void* bits = nullptr;
+        MemDC dib(MakeDib(8, -4, 1, {c.entry0, c.entry1}, &bits));
+        const auto* rows = static_cast<std::uint8_t*>(bits);  // DWORD rows, one byte used
+        const std::uint8_t all = c.expected ? 0xFF : 0x00;
+        const std::uint8_t none = c.expected ? 0x00 : 0xFF;
+        SetBkColor(dib.dc(), c.background);
+
+        // Each kind of drawing starts from the opposite entry so that it shows.
+        const auto prepare = [&] { std::memset(bits, none, 16); };
+
+        prepare();  // a solid brush
+        const HBRUSH brush = CreateSolidBrush(c.ink);
+        const HGDIOBJ oldBrush = SelectObject(dib.dc(), brush);
+        PatBlt(dib.dc(), 0, 0, 8, 1, PATCOPY);
+        EXPECT_EQ(rows[0], all) << "brush";
+        SelectObject(dib.dc(), oldBrush);
+        DeleteObject(brush);
+
+        prepare();  // a cosmetic pen
+        const HPEN pen = CreatePen(PS_SOLID, 1, c.ink);
+        const HGDIOBJ oldPen = SelectObject(dib.dc(), pen);
+        MoveToEx(dib.dc(), 0, 1, nullptr);
+        LineTo(dib.dc(), 8, 1);
+        EXPECT_EQ(rows[4], all) << "pen";
+        SelectObject(dib.dc(), oldPen);
+        DeleteObject(pen);
+
+        prepare();  // a wide pen
+        const HPEN wide = CreatePen(PS_SOLID, 3, c.ink);
+        SelectObject(dib.dc(), wide);
+        MoveToEx(dib.dc(), -4, 2, nullptr);
+        LineTo(dib.dc(), 12, 2);
+        EXPECT_EQ(rows[8], all) << "wide pen";
+        SelectObject(dib.dc(), oldPen);
+        DeleteObject(wide);
+
+        prepare();
+        SetPixelV(dib.dc(), 3, 3, c.ink);
+        EXPECT_EQ(rows[12] & 0x10, all & 0x10) << "SetPixel";
+
+        prepare();  // a hatch: its lines in the ink, between them the background's entry
+        const HBRUSH hatch = CreateHatchBrush(HS_HORIZONTAL, c.ink);
+        SelectObject(dib.dc(), hatch);
+        SetBkMode(dib.dc(), OPAQUE);
+        PatBlt(dib.dc(), 0, 0, 8, 4, PATCOPY);
+        const std::uint8_t bk = c.backgroundEntry ? 0xFF : 0x00;
+        EXPECT_EQ(rows[12], all) << "hatch line";
+        EXPECT_EQ(rows[0], bk) << "hatch background";
+        SelectObject(dib.dc(), oldBrush);
+        DeleteObject(hatch);
+    }
+}
+
+// Pixels converted into a table of more than two colours take their own entry if the table
+// has their colour, else the nearest entry to the colour cut to five bits a channel and set in
+// the middle of its step: near ties go the way the platform's lookup sends them.
+TEST_F(ConversionTest, ColourToIndexedDibDecidesNearTiesOnFiveBitChannels) {
+    const std::vector<COLORREF> table{kBlack, RGB(90, 0, 0), RGB(0, 100, 0), RGB(0, 0, 100),
+                                      kWhite};
+    struct Case {
+        COLORREF colour;
+        int expected;
+    };
+    const Case cases[] = {
+        {RGB(46, 0, 0), 0},       // 44 from 90, 46 from black; read as 44: black
+        {RGB(44, 0, 0), 0},       //
+        {RGB(48, 0, 0), 1},       // read as 52
+        {RGB(0, 49, 0), 2},       // 51 from black, 49 from 100; read as 52: the green
+        {RGB(0, 47, 0), 0},       // read as 44
+        {RGB(0, 0, 100), 3},      // an exact match, whatever its cell reads as
+        {RGB(90, 0, 0), 1},       //
+        {RGB(250, 251, 252), 4},  //
+        {RGB(3, 3, 3), 0},        //
+    };
+    for (const int bitCount : {8, 4}) {
+        void* bits = nullptr;
+        const int n = static_cast<int>(std::size(cases));
+        MemDC dib(MakeDib(n, -1, bitCount, table, &bits));
+        MemDC src(n, 1);
+        for (int x = 0; x < n; ++x) SetPixelV(src.dc(), x, 0, cases[x].colour);
+        for (const bool stretch : {false, true}) {
+            std::memset(bits, 0xEE, 4 * ((n * bitCount + 31) / 32));
+            if (stretch) {
+                StretchBlt(dib.dc(), n - 1, 0, -n, 1, src.dc(), 0, 0, n, 1, SRCCOPY);
+            } else {
+                BitBlt(dib.dc(), 0, 0, n, 1, src.dc(), 0, 0, SRCCOPY);
+            }
+            const auto* p = static_cast<std::uint8_t*>(bits);
+            for (int x = 0; x < n; ++x) {
+                const int at = stretch ? n - 1 - x : x;
+                const int index = bitCount == 8 ? p[at] : (p[at / 2] >> ((at & 1) ? 0 : 4)) & 0xF;
+                EXPECT_EQ(index, cases[x].expected)
+                    << bitCount << "-bit, colour " << std::hex << cases[x].colour
+                    << (stretch ? ", mirrored" : "");
+            }
+        }
+    }
+}
+
+// SetDIBits of 32-bit rows into an 8-bit section goes by the same rule as a blit.
+TEST_F(ConversionTest, SetDibitsIntoEightBitsDecidesNearTiesAsBlitsDo) {
+    void* bits = nullptr;
+    MemDC dib(MakeDib(2, -1, 8, {kBlack, RGB(90, 0, 0), RGB(0, 100, 0)}, &bits));
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 2;
+    info.bmiHeader.biHeight = 1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const std::uint32_t row[2] = {0x00003100u, 0x002E0000u};  // (0, 49, 0) and (46, 0, 0)
+    ASSERT_EQ(SetDIBits(dib.dc(), dib.bitmap(), 0, 1, row, &info, DIB_RGB_COLORS), 1);
+    const auto* p = static_cast<std::uint8_t*>(bits);
+    EXPECT_EQ(p[0], 2);
+    EXPECT_EQ(p[1], 0);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ class SourceConverter {
                  std::memcmp(src.table, dst.table, 3 * sizeof(std::uint32_t)) == 0);
         if (!copy_ && IsIndexed(dst.format)) {
             cache_ = &Buffers().nearest;
-            cache_->Reset(dst.table, dst.tableSize);
+            cache_->Reset(dst.table, dst.tableSize, dst.format != PixelFormat::Index1);
         }
     }
 

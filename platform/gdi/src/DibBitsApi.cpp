@@ -221,7 +221,8 @@ int GetDIBits(HDC hdc, HBITMAP bmp, UINT startScan, UINT scanLines, void* bits, 
     if (startScan >= static_cast<UINT>(l.height)) return 0;
     const int lines = static_cast<int>(std::min<UINT>(scanLines, l.height - startScan));
     gdi::detail::NearestCache cache;
-    if (gdi::detail::IsIndexed(l.format)) cache.Reset(l.table, l.colors);
+    if (gdi::detail::IsIndexed(l.format))
+        cache.Reset(l.table, l.colors, l.format != PixelFormat::Index1);
     std::vector<std::uint32_t> row(static_cast<std::size_t>(l.width));
     for (int k = 0; k < lines; ++k) {
         const int r = static_cast<int>(startScan) + k;  // DIB row: from the bottom when bottom-up
@@ -248,7 +249,8 @@ int SetDIBits(HDC hdc, HBITMAP bmp, UINT startScan, UINT scanLines, const void* 
     if (startScan >= static_cast<UINT>(l.height)) return 0;
     const int lines = static_cast<int>(std::min<UINT>(scanLines, l.height - startScan));
     gdi::detail::NearestCache cache;
-    if (gdi::detail::IsIndexed(s.format)) cache.Reset(s.table, s.tableSize);
+    if (gdi::detail::IsIndexed(s.format))
+        cache.Reset(s.table, s.tableSize, s.format != PixelFormat::Index1);
     const int n = std::min(l.width, s.width);
     std::vector<std::uint32_t> row(static_cast<std::size_t>(n));
     for (int k = 0; k < lines; ++k) {

@@ -43,8 +43,8 @@ bool MakePattern(const DeviceContext& dc, const Brush& brush, const Surface& dst
             static auto* skipStorage = new std::vector<std::uint8_t>(64);
             std::vector<std::uint32_t>& values = PatternStorage();
             values.resize(64);
-            const std::uint32_t ink = RgbToNearestNative(dst, dc.ResolveColor(brush.color));
-            const std::uint32_t bk = RgbToNearestNative(dst, dc.ResolveColor(dc.st.bkColor));
+            const std::uint32_t ink = InkNative(dc, dst, dc.ResolveColor(brush.color));
+            const std::uint32_t bk = InkNative(dc, dst, dc.ResolveColor(dc.st.bkColor));
             const bool transparent = dc.st.bkMode == win::TRANSPARENT;
             for (int y = 0; y < 8; ++y) {
                 for (int x = 0; x < 8; ++x) {
@@ -65,9 +65,8 @@ bool MakePattern(const DeviceContext& dc, const Brush& brush, const Surface& dst
             values.resize(n);
             if (brush.patternMono) {
                 // Monochrome patterns draw in the DC's text (0) and background (1) colours.
-                const std::uint32_t zero =
-                    RgbToNearestNative(dst, dc.ResolveColor(dc.st.textColor));
-                const std::uint32_t one = RgbToNearestNative(dst, dc.ResolveColor(dc.st.bkColor));
+                const std::uint32_t zero = InkNative(dc, dst, dc.ResolveColor(dc.st.textColor));
+                const std::uint32_t one = InkNative(dc, dst, dc.ResolveColor(dc.st.bkColor));
                 const bool mono = dst.format == PixelFormat::Mono;
                 for (std::size_t i = 0; i < n; ++i) {
                     values[i] = mono ? (brush.pattern[i] ? 0xFFFFFFFFu : 0u)
@@ -89,15 +88,20 @@ bool MakePattern(const DeviceContext& dc, const Brush& brush, const Surface& dst
         default: {
             const win::COLORREF c =
                 brush.sysColor >= 0 ? State().sysColors[brush.sysColor] : brush.color;
-            out->solid = RgbToNearestNative(dst, dc.ResolveColor(c));
+            out->solid = InkNative(dc, dst, dc.ResolveColor(c));
             return true;
         }
     }
 }
 
-Pattern SolidPattern(const Surface& dst, std::uint32_t rgb) {
+std::uint32_t InkNative(const DeviceContext& dc, const Surface& dst, std::uint32_t rgb) {
+    if (dst.format != PixelFormat::Index1) return RgbToNearestNative(dst, rgb);
+    return RgbToInkNative(dst, rgb, dc.ResolveColor(dc.st.bkColor));
+}
+
+Pattern SolidPattern(const DeviceContext& dc, const Surface& dst, std::uint32_t rgb) {
     Pattern p;
-    p.solid = RgbToNearestNative(dst, rgb);
+    p.solid = InkNative(dc, dst, rgb);
     return p;
 }
 

@@ -11,8 +11,10 @@ namespace gdi::detail {
 // read), aligned to the DC's origin. False for a null brush: there is nothing to draw. The
 // pattern's values stay valid until the next call.
 bool MakePattern(const DeviceContext& dc, const Brush& brush, const Surface& dst, Pattern* out);
+// The native value of a pen, brush or text colour on `dst` (see RgbToInkNative).
+std::uint32_t InkNative(const DeviceContext& dc, const Surface& dst, std::uint32_t rgb);
 // A solid pattern of one colour, as pens draw.
-Pattern SolidPattern(const Surface& dst, std::uint32_t rgb);
+Pattern SolidPattern(const DeviceContext& dc, const Surface& dst, std::uint32_t rgb);
 
 // A blit on the DC's surface with its clip and its text and background colours for
 // monochrome sources; the caller sets the rectangle, source, rop and pattern. The DC must

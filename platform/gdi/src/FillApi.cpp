@@ -197,7 +197,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
                          r.bottom + w / 2};
         inner = {outer.left + w, outer.top + w, outer.right - w, outer.bottom - w};
         const Pattern ink =
-            gdi::detail::SolidPattern(target->Shape(), dc->ResolveColor(pen->color));
+            gdi::detail::SolidPattern(*dc, target->Shape(), dc->ResolveColor(pen->color));
         if (inner.left >= inner.right || inner.top >= inner.bottom) {
             gdi::detail::FillDeviceRect(*dc, outer, rop, ink);
         } else {

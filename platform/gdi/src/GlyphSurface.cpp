@@ -27,7 +27,7 @@ bool DrawCoverage(win::HDC hdc, int x, int y, const std::uint8_t* coverage, int 
     if (!s || (!coverage && width > 0 && height > 0)) return false;
     if (width <= 0 || height <= 0) return true;
     const std::uint32_t rgb = dc->ResolveColor(color);
-    const std::uint32_t ink = RgbToNearestNative(*s, rgb);
+    const std::uint32_t ink = InkNative(*dc, *s, rgb);
     const int dx = x + dc->OffsetX(), dy = y + dc->OffsetY();
     const win::RECT whole{0, 0, s->width, s->height};
     const win::RECT target{dx, dy, dx + width, dy + height};
@@ -81,7 +81,7 @@ bool FillSolid(win::HDC hdc, const win::RECT& rect, win::COLORREF color) {
     DeviceContext* dc = nullptr;
     const Surface* s = DCSurface(hdc, &dc);
     if (!s) return false;
-    const Pattern p = SolidPattern(*s, dc->ResolveColor(color));
+    const Pattern p = SolidPattern(*dc, *s, dc->ResolveColor(color));
     FillDeviceRect(*dc,
                    {rect.left + dc->OffsetX(), rect.top + dc->OffsetY(), rect.right + dc->OffsetX(),
                     rect.bottom + dc->OffsetY()},

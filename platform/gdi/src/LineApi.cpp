@@ -91,7 +91,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     const int px = x + dc->OffsetX(), py = y + dc->OffsetY();
     if (!dc->Visible(px, py)) return CLR_INVALID;
     const gdi::detail::Surface& s = dc->target->Pixels();
-    std::uint32_t v = gdi::detail::RgbToNearestNative(s, dc->ResolveColor(color));
+    std::uint32_t v = gdi::detail::InkNative(*dc, s, dc->ResolveColor(color));
     gdi::detail::StoreRow(s, px, py, 1, &v);
     gdi::detail::NativeToRgb(s, &v, 1, 0, 0xFFFFFF);
     return gdi::detail::RgbToColorRef(v & 0xFFFFFFu);

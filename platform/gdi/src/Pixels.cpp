@@ -109,9 +109,18 @@ int NearestIndex(const std::uint32_t* table, int count, std::uint32_t rgb) {
     return best;
 }
 
-void NearestCache::Reset(const std::uint32_t* table, int count) {
+int ConvertedIndex(const std::uint32_t* table, int count, std::uint32_t rgb) {
+    rgb &= 0xFFFFFFu;
+    for (int i = 0; i < count; ++i) {
+        if ((table[i] & 0xFFFFFFu) == rgb) return i;
+    }
+    return NearestIndex(table, count, (rgb & 0xF8F8F8u) | 0x040404u);
+}
+
+void NearestCache::Reset(const std::uint32_t* table, int count, bool converting) {
     table_ = table;
     count_ = count;
+    converting_ = converting;
     std::memset(keys_, 0xFF, sizeof keys_);
 }
 
@@ -249,6 +258,17 @@ std::uint32_t RgbToNearestNative(const Surface& s, std::uint32_t rgb) {
             return rgb;
     }
     return 0;
+}
+
+std::uint32_t RgbToInkNative(const Surface& s, std::uint32_t rgb, std::uint32_t bkRgb) {
+    if (s.format != PixelFormat::Index1) return RgbToNearestNative(s, rgb);
+    rgb &= 0xFFFFFFu;
+    bkRgb &= 0xFFFFFFu;
+    for (std::uint32_t k = 0; k < 2; ++k) {
+        if ((s.table[k] & 0xFFFFFFu) == rgb) return k;
+    }
+    const std::uint32_t bk = static_cast<std::uint32_t>(NearestIndex(s.table, 2, bkRgb));
+    return rgb == bkRgb ? bk : bk ^ 1u;
 }
 
 std::uint32_t PixelRgb(const Surface& s, int x, int y) {

@@ -67,16 +67,25 @@ bool NearerWhite(std::uint32_t rgb);
 // The first table entry nearest to `rgb`.
 int NearestIndex(const std::uint32_t* table, int count, std::uint32_t rgb);
 
-// Memoises NearestIndex for one table during one operation.
+// The table entry a pixel converted from another format takes when the table has more than
+// two colours: its own colour if the table has it (the first such entry), else the entry
+// nearest to the colour with each channel cut to five bits and set in the middle of its step,
+// as the platform's conversion lookup does (colours near a tie go where the platform's go).
+int ConvertedIndex(const std::uint32_t* table, int count, std::uint32_t rgb);
+
+// Memoises NearestIndex, or ConvertedIndex when `converting`, for one table during one
+// operation.
 class NearestCache {
   public:
-    void Reset(const std::uint32_t* table, int count);
+    void Reset(const std::uint32_t* table, int count, bool converting = false);
     std::uint32_t Get(std::uint32_t rgb) {
         const std::uint32_t key = rgb & 0xFFFFFFu;
         const std::uint32_t slot = (key * 2654435761u) >> 24;
         if (keys_[slot] != key) {
             keys_[slot] = key;
-            values_[slot] = static_cast<std::uint8_t>(NearestIndex(table_, count_, key));
+            values_[slot] =
+                static_cast<std::uint8_t>(converting_ ? ConvertedIndex(table_, count_, key)
+                                                      : NearestIndex(table_, count_, key));
         }
         return values_[slot];
     }
@@ -84,6 +93,7 @@ class NearestCache {
   private:
     const std::uint32_t* table_ = nullptr;
     int count_ = 0;
+    bool converting_ = false;
     std::uint32_t keys_[256];
     std::uint8_t values_[256];
 };
@@ -95,8 +105,13 @@ void StoreRow(const Surface& s, int x, int y, int n, const std::uint32_t* in);
 // Native values to 0x00RRGGBB in place. Monochrome 0 becomes `monoZero`, 1 `monoOne`.
 void NativeToRgb(const Surface& s, std::uint32_t* values, int n, std::uint32_t monoZero,
                  std::uint32_t monoOne);
-// The native value nearest to a colour, as brushes, pens and SetPixel choose it.
+// The native value nearest to a colour.
 std::uint32_t RgbToNearestNative(const Surface& s, std::uint32_t rgb);
+// The native value a pen, brush, text or SetPixel colour takes on `s` when the DC's background
+// colour is `bkRgb`. As RgbToNearestNative, except on two-colour DIBs: a colour equal to a
+// table entry takes it (the first if both), the background colour takes its nearest entry, and
+// any other colour the other entry, so that drawing always stands out from the background.
+std::uint32_t RgbToInkNative(const Surface& s, std::uint32_t rgb, std::uint32_t bkRgb);
 
 // Colour of one pixel (monochrome as black and white); the caller checks the bounds.
 std::uint32_t PixelRgb(const Surface& s, int x, int y);

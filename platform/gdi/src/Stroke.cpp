@@ -78,10 +78,10 @@ void VisibleSteps(int start, int step, long long n, int limit, long long* first,
 void CosmeticFigure(const DeviceContext& dc, const Pen& pen, const win::POINT* pts, int count) {
     const Surface& s = dc.target->Pixels();
     const std::uint8_t rop = Rop2ToRop3(dc.st.rop2);
-    const std::uint32_t ink = SolidPattern(s, dc.ResolveColor(pen.color)).solid;
+    const std::uint32_t ink = SolidPattern(dc, s, dc.ResolveColor(pen.color)).solid;
     const DashPattern dashes = DashesOf(pen.style);
     const bool gaps = dc.st.bkMode == win::OPAQUE;
-    const std::uint32_t gapInk = SolidPattern(s, dc.ResolveColor(dc.st.bkColor)).solid;
+    const std::uint32_t gapInk = SolidPattern(dc, s, dc.ResolveColor(dc.st.bkColor)).solid;
     int period = 0;
     for (int k = 0; k < dashes.count; ++k) period += dashes.runs[k];
     // Whether each position of the pattern is drawn in the pen's colour.
@@ -160,7 +160,7 @@ void WideFigure(const DeviceContext& dc, const Pen& pen, const win::POINT* pts, 
     if (x0 >= x1 || y0 >= y1) return;
 
     const std::uint8_t rop = Rop2ToRop3(dc.st.rop2);
-    const Pattern ink = SolidPattern(s, dc.ResolveColor(pen.color));
+    const Pattern ink = SolidPattern(dc, s, dc.ResolveColor(pen.color));
     static std::vector<std::uint8_t>* rowMask = new std::vector<std::uint8_t>;
     std::vector<std::uint8_t>& mask = *rowMask;
     mask.assign(static_cast<std::size_t>(x1 - x0), 0);
