@@ -1,10 +1,12 @@
 #include "Linkquill.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <span>
 #include <string>
 
+#include "ControlLibraries.h"
 #include "forms/App.h"
 #include "forms/MsgBox.h"
 #include "frmAbout.h"
@@ -18,8 +20,22 @@ extern const std::span<const std::uint8_t> kLinkquillIcon;
 
 namespace linkquill {
 
+namespace {
+
+// Registers the toolbar's libraries on first start. A library that cannot be loaded leaves the
+// program without its toolbar, which the user is told about.
+bool PrepareToolbar() {
+    const std::string problems = PrepareControlLibraries();
+    if (problems.empty()) return true;
+    std::fprintf(stderr, "linkquill: starting without the toolbar: %s\n", problems.c_str());
+    return false;
+}
+
+}  // namespace
+
 Linkquill::Linkquill()
-    : main_(std::make_unique<frmLinkquill>(*this)),
+    : toolbar_(PrepareToolbar()),
+      main_(std::make_unique<frmLinkquill>(*this, toolbar_)),
       options_(std::make_unique<frmOptions>(*this)),
       about_(std::make_unique<frmAbout>()) {
     if (auto icon = ole::Picture::Load(kLinkquillIcon)) icon_ = *icon;

@@ -27,6 +27,8 @@ public:
     frmAbout& About() { return *about_; }
     // The program's icon, which both windows take each time they load.
     const ole::PicturePtr& Icon() const { return icon_; }
+    // Whether the main window has its toolbar: both control libraries load.
+    bool HasToolbar() const { return toolbar_; }
 
     // Shows the main window, loading it first, which loads the others.
     void Start();
@@ -42,6 +44,8 @@ public:
 private:
     // First, so that the about window can create its link control whenever it loads.
     WebLinkRegistration webLink_;
+    // Before the main window, which makes its buttons only when their libraries load.
+    bool toolbar_;
     std::unique_ptr<frmLinkquill> main_;
     std::unique_ptr<frmOptions> options_;
     std::unique_ptr<frmAbout> about_;

@@ -5,6 +5,7 @@
 #include "Linkquill.h"
 #include "core/Strings.h"
 #include "forms/App.h"
+#include "forms/FormFile.h"
 #include "forms/MsgBox.h"
 #include "forms/TextFile.h"
 #include "frmAbout.h"
@@ -29,9 +30,21 @@ core::Result<std::int16_t> ToInt16(std::int64_t n) {
     return static_cast<std::int16_t>(n);
 }
 
+// The window's form text, without the toolbar's buttons when they cannot be made.
+std::string FormText(bool toolbar) {
+    const std::string text(forms::FindFormText("frmLinkquill").value_or(""));
+    if (toolbar) return text;
+    auto root = forms::ParseFormFile(text);
+    if (!root) return text;  // the form reports its own fault
+    // The buttons are the window's only controls made by ProgID.
+    std::erase_if(root->children, [](const forms::FormNode& node) { return !node.progId.empty(); });
+    return forms::WriteFormFile(*root);
+}
+
 }  // namespace
 
-frmLinkquill::frmLinkquill(Linkquill& app) : Form("frmLinkquill"), app_(app) {
+frmLinkquill::frmLinkquill(Linkquill& app, bool toolbar)
+    : Form(FromText{FormText(toolbar)}), app_(app) {
     mnuedit->Click = [this] { selectedit(); };
     mnusave->Click = [this] { selectsave(); };
     mnuoptions->Click = [this] { selectoptions(); };
@@ -39,6 +52,14 @@ frmLinkquill::frmLinkquill(Linkquill& app) : Form("frmLinkquill"), app_(app) {
     mnuftp->Click = [this] { selecttype(); };
     mnulinkquill->Click = [this] { app_.About().Show(forms::vbModal); };
     mnuexit->Click = [this] { quit(); };
+    // Each button runs what its menu item runs.
+    const std::pair<forms::OleControlHost*, void (frmLinkquill::*)()> buttons[] = {
+        {FlatBttn1, &frmLinkquill::selectedit},    {FlatBttn2, &frmLinkquill::selectsave},
+        {FlatBttn3, &frmLinkquill::selecttype},    {FlatBttn4, &frmLinkquill::selectoptions},
+        {FlatBttn5, &frmLinkquill::quit},
+    };
+    for (const auto& [button, command] : buttons)
+        if (button) button->On("Click", [this, command](auto) { (this->*command)(); });
 }
 
 void frmLinkquill::Form_Load() {

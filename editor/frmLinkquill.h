@@ -10,6 +10,7 @@
 #include "forms/Label.h"
 #include "forms/Menu.h"
 #include "forms/TextBox.h"
+#include "hosting/ControlHost.h"
 
 namespace linkquill {
 
@@ -17,7 +18,8 @@ class Linkquill;
 
 class frmLinkquill : public forms::Form {
 public:
-    explicit frmLinkquill(Linkquill& app);
+    // Without `toolbar` the window is made without its buttons (their libraries do not load).
+    frmLinkquill(Linkquill& app, bool toolbar);
 
     forms::TextBox* txtAddress = Get<forms::TextBox>("txtAddress");
     forms::TextBox* txtName = Get<forms::TextBox>("txtName");
@@ -26,6 +28,12 @@ public:
     forms::Label* Label3 = Get<forms::Label>("Label3");
     forms::CommonDialog* cdlload = Get<forms::CommonDialog>("cdlload");
     forms::CommonDialog* cdlsave = Get<forms::CommonDialog>("cdlsave");
+    // The toolbar's buttons, made by their ProgID; null without the toolbar.
+    forms::OleControlHost* FlatBttn1 = ToolbarButton("FlatBttn1");
+    forms::OleControlHost* FlatBttn2 = ToolbarButton("FlatBttn2");
+    forms::OleControlHost* FlatBttn3 = ToolbarButton("FlatBttn3");
+    forms::OleControlHost* FlatBttn4 = ToolbarButton("FlatBttn4");
+    forms::OleControlHost* FlatBttn5 = ToolbarButton("FlatBttn5");
     forms::Menu* mnuurl = GetMenu("mnuurl");
     forms::Menu* mnuedit = GetMenu("mnuedit");
     forms::Menu* mnusave = GetMenu("mnusave");
@@ -68,6 +76,9 @@ protected:
     void Form_Unload(int& cancel) override;
 
 private:
+    forms::OleControlHost* ToolbarButton(std::string_view name) {
+        return dynamic_cast<forms::OleControlHost*>(FindControl(name));
+    }
     // The steps of fileload that can fail; any failure takes the failure path.
     core::Error LoadShortcut();
 

@@ -2,11 +2,15 @@
 """Draws the five toolbar pictures (open, save, type, options, exit) as 32 x 32, 24-bit BMP
 files in the classic toolbar style: hard pixel edges, black outlines, a few plain colours, on
 the light grey (192, 192, 192) that the buttons show as transparent. Run it again to change them:
-    python3 make_toolbar.py OUTDIR [--preview PREVIEWDIR]
---preview also writes each picture enlarged eight times as PNG, for a look by eye.
+    python3 make_toolbar.py OUTDIR [--preview PREVIEWDIR] [--form FORM.lqf]
+--preview also writes each picture enlarged eight times as PNG, for a look by eye; --form puts
+the pictures into the toolbar buttons of the main window's form file (editor/frmLinkquill.lqf),
+where the program takes them from.
 """
+import base64
 import math
 import os
+import re
 import struct
 import sys
 import zlib
@@ -206,6 +210,10 @@ def draw_exit():
 PICTURES = [("open", draw_open), ("save", draw_save), ("type", draw_type),
             ("options", draw_options), ("exit", draw_exit)]
 
+# The toolbar buttons of the main window, left to right, with their pictures.
+BUTTONS = [("FlatBttn1", "open"), ("FlatBttn2", "save"), ("FlatBttn3", "type"),
+           ("FlatBttn4", "options"), ("FlatBttn5", "exit")]
+
 
 def bmp_bytes(px):
     stride = (SIZE * 3 + 3) & ~3
@@ -233,21 +241,56 @@ def png_bytes(px, scale):
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+def form_blob(data, indent):
+    """A form file's base64 value, in pieces of one line each."""
+    text = base64.b64encode(data).decode()
+    pieces = [text[i:i + 96] for i in range(0, len(text), 96)]
+    return "base64(\n" + "\n".join(indent + '"' + p + '"' for p in pieces) + ")"
+
+
+def embed_in_form(path, bmps):
+    """Replaces the Picture of each toolbar button in the form file with its picture."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    for button, name in BUTTONS:
+        node = re.search(r"\b" + button + r'\s+"[^"]*"\s*\{', text)
+        if not node:
+            raise SystemExit(f"{path}: no button {button}")
+        picture = re.compile(r'(?i)\bpicture\s*=\s*base64\((?:\s*"[^"]*")*\s*\)')
+        found = picture.search(text, node.end())
+        end = text.find("}", node.end())
+        if not found or found.start() > end:
+            raise SystemExit(f"{path}: {button} has no picture = base64(...)")
+        value = "picture = " + form_blob(bmps[name], " " * 12)
+        text = text[:found.start()] + value + text[found.end():]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
 def main(argv):
-    if len(argv) not in (2, 4) or (len(argv) == 4 and argv[2] != "--preview"):
+    args = argv[1:]
+    options = {}
+    while len(args) >= 3 and args[-2] in ("--preview", "--form"):
+        options[args[-2]] = args[-1]
+        args = args[:-2]
+    if len(args) != 1:
         sys.stderr.write(__doc__)
         return 2
-    out = argv[1]
-    preview = argv[3] if len(argv) == 4 else None
+    out = args[0]
+    preview = options.get("--preview")
     os.makedirs(out, exist_ok=True)
+    bmps = {}
     for name, draw in PICTURES:
         px = draw().px
+        bmps[name] = bmp_bytes(px)
         with open(os.path.join(out, name + ".bmp"), "wb") as f:
-            f.write(bmp_bytes(px))
+            f.write(bmps[name])
         if preview:
             os.makedirs(preview, exist_ok=True)
             with open(os.path.join(preview, name + ".png"), "wb") as f:
                 f.write(png_bytes(px, 8))
+    if "--form" in options:
+        embed_in_form(options["--form"], bmps)
     return 0
 
 

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "forms/TextBox.h"
+#include "registry/Registry.h"
 #include "shell/Paths.h"
 #include "user/WindowSystem.h"
 
@@ -23,16 +24,23 @@ void EditorTest::SetUp() {
     SetEnv("LQ_DRIVE_C", (root_ / "c").string());
     SetEnv("HOME", (root_ / "home").string());
     SetEnv("XDG_CONFIG_HOME", (root_ / "home" / ".config").string());
+    // Each test is a user of its own, whose first start registers the control libraries.
+    SetEnv("LQ_REGISTRY", (root_ / "registry.db").string());
+    registry::Reset();
     shell::EnsureDriveC();
 }
 
 void EditorTest::TearDown() {
     Stop();
     ExpectNothingLeft();
-    for (auto& [name, value] : savedEnv_) {
+    // Newest first, so a variable set twice gets its value from before the test.
+    for (auto it = savedEnv_.rbegin(); it != savedEnv_.rend(); ++it) {
+        const auto& [name, value] = *it;
         if (value.empty()) ::unsetenv(name.c_str());
         else ::setenv(name.c_str(), value.c_str(), 1);
     }
+    savedEnv_.clear();
+    registry::Reset();
     fs::remove_all(root_);
     FormsTest::TearDown();
 }

@@ -1,0 +1,132 @@
+#include "ControlLibraries.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+#include "ole/ClassFactory.h"
+#include "ole/ClassRegistry.h"
+#include "ole/HResult.h"
+#include "ole/ServerExports.h"
+
+namespace linkquill {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whether the registry names a library for the class that loads and hands out its factory.
+bool Serves(const char* progId) {
+    const auto clsid = ole::ClsidFromProgId(progId);
+    if (!clsid) return false;
+    void* factory = nullptr;
+    if (ole::GetClassObject(*clsid, ole::ClassFactory::kIid, &factory) != ole::S_OK || !factory)
+        return false;
+    ole::ClassFactoryPtr::Adopt(static_cast<ole::ClassFactory*>(factory));
+    return true;
+}
+
+// The library's own registration, as the registration tool runs it. Empty when it succeeded.
+std::string Register(const fs::path& path) {
+    // The library records the path it is loaded from, so it is loaded by its absolute path.
+    std::error_code ec;
+    const fs::path absolute = fs::canonical(path, ec);
+    if (ec) return "cannot load " + path.string() + ": " + ec.message();
+    void* lib = dlopen(absolute.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* why = dlerror();
+        return "cannot load " + absolute.string() + ": " + (why ? why : "unknown error");
+    }
+    std::string failure;
+    auto registerServer =
+        reinterpret_cast<LqDllRegisterServerFn>(dlsym(lib, ole::kDllRegisterServer));
+    if (!registerServer) {
+        failure = absolute.string() + " is not a control library (no " +
+                  ole::kDllRegisterServer + ")";
+    } else if (const std::int32_t hr = registerServer(); ole::Failed(hr)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+        failure = "cannot register " + absolute.string() + " in the registry (" + code + ")";
+    }
+    dlclose(lib);
+    return failure;
+}
+
+std::string Describe(std::span<const fs::path> folders) {
+    std::string text;
+    for (const fs::path& folder : folders) {
+        if (!text.empty()) text += ", ";
+        text += folder.string();
+    }
+    return text.empty() ? "no folder" : text;
+}
+
+}  // namespace
+
+std::vector<fs::path> ControlLibraryFolders() {
+    std::vector<fs::path> folders;
+    auto addList = [&folders](std::string_view list) {
+        while (!list.empty()) {
+            const std::size_t colon = list.find(':');
+            const std::string_view one = list.substr(0, colon);
+            if (!one.empty()) folders.emplace_back(one);
+            if (colon == std::string_view::npos) break;
+            list.remove_prefix(colon + 1);
+        }
+    };
+    if (const char* listed = std::getenv("LQ_CONTROL_LIBRARIES")) {
+        addList(listed);
+        return folders;
+    }
+    std::error_code ec;
+    if (const fs::path self = fs::read_symlink("/proc/self/exe", ec); !ec) {
+        folders.push_back(self.parent_path());
+#ifdef LQ_INSTALLED_LIBRARY_DIR
+        folders.push_back((self.parent_path() / LQ_INSTALLED_LIBRARY_DIR).lexically_normal());
+#endif
+    }
+#ifdef LQ_BUILD_LIBRARY_DIRS
+    addList(LQ_BUILD_LIBRARY_DIRS);
+#endif
+    return folders;
+}
+
+fs::path FindControlLibrary(std::string_view fileName, std::span<const fs::path> folders) {
+    for (const fs::path& folder : folders) {
+        std::error_code ec;
+        const fs::path candidate = folder / fileName;
+        if (fs::is_regular_file(candidate, ec)) return candidate;
+    }
+    return {};
+}
+
+std::string PrepareControlLibraries(std::span<const ControlLibrary> libraries) {
+    std::string problems;
+    auto note = [&problems](const std::string& what) {
+        if (!problems.empty()) problems += "; ";
+        problems += what;
+    };
+    std::vector<fs::path> folders;
+    for (const ControlLibrary& library : libraries) {
+        if (Serves(library.progId)) continue;
+        if (folders.empty()) folders = ControlLibraryFolders();
+        const fs::path path = FindControlLibrary(library.fileName, folders);
+        if (path.empty()) {
+            note(std::string("cannot find ") + library.fileName + " (looked in " +
+                 Describe(folders) + ")");
+            continue;
+        }
+        if (std::string failed = Register(path); !failed.empty()) {
+            note(failed);
+            continue;
+        }
+        if (!Serves(library.progId))
+            note(std::string(library.progId) + " is not available after registering " +
+                 path.string());
+    }
+    return problems;
+}
+
+}  // namespace linkquill

@@ -1,0 +1,257 @@
+// The toolbar: five flat buttons made by ProgID from the window's form data, registered on first
+// start, each running its menu item's command; and the program without them when a library
+// does not load.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ControlLibraries.h"
+#include "EditorTestSupport.h"
+#include "forms/App.h"
+#include "hosting/ControlHost.h"
+#include "ole/ClassFactory.h"
+#include "ole/ClassRegistry.h"
+#include "registry/Registry.h"
+#include "user/User.h"
+
+namespace editortest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The registry's default value of a key under HKEY_CLASSES_ROOT, or "" when there is none.
+std::string ClassesValue(const std::string& path) {
+    win::HKEY key = 0;
+    if (win::RegOpenKeyExA(win::HKEY_CLASSES_ROOT, path.c_str(), 0, win::KEY_READ, &key) !=
+        win::ERROR_SUCCESS)
+        return {};
+    char value[4096] = {};
+    win::DWORD size = sizeof value;
+    win::DWORD type = 0;
+    const auto status = win::RegQueryValueExA(key, "", nullptr, &type,
+                                              reinterpret_cast<win::BYTE*>(value), &size);
+    win::RegCloseKey(key);
+    return status == win::ERROR_SUCCESS ? std::string(value) : std::string();
+}
+
+// The library file the registry names for a ProgID's class.
+std::string RegisteredLibrary(const std::string& progId) {
+    const std::string clsid = ClassesValue(progId + "\\CLSID");
+    return clsid.empty() ? std::string() : ClassesValue("CLSID\\" + clsid + "\\InprocServer32");
+}
+
+bool AnyVisibleToolTip() {
+    bool visible = false;
+    win::EnumWindows(
+        [](win::HWND hwnd, win::LPARAM found) -> win::BOOL {
+            char name[64] = {};
+            win::GetClassNameA(hwnd, name, sizeof name);
+            if (std::string(name) == "tooltips_class32" && win::IsWindowVisible(hwnd))
+                *reinterpret_cast<bool*>(found) = true;
+            return win::TRUE;
+        },
+        reinterpret_cast<win::LPARAM>(&visible));
+    return visible;
+}
+
+class ToolbarTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        // Until the button's library is part of the build, the picture control stands in for
+        // it under its ProgID, so that the form data, the registration and the commands are
+        // proved all the same.
+        if (linkquill::FindControlLibrary("libhoverpad.so", linkquill::ControlLibraryFolders())
+                .empty()) {
+            standIn_ = ole::RegisterClass(
+                core::MakeGuid("{5B0E7C1A-2F44-4D8B-9C61-0A3E5D7F9B21}"), linkquill::kFlatBttnProgId,
+                ole::MakeClassFactory([]() -> core::RefPtr<ole::Unknown> {
+                    auto made = ole::CreateObject(linkquill::kTransImgProgId);
+                    return made ? core::RefPtr<ole::Unknown>(made->Get()) : nullptr;
+                }));
+        }
+    }
+    void TearDown() override {
+        RevokeStandIn();
+        EditorTest::TearDown();
+    }
+    void RevokeStandIn() {
+        if (standIn_) ole::RevokeClass(standIn_);
+        standIn_ = 0;
+    }
+
+    forms::OleControlHost* Button(int n) {
+        forms::OleControlHost* const buttons[] = {Main().FlatBttn1, Main().FlatBttn2,
+                                                  Main().FlatBttn3, Main().FlatBttn4,
+                                                  Main().FlatBttn5};
+        return buttons[n - 1];
+    }
+    // A click in the middle of a button, as a user gives it: a while after the one before, so
+    // that two are not a double click.
+    void ClickButton(int n) {
+        ASSERT_TRUE(Button(n));
+        screen->AdvanceClock(1000);
+        Click(Button(n));
+        user::PumpPending();
+    }
+
+private:
+    std::uint32_t standIn_ = 0;
+};
+
+TEST_F(ToolbarTest, FiveButtonsStandAlongTheTopAsTheFormDataPlacesThem) {
+    linkquill::Linkquill& app = Start();
+    ASSERT_TRUE(app.HasToolbar());
+    struct Place {
+        int left;
+        int tabIndex;
+    };
+    const Place places[] = {{120, 7}, {960, 5}, {1800, 6}, {2640, 8}, {3480, 9}};
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        forms::OleControlHost* button = Button(n);
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->ProgId(), linkquill::kFlatBttnProgId);
+        ASSERT_TRUE(button->Object()) << button->CreateError().Description();
+        EXPECT_EQ(button->Left(), places[n - 1].left);
+        EXPECT_EQ(button->Top(), 0);
+        EXPECT_EQ(button->TabIndex(), places[n - 1].tabIndex);
+        EXPECT_TRUE(win::IsWindowVisible(button->hWnd()));
+    }
+    // The fields below start under the buttons.
+    EXPECT_GE(Main().Label1->Top(), Button(1)->Top() + Button(1)->Height());
+    EXPECT_TRUE(Main().LoadError().Ok()) << Main().LoadError().Description();
+    ScreenShot("linkquill_toolbar");
+}
+
+TEST_F(ToolbarTest, FirstStartRegistersBothLibrariesForTheUser) {
+    EXPECT_EQ(RegisteredLibrary(linkquill::kTransImgProgId), "");
+    Start();
+    const std::vector<fs::path> folders = linkquill::ControlLibraryFolders();
+    const fs::path clearpane = linkquill::FindControlLibrary("libclearpane.so", folders);
+    ASSERT_FALSE(clearpane.empty());
+    EXPECT_EQ(RegisteredLibrary(linkquill::kTransImgProgId), fs::canonical(clearpane).string());
+    // A second start finds them registered and changes nothing.
+    Start();
+    EXPECT_EQ(RegisteredLibrary(linkquill::kTransImgProgId), fs::canonical(clearpane).string());
+}
+
+TEST_F(ToolbarTest, ARegistrationNamingAFileThatIsGoneIsMadeAgain) {
+    Start();
+    Stop();
+    // The user's registry names a library in a folder that was removed since.
+    win::HKEY key = 0;
+    const std::string clsid = ClassesValue(std::string(linkquill::kTransImgProgId) + "\\CLSID");
+    ASSERT_FALSE(clsid.empty());
+    ASSERT_EQ(win::RegCreateKeyExA(win::HKEY_CLASSES_ROOT,
+                                   ("CLSID\\" + clsid + "\\InprocServer32").c_str(), 0, nullptr, 0,
+                                   win::KEY_WRITE, nullptr, &key, nullptr),
+              win::ERROR_SUCCESS);
+    const std::string gone = (C() / "gone" / "libclearpane.so").string();
+    win::RegSetValueExA(key, "", 0, win::REG_SZ, reinterpret_cast<const win::BYTE*>(gone.c_str()),
+                        static_cast<win::DWORD>(gone.size() + 1));
+    win::RegCloseKey(key);
+    linkquill::Linkquill& app = Start();
+    EXPECT_TRUE(app.HasToolbar());
+    EXPECT_NE(RegisteredLibrary(linkquill::kTransImgProgId), gone);
+}
+
+TEST_F(ToolbarTest, ClickingTheTypeButtonTwiceSwitchesToFtpAndBackAsTheTypeMenuDoes) {
+    Start();
+    ClickButton(3);
+    EXPECT_TRUE(Main().mnuftp->Checked());
+    EXPECT_FALSE(Main().mnuwww->Checked());
+    EXPECT_EQ(Main().Label3->Caption(), " ftp://");
+    ClickButton(3);
+    EXPECT_TRUE(Main().mnuwww->Checked());
+    EXPECT_FALSE(Main().mnuftp->Checked());
+    EXPECT_EQ(Main().Label3->Caption(), "http://");
+}
+
+TEST_F(ToolbarTest, TheSaveButtonSavesAsTheSaveItemDoes) {
+    Start();
+    // Nothing filled in: the same message, and no dialog.
+    ExpectMessage("You have not filled in all the information");
+    ClickButton(2);
+    // Filled in: the save dialog offers the name and the file is written.
+    Main().txtName->SetText("Example");
+    Main().txtAddress->SetText("example.com");
+    const fs::path target = C() / "windows" / "favorites" / "Example.url";
+    ExpectFileDialog("Save Shortcut", "c:\\windows\\favorites\\Example.url");
+    ClickButton(2);
+    EXPECT_EQ(ReadFile(target), "[InternetShortcut]\r\nURL=http://example.com\r\n");
+}
+
+TEST_F(ToolbarTest, TheEditButtonOpensTheEditDialogAndTheOptionsButtonTheOptionsWindow) {
+    Start();
+    Main().txtName->SetText("kept");
+    ExpectFileDialog("Edit Shortcut", "");  // cancelled
+    ClickButton(1);
+    EXPECT_EQ(Main().txtName->Text(), "kept");
+    EXPECT_FALSE(Options().Visible());
+    ClickButton(4);
+    EXPECT_TRUE(Options().Visible());
+}
+
+TEST_F(ToolbarTest, TheExitButtonEndsTheProgram) {
+    Start();
+    ClickButton(5);
+    EXPECT_TRUE(forms::Ended());
+    EXPECT_EQ(Main().hWnd(), 0u);
+    EXPECT_FALSE(Options().Loaded());
+}
+
+TEST_F(ToolbarTest, PointingAtAButtonShowsNoTooltip) {
+    Start();
+    for (int n = 1; n <= 5; ++n) {
+        const win::RECT r = Button(n)->ScreenRect();
+        screen->MoveMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        screen->AdvanceClock(3000);
+        user::PumpPending();
+        EXPECT_FALSE(AnyVisibleToolTip()) << "button " << n;
+    }
+}
+
+TEST_F(ToolbarTest, WithoutItsLibrariesTheProgramStartsWithoutTheToolbarAndSaysSo) {
+    RevokeStandIn();
+    const fs::path empty = C() / "no-libraries";
+    fs::create_directories(empty);
+    SetEnv("LQ_CONTROL_LIBRARIES", empty.string());
+    ::testing::internal::CaptureStderr();
+    linkquill::Linkquill& app = Start();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(app.HasToolbar());
+    EXPECT_NE(said.find("linkquill: starting without the toolbar"), std::string::npos) << said;
+    EXPECT_NE(said.find("cannot find libclearpane.so"), std::string::npos) << said;
+    EXPECT_NE(said.find(empty.string()), std::string::npos) << said;
+    EXPECT_FALSE(Main().FlatBttn1);
+    EXPECT_FALSE(Main().FindControl("FlatBttn5"));
+    EXPECT_TRUE(Main().LoadError().Ok()) << Main().LoadError().Description();
+    // The rest of the window works.
+    EXPECT_TRUE(Main().Visible());
+    ChooseMenu(Main().mnutype, Main().mnuwww);
+    EXPECT_EQ(Main().Label3->Caption(), " ftp://");
+}
+
+TEST_F(ToolbarTest, ALibraryThatDoesNotLoadIsNamedWithTheReason) {
+    RevokeStandIn();
+    const fs::path folder = C() / "broken";
+    const fs::path clearpane =
+        linkquill::FindControlLibrary("libclearpane.so", linkquill::ControlLibraryFolders());
+    ASSERT_FALSE(clearpane.empty());
+    fs::create_directories(folder);
+    // The same file, so that the process never holds two copies of one library.
+    fs::create_symlink(fs::canonical(clearpane), folder / "libclearpane.so");
+    WriteFile(folder / "libhoverpad.so", "not a library");
+    SetEnv("LQ_CONTROL_LIBRARIES", folder.string());
+    ::testing::internal::CaptureStderr();
+    linkquill::Linkquill& app = Start();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(app.HasToolbar());
+    EXPECT_NE(said.find("cannot load " + (folder / "libhoverpad.so").string()), std::string::npos)
+        << said;
+}
+
+}  // namespace
+}  // namespace editortest
