@@ -1,11 +1,13 @@
 #include "SdlDriver.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "SdlKeys.h"
 #include "WindowFunctions.h"
 #include "display/Display.h"
+#include "display/Scale.h"
 #include "gdi/GdiPlatform.h"
 #include "user/WindowSystem.h"
 
@@ -79,7 +81,12 @@ bool SdlDriver::Start() {
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
-SdlDriver::SdlDriver() {
+SdlDriver::SdlDriver(int scale) {
+    if (scale <= 0) {
+        const char* video = SDL_GetCurrentVideoDriver();
+        scale = ScaleForDisplay(!(video && std::strcmp(video, "wayland") == 0));
+    }
+    scale_ = std::clamp(scale, 1, kMaxScale);
     wakeEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
 }
@@ -97,7 +104,32 @@ SdlDriver::~SdlDriver() {
 win::SIZE SdlDriver::ScreenSize() const {
     SDL_Rect b;
     if (SDL_GetDisplayBounds(0, &b) != 0 || b.w <= 0 || b.h <= 0) return {1024, 768};
-    return {b.x + b.w, b.y + b.h};
+    return {Logical(b.x + b.w), Logical(b.y + b.h)};
+}
+
+win::POINT SdlDriver::WindowToScreen(SDL_Window* window, int x, int y) const {
+    // The window's logical origin plus the logical pixel under the point, so that a window at
+    // an odd physical position still maps its own pixels exactly.
+    int wx = 0;
+    int wy = 0;
+    SDL_GetWindowPosition(window, &wx, &wy);
+    return {Logical(wx) + Logical(x), Logical(wy) + Logical(y)};
+}
+
+SDL_Surface* SdlDriver::Scaled(SDL_Surface* s) const {
+    if (!s || scale_ == 1) return s;
+    SDL_Surface* big =
+        SDL_CreateRGBSurfaceWithFormat(0, s->w * scale_, s->h * scale_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!big) return s;
+    for (int y = 0; y < big->h; ++y) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y / scale_) * s->pitch);
+        auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(big->pixels) +
+                                                   static_cast<std::ptrdiff_t>(y) * big->pitch);
+        for (int x = 0; x < big->w; ++x) to[x] = from[x / scale_];
+    }
+    SDL_FreeSurface(s);
+    return big;
 }
 
 win::RECT SdlDriver::ShownRect(const Native& n) {
@@ -111,11 +143,8 @@ win::HWND SdlDriver::FromId(Uint32 id) const {
 
 win::POINT SdlDriver::ToScreen(win::HWND hwnd, int x, int y) const {
     auto it = natives_.find(hwnd);
-    if (it == natives_.end()) return {x, y};
-    int wx = 0;
-    int wy = 0;
-    SDL_GetWindowPosition(it->second.window, &wx, &wy);
-    return {wx + x, wy + y};
+    if (it == natives_.end()) return {Logical(x), Logical(y)};
+    return WindowToScreen(it->second.window, x, y);
 }
 
 bool SdlDriver::CreateNativeWindow(const user::NativeWindowDesc& desc) {
@@ -143,8 +172,8 @@ bool SdlDriver::CreateNativeWindow(const user::NativeWindowDesc& desc) {
     if (desc.skipTaskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
     if (desc.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     const win::RECT shown = ShownRect(n);
-    n.window = SDL_CreateWindow(desc.title.c_str(), shown.left, shown.top, Width(shown),
-                                Height(shown), flags);
+    n.window = SDL_CreateWindow(desc.title.c_str(), Phys(shown.left), Phys(shown.top),
+                                Phys(Width(shown)), Phys(Height(shown)), flags);
     if (!n.window) return false;
     SetWindowFunctions(n.window, desc);
     byId_[SDL_GetWindowID(n.window)] = desc.hwnd;
@@ -170,7 +199,7 @@ void SdlDriver::SetNativeTitle(win::HWND hwnd, const std::string& utf8) {
 void SdlDriver::SetNativeIcon(win::HWND hwnd, win::HICON icon) {
     auto it = natives_.find(hwnd);
     if (it == natives_.end() || !icon) return;
-    if (SDL_Surface* s = IconSurface(icon, nullptr)) {
+    if (SDL_Surface* s = Scaled(IconSurface(icon, nullptr))) {
         SDL_SetWindowIcon(it->second.window, s);
         SDL_FreeSurface(s);
     }
@@ -186,10 +215,10 @@ void SdlDriver::SetNativeBounds(win::HWND hwnd, const win::RECT& windowRect,
     n.clientRect = clientRect;
     const win::RECT after = ShownRect(n);
     if (before.left != after.left || before.top != after.top) {
-        SDL_SetWindowPosition(n.window, after.left, after.top);
+        SDL_SetWindowPosition(n.window, Phys(after.left), Phys(after.top));
     }
     if (Width(before) != Width(after) || Height(before) != Height(after)) {
-        SDL_SetWindowSize(n.window, Width(after), Height(after));
+        SDL_SetWindowSize(n.window, Phys(Width(after)), Phys(Height(after)));
     }
 }
 
@@ -244,32 +273,45 @@ void SdlDriver::Present(win::HWND hwnd, const win::RECT& dirty) {
     // Offset of the SDL window within the window-system surface.
     const int ox = n.clientOnly ? surface.clientRect.left - surface.windowRect.left : 0;
     const int oy = n.clientOnly ? surface.clientRect.top - surface.windowRect.top : 0;
+    // The part to show, in logical pixels of the SDL window; each becomes scale x scale.
     const int left = std::max<int>(0, dirty.left - ox);
     const int top = std::max<int>(0, dirty.top - oy);
-    const int right = std::min<int>({dst->w, dirty.right - ox, src.width - ox});
-    const int bottom = std::min<int>({dst->h, dirty.bottom - oy, src.height - oy});
+    const int right = std::min<int>({dst->w / scale_, dirty.right - ox, src.width - ox});
+    const int bottom = std::min<int>({dst->h / scale_, dirty.bottom - oy, src.height - oy});
     if (right <= left || bottom <= top) return;
     const int w = right - left;
+    const int pw = Phys(w);
     if (SDL_MUSTLOCK(dst)) SDL_LockSurface(dst);
     const Uint32 format = dst->format->format;
     const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    std::vector<std::uint32_t> row;
+    if (!direct || scale_ > 1) row.resize(static_cast<std::size_t>(pw));
     for (int y = top; y < bottom; ++y) {
         const std::uint32_t* from =
             src.pixels + static_cast<std::ptrdiff_t>(y + oy) * src.stride + (left + ox);
-        auto* rowBytes =
-            static_cast<std::uint8_t*>(dst->pixels) + static_cast<std::ptrdiff_t>(y) * dst->pitch;
-        if (direct) {
-            auto* to = reinterpret_cast<std::uint32_t*>(rowBytes) + left;
+        auto* firstRow = static_cast<std::uint8_t*>(dst->pixels) +
+                         static_cast<std::ptrdiff_t>(Phys(y)) * dst->pitch;
+        if (direct && scale_ == 1) {
+            auto* to = reinterpret_cast<std::uint32_t*>(firstRow) + left;
             for (int x = 0; x < w; ++x) to[x] = from[x] | 0xFF000000u;
-        } else {
-            std::vector<std::uint32_t> row(from, from + w);
-            for (auto& p : row) p |= 0xFF000000u;
-            SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_ARGB8888, row.data(), w * 4, format,
-                              rowBytes + left * dst->format->BytesPerPixel, dst->pitch);
+            continue;
+        }
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = from[x] | 0xFF000000u;
+            std::fill_n(row.data() + static_cast<std::ptrdiff_t>(x) * scale_, scale_, p);
+        }
+        for (int r = 0; r < scale_; ++r) {
+            auto* rowBytes = firstRow + static_cast<std::ptrdiff_t>(r) * dst->pitch;
+            if (direct) {
+                std::copy_n(row.data(), pw, reinterpret_cast<std::uint32_t*>(rowBytes) + Phys(left));
+            } else {
+                SDL_ConvertPixels(pw, 1, SDL_PIXELFORMAT_ARGB8888, row.data(), pw * 4, format,
+                                  rowBytes + Phys(left) * dst->format->BytesPerPixel, dst->pitch);
+            }
         }
     }
     if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
-    const SDL_Rect rect{left, top, w, bottom - top};
+    const SDL_Rect rect{Phys(left), Phys(top), pw, Phys(bottom - top)};
     SDL_UpdateWindowSurfaceRects(n.window, &rect, 1);
 }
 
@@ -280,8 +322,8 @@ SDL_Cursor* SdlDriver::CursorFor(win::HCURSOR cursor) {
         c = SDL_CreateSystemCursor(SystemShape(id));
     } else {
         win::POINT hot{};
-        if (SDL_Surface* s = IconSurface(cursor, &hot)) {
-            c = SDL_CreateColorCursor(s, hot.x, hot.y);
+        if (SDL_Surface* s = Scaled(IconSurface(cursor, &hot))) {
+            c = SDL_CreateColorCursor(s, Phys(hot.x), Phys(hot.y));
             SDL_FreeSurface(s);
         }
     }
@@ -316,7 +358,8 @@ void SdlDriver::CaptureMouse(win::HWND topLevel) {
 }
 
 void SdlDriver::WarpMouse(win::POINT screen) {
-    SDL_WarpMouseGlobal(screen.x, screen.y);
+    // To the middle of the logical pixel.
+    SDL_WarpMouseGlobal(Phys(screen.x) + scale_ / 2, Phys(screen.y) + scale_ / 2);
 }
 
 bool SdlDriver::GetClipboardText(std::string* utf8) {
@@ -365,6 +408,7 @@ void SdlDriver::ReportLeave(win::HWND hwnd) {
     int h = 0;
     SDL_GetWindowPosition(it->second.window, &x, &y);
     SDL_GetWindowSize(it->second.window, &w, &h);
+    // All in physical pixels until the end.
     if (gx >= x && gx < x + w && gy >= y && gy < y + h) {
         // The global position is not known (or not yet updated): step out at the nearest edge.
         const int dl = gx - x;
@@ -381,7 +425,7 @@ void SdlDriver::ReportLeave(win::HWND hwnd) {
         else
             gy = y + h;
     }
-    user::InputMouseMove({gx, gy}, 0);
+    user::InputMouseMove(WindowToScreen(it->second.window, gx - x, gy - y), 0);
 }
 
 void SdlDriver::HandleWindowEvent(const SDL_WindowEvent& e) {
@@ -392,8 +436,8 @@ void SdlDriver::HandleWindowEvent(const SDL_WindowEvent& e) {
     switch (e.event) {
         case SDL_WINDOWEVENT_MOVED: {
             const win::RECT shown = ShownRect(n);
-            const int dx = e.data1 - shown.left;
-            const int dy = e.data2 - shown.top;
+            const int dx = Logical(e.data1) - shown.left;
+            const int dy = Logical(e.data2) - shown.top;
             if (!dx && !dy) break;
             n.windowRect = {n.windowRect.left + dx, n.windowRect.top + dy, n.windowRect.right + dx,
                             n.windowRect.bottom + dy};
@@ -407,8 +451,8 @@ void SdlDriver::HandleWindowEvent(const SDL_WindowEvent& e) {
                 (n.windowRect.right - n.windowRect.left) - (n.clientRect.right - n.clientRect.left);
             const int frameH =
                 (n.windowRect.bottom - n.windowRect.top) - (n.clientRect.bottom - n.clientRect.top);
-            const int cw = n.clientOnly ? e.data1 : e.data1 - frameW;
-            const int ch = n.clientOnly ? e.data2 : e.data2 - frameH;
+            const int cw = n.clientOnly ? Logical(e.data1) : Logical(e.data1) - frameW;
+            const int ch = n.clientOnly ? Logical(e.data2) : Logical(e.data2) - frameH;
             const int rightFrame = n.windowRect.right - n.clientRect.right;
             const int bottomFrame = n.windowRect.bottom - n.clientRect.bottom;
             n.clientRect.right = n.clientRect.left + cw;
@@ -467,7 +511,7 @@ void SdlDriver::Handle(const SDL_Event& e) {
                 int gx = 0;
                 int gy = 0;
                 SDL_GetGlobalMouseState(&gx, &gy);
-                user::InputMouseMove({gx, gy}, 0);
+                user::InputMouseMove({Logical(gx), Logical(gy)}, 0);
             }
             break;
         }
@@ -498,7 +542,9 @@ void SdlDriver::Handle(const SDL_Event& e) {
             SDL_GetGlobalMouseState(&gx, &gy);
             int steps = e.wheel.y;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
-            if (steps) user::InputMouseWheel(steps * 120, {gx, gy}, FromId(e.wheel.windowID));
+            if (steps)
+                user::InputMouseWheel(steps * 120, {Logical(gx), Logical(gy)},
+                                      FromId(e.wheel.windowID));
             break;
         }
         case SDL_KEYDOWN:

@@ -15,7 +15,9 @@ class SdlDriver final : public user::DisplayDriver {
   public:
     // Starts SDL video; false when there is no usable display.
     static bool Start();
-    SdlDriver();
+    // `scale` 0: what the environment and the display ask for.
+    explicit SdlDriver(int scale = 0);
+    int Scale() const { return scale_; }
     ~SdlDriver() override;
 
     const char* Name() const override { return "sdl"; }
@@ -59,10 +61,19 @@ class SdlDriver final : public user::DisplayDriver {
     static win::RECT ShownRect(const Native& n);
     SDL_Cursor* CursorFor(win::HCURSOR cursor);
     void ReportLeave(win::HWND hwnd);
+    // Logical (window-system) pixels to the display's and back, rounding towards minus infinity.
+    int Phys(int v) const { return v * scale_; }
+    int Logical(int v) const { return v >= 0 ? v / scale_ : -((-v + scale_ - 1) / scale_); }
+    // A point in an SDL window's own physical pixels, in logical screen coordinates.
+    win::POINT WindowToScreen(SDL_Window* window, int x, int y) const;
+    // An icon or cursor picture enlarged to the scale; the caller frees both.
+    SDL_Surface* Scaled(SDL_Surface* s) const;
 
     std::map<win::HWND, Native> natives_;
     std::map<Uint32, win::HWND> byId_;
     std::map<win::HCURSOR, SDL_Cursor*> cursors_;
+    // Every window is shown at this whole factor (display/Scale.h).
+    int scale_ = 1;
     win::HWND captureTop_ = 0;
     bool captureRefused_ = false;
     Uint32 wakeEvent_ = 0;
