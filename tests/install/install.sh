@@ -17,16 +17,13 @@ prefix="$work/prefix"
 
 libdir="$(cd "$prefix" && ls -d lib*/linkquill 2>/dev/null | head -1)"
 [ -n "$libdir" ] || { echo "FAIL: no lib*/linkquill folder"; find "$prefix"; exit 1; }
-for f in bin/linkquill bin/lqhost bin/lqregsvr "$libdir/libclearpane.so" \
+for f in bin/linkquill bin/lqhost bin/lqregsvr "$libdir/libclearpane.so" "$libdir/libhoverpad.so" \
          share/applications/linkquill.desktop share/mime/packages/linkquill.xml; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
 for f in bin/linkquill bin/lqhost bin/lqregsvr; do
   [ -x "$prefix/$f" ] || fail "$f is not executable"
 done
-if [ -e "$build/hoverpad/libhoverpad.so" ] && [ ! -e "$prefix/$libdir/libhoverpad.so" ]; then
-  fail "libhoverpad.so is built but not installed"
-fi
 
 # The icon in each hicolor size, as the repository draws it.
 for size in 16 22 24 32 48 64 128 256; do
@@ -84,6 +81,21 @@ out="$(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_CONFIG_HOME="$home/.co
   XDG_DATA_HOME="$home/.local/share" LQ_DRIVE_C="$work/c" LQ_REGISTRY="$work/registry.db" \
   LQ_DISPLAY=headless LQ_FIRST_FRAME_PROBE=1 timeout 60 "$prefix/bin/linkquill" 2>&1)"
 grep -qx "first frame" <<<"$out" || fail "the installed linkquill did not show its window: $out"
+# At its first start it registered both control libraries for the user from where they are
+# installed, and so has its toolbar.
+grep -q "without the toolbar" <<<"$out" && fail "the installed linkquill has no toolbar: $out"
+python3 - "$work/registry.db" "$prefix/$libdir" <<'PY' || fail "the control libraries are not registered from the prefix"
+import sqlite3, sys
+db, libdir = sys.argv[1], sys.argv[2]
+values = [bytes(v).decode("utf-8", "replace") if isinstance(v, (bytes, memoryview)) else str(v)
+          for (v,) in sqlite3.connect(db).execute("SELECT data FROM vals")]
+missing = [lib for lib in ("libclearpane.so", "libhoverpad.so")
+           if not any(v.rstrip("\0") == f"{libdir}/{lib}" for v in values)]
+if missing:
+    print("not registered from", libdir + ":", ", ".join(missing))
+    print("paths in the registry:", [v for v in values if ".so" in v])
+    sys.exit(1)
+PY
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s); installed files:"
