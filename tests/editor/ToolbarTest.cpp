@@ -10,8 +10,7 @@
 #include "EditorTestSupport.h"
 #include "forms/App.h"
 #include "hosting/ControlHost.h"
-#include "ole/ClassFactory.h"
-#include "ole/ClassRegistry.h"
+#include "ole/Picture.h"
 #include "registry/Registry.h"
 #include "user/User.h"
 
@@ -57,30 +56,6 @@ bool AnyVisibleToolTip() {
 
 class ToolbarTest : public EditorTest {
 protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        // Until the button's library is part of the build, the picture control stands in for
-        // it under its ProgID, so that the form data, the registration and the commands are
-        // proved all the same.
-        if (linkquill::FindControlLibrary("libhoverpad.so", linkquill::ControlLibraryFolders())
-                .empty()) {
-            standIn_ = ole::RegisterClass(
-                core::MakeGuid("{5B0E7C1A-2F44-4D8B-9C61-0A3E5D7F9B21}"), linkquill::kFlatBttnProgId,
-                ole::MakeClassFactory([]() -> core::RefPtr<ole::Unknown> {
-                    auto made = ole::CreateObject(linkquill::kTransImgProgId);
-                    return made ? core::RefPtr<ole::Unknown>(made->Get()) : nullptr;
-                }));
-        }
-    }
-    void TearDown() override {
-        RevokeStandIn();
-        EditorTest::TearDown();
-    }
-    void RevokeStandIn() {
-        if (standIn_) ole::RevokeClass(standIn_);
-        standIn_ = 0;
-    }
-
     forms::OleControlHost* Button(int n) {
         forms::OleControlHost* const buttons[] = {Main().FlatBttn1, Main().FlatBttn2,
                                                   Main().FlatBttn3, Main().FlatBttn4,
@@ -95,9 +70,6 @@ protected:
         Click(Button(n));
         user::PumpPending();
     }
-
-private:
-    std::uint32_t standIn_ = 0;
 };
 
 TEST_F(ToolbarTest, FiveButtonsStandAlongTheTopAsTheFormDataPlacesThem) {
@@ -118,6 +90,18 @@ TEST_F(ToolbarTest, FiveButtonsStandAlongTheTopAsTheFormDataPlacesThem) {
         EXPECT_EQ(button->Top(), 0);
         EXPECT_EQ(button->TabIndex(), places[n - 1].tabIndex);
         EXPECT_TRUE(win::IsWindowVisible(button->hWnd()));
+        // The stored properties, read back from the button itself.
+        ole::Dispatch* flat = button->Object();
+        EXPECT_EQ(*flat->Get("Style"), core::Variant(std::int32_t{0}));
+        EXPECT_EQ(*flat->Get("Caption"), core::Variant(std::string()));
+        EXPECT_EQ(*flat->Get("ToolTipText"), core::Variant(std::string()));
+        EXPECT_EQ(*flat->Get("TextColor")->ToColor(), core::OleColor{0x80000012});
+        const auto picture = flat->Get("Picture")->ObjectAs<ole::Picture>();
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->Type(), ole::PICTYPE_BITMAP);
+        // The button fits its 32 x 32 picture with two pixels round it: 540 twips.
+        EXPECT_EQ(button->Width(), 540);
+        EXPECT_EQ(button->Height(), 540);
     }
     // The fields below start under the buttons.
     EXPECT_GE(Main().Label1->Top(), Button(1)->Top() + Button(1)->Height());
@@ -126,15 +110,18 @@ TEST_F(ToolbarTest, FiveButtonsStandAlongTheTopAsTheFormDataPlacesThem) {
 }
 
 TEST_F(ToolbarTest, FirstStartRegistersBothLibrariesForTheUser) {
-    EXPECT_EQ(RegisteredLibrary(linkquill::kTransImgProgId), "");
-    Start();
     const std::vector<fs::path> folders = linkquill::ControlLibraryFolders();
-    const fs::path clearpane = linkquill::FindControlLibrary("libclearpane.so", folders);
-    ASSERT_FALSE(clearpane.empty());
-    EXPECT_EQ(RegisteredLibrary(linkquill::kTransImgProgId), fs::canonical(clearpane).string());
-    // A second start finds them registered and changes nothing.
-    Start();
-    EXPECT_EQ(RegisteredLibrary(linkquill::kTransImgProgId), fs::canonical(clearpane).string());
+    for (const linkquill::ControlLibrary& library : linkquill::kToolbarLibraries) {
+        EXPECT_EQ(RegisteredLibrary(library.progId), "");
+        ASSERT_FALSE(linkquill::FindControlLibrary(library.fileName, folders).empty());
+    }
+    for (int run = 0; run < 2; ++run) {  // a second start finds them registered
+        Start();
+        for (const linkquill::ControlLibrary& library : linkquill::kToolbarLibraries) {
+            const fs::path file = linkquill::FindControlLibrary(library.fileName, folders);
+            EXPECT_EQ(RegisteredLibrary(library.progId), fs::canonical(file).string());
+        }
+    }
 }
 
 TEST_F(ToolbarTest, ARegistrationNamingAFileThatIsGoneIsMadeAgain) {
@@ -214,7 +201,6 @@ TEST_F(ToolbarTest, PointingAtAButtonShowsNoTooltip) {
 }
 
 TEST_F(ToolbarTest, WithoutItsLibrariesTheProgramStartsWithoutTheToolbarAndSaysSo) {
-    RevokeStandIn();
     const fs::path empty = C() / "no-libraries";
     fs::create_directories(empty);
     SetEnv("LQ_CONTROL_LIBRARIES", empty.string());
@@ -235,7 +221,6 @@ TEST_F(ToolbarTest, WithoutItsLibrariesTheProgramStartsWithoutTheToolbarAndSaysS
 }
 
 TEST_F(ToolbarTest, ALibraryThatDoesNotLoadIsNamedWithTheReason) {
-    RevokeStandIn();
     const fs::path folder = C() / "broken";
     const fs::path clearpane =
         linkquill::FindControlLibrary("libclearpane.so", linkquill::ControlLibraryFolders());
