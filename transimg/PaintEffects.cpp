@@ -74,13 +74,73 @@ PaintEffects::PaintEffects() {
     ReleaseDC(0, screen);
 }
 
-PaintEffects::~PaintEffects() { DeleteObject(m_hPalHalftone); }
+PaintEffects::~PaintEffects() {
+    DropSamples();
+    DeleteObject(m_hPalHalftone);
+}
 
 void PaintEffects::SetComposition(Composition how) { gComposition = how; }
+
+void PaintEffects::KeepSamples(bool keep) {
+    m_KeepSamples = keep;
+    if (!keep) DropSamples();
+}
+
+void PaintEffects::DropSamples() {
+    SampleCache& c = m_Samples;
+    if (c.dc) {
+        SelectObject(c.dc, c.oldBitmap);
+        DeleteDC(c.dc);
+    }
+    if (c.bitmap) DeleteObject(c.bitmap);
+    c = SampleCache{};
+}
+
+// The samples are what the composition at the size shown takes from the picture's work DC:
+// the same stretch into a bitmap of the size shown, through a DC of the same colours.
+HDC PaintEffects::Samples(const ole::Picture& pic, HDC work, int xSrc, int ySrc, int Width,
+                          int Height, int wRequired, int hRequired) {
+    SampleCache& c = m_Samples;
+    if (c.dc && c.picture == &pic && c.handle == pic.Handle() && c.xSrc == xSrc &&
+        c.ySrc == ySrc && c.width == Width && c.height == Height && c.wRequired == wRequired &&
+        c.hRequired == hRequired)
+        return c.dc;
+    DropSamples();
+    const int workW = std::abs(wRequired), workH = std::abs(hRequired);
+    const HDC screen = GetDC(0);
+    c.bitmap = CreateCompatibleBitmap(screen, workW, workH);
+    c.dc = CreateCompatibleDC(screen);
+    ReleaseDC(0, screen);
+    if (!c.bitmap || !c.dc) {
+        DropSamples();
+        return 0;
+    }
+    c.oldBitmap = SelectObject(c.dc, c.bitmap);
+    SetBkColor(c.dc, GetBkColor(work));
+    SetTextColor(c.dc, GetTextColor(work));
+    StretchBlt(c.dc, wRequired < 0 ? workW - 1 : 0, hRequired < 0 ? workH - 1 : 0, wRequired,
+               hRequired, work, xSrc, ySrc, Width, Height, SRCCOPY);
+    c.picture = &pic;
+    c.handle = pic.Handle();
+    c.xSrc = xSrc;
+    c.ySrc = ySrc;
+    c.width = Width;
+    c.height = Height;
+    c.wRequired = wRequired;
+    c.hRequired = hRequired;
+    return c.dc;
+}
 
 void PaintEffects::PaintTransparentDC(HDC hdcDest, int xDest, int yDest, int Width, int Height,
                                       HDC hdcSrc, int xSrc, int ySrc, int wRequired, int hRequired,
                                       OLE_COLOR clrMask, HPALETTE hPal) {
+    PaintTransparent(hdcDest, xDest, yDest, Width, Height, hdcSrc, xSrc, ySrc, wRequired,
+                     hRequired, clrMask, hPal, 0);
+}
+
+void PaintEffects::PaintTransparent(HDC hdcDest, int xDest, int yDest, int Width, int Height,
+                                    HDC hdcSrc, int xSrc, int ySrc, int wRequired, int hRequired,
+                                    OLE_COLOR clrMask, HPALETTE hPal, HDC sampled) {
     const HDC screen = GetDC(0);
     if (hPal == 0) hPal = m_hPalHalftone;
     const COLORREF maskColor = Translate(clrMask, hPal);
@@ -117,7 +177,10 @@ void PaintEffects::PaintTransparentDC(HDC hdcDest, int xDest, int yDest, int Wid
     const HPALETTE imageOldPal = UsePalette(imageDC, hPal);
     SetBkColor(imageDC, GetBkColor(hdcSrc));
     SetTextColor(imageDC, GetTextColor(hdcSrc));
-    take(imageDC, hdcSrc, xSrc, ySrc);
+    if (shownSize && sampled)
+        BitBlt(imageDC, 0, 0, workW, workH, sampled, 0, 0, SRCCOPY);
+    else
+        take(imageDC, hdcSrc, xSrc, ySrc);
 
     // Mask: pixels of the mask colour become 1, all others 0.
     const HDC maskDC = CreateCompatibleDC(screen);
@@ -172,8 +235,16 @@ void PaintEffects::PaintTransparentStdPic(HDC hdcDest, int xDest, int yDest, int
         const HDC work = CreateCompatibleDC(screen);
         const HGDIOBJ oldBmp = SelectObject(work, picSource->Handle());
         const HPALETTE oldPal = UsePalette(work, hPal);
-        self.PaintTransparentDC(hdcDest, xDest, yDest, Width, Height, work, xSrc, ySrc, wRequired,
-                                hRequired, clrMask, hPal);
+        const HDC sampled = m_KeepSamples && ComposeAtShownSize(Width, Height, wRequired, hRequired)
+                                ? Samples(*picSource, work, xSrc, ySrc, Width, Height, wRequired,
+                                          hRequired)
+                                : 0;
+        if (sampled)
+            PaintTransparent(hdcDest, xDest, yDest, Width, Height, work, xSrc, ySrc, wRequired,
+                             hRequired, clrMask, hPal, sampled);
+        else
+            self.PaintTransparentDC(hdcDest, xDest, yDest, Width, Height, work, xSrc, ySrc,
+                                    wRequired, hRequired, clrMask, hPal);
         SelectObject(work, oldBmp);  // the picture keeps its bitmap
         RestorePalette(work, oldPal);
         DeleteDC(work);

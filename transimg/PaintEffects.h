@@ -76,8 +76,35 @@ public:
     enum class Composition { Automatic, AtSourceSize, AtShownSize };
     static void SetComposition(Composition how);
 
+    // For a caller that repaints the same picture object, unchanged, again and again (the
+    // image control): a bitmap picture composed at the size shown keeps its samples from one
+    // paint to the next, so that a repaint reads the pixels shown instead of the picture. They
+    // are taken again when the picture, its handle or the geometry changes; DropSamples lets
+    // them go at once (a new picture, a picture drawn on). Off by default.
+    void KeepSamples(bool keep);
+    void DropSamples();
+
 private:
+    // PaintTransparentDC; when `sampled` is not 0 it holds the picture already sampled to the
+    // size shown, as the composition at that size takes it.
+    void PaintTransparent(win::HDC hdcDest, int xDest, int yDest, int Width, int Height,
+                          win::HDC hdcSrc, int xSrc, int ySrc, int wRequired, int hRequired,
+                          win::OLE_COLOR clrMask, win::HPALETTE hPal, win::HDC sampled);
+    // The kept samples of `pic` for this paint, taken now if they are missing or stale; 0 if
+    // they cannot be made.
+    win::HDC Samples(const ole::Picture& pic, win::HDC work, int xSrc, int ySrc, int Width,
+                     int Height, int wRequired, int hRequired);
+
     win::HPALETTE m_hPalHalftone = 0;
+    bool m_KeepSamples = false;
+    struct SampleCache {
+        win::HBITMAP bitmap = 0;
+        win::HDC dc = 0;
+        win::HGDIOBJ oldBitmap = 0;
+        const ole::Picture* picture = nullptr;
+        win::HANDLE handle = 0;
+        int xSrc = 0, ySrc = 0, width = 0, height = 0, wRequired = 0, hRequired = 0;
+    } m_Samples;
 };
 
 }  // namespace clearpane

@@ -131,7 +131,10 @@ ole::HRESULT TransImg::QueryInterface(const ole::Guid& iid, void** out) {
 
 // ---- Life ----------------------------------------------------------------------------------
 
-void TransImg::UserControl_Initialize() { m_Painter = std::make_unique<PaintEffects>(); }
+void TransImg::UserControl_Initialize() {
+    m_Painter = std::make_unique<PaintEffects>();
+    m_Painter->KeepSamples(true);  // only SetPicture changes the picture shown
+}
 
 void TransImg::UserControl_Terminate() {
     m_Painter.reset();
@@ -404,6 +407,7 @@ void TransImg::SetPicture(ole::PicturePtr New_Picture) {
         m_ClearingURL = false;
     }
     if (New_Picture && New_Picture->Handle() == 0) New_Picture = nullptr;
+    if (m_Painter) m_Painter->DropSamples();
     imgSource->SetPicture(std::move(New_Picture));
     PropertyChanged("Picture");
     pctImage->Refresh();

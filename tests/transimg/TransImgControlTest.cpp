@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -113,22 +114,34 @@ protected:
     }
     // What the painter makes of the test picture on the back colour, at w x h.
     std::vector<win::COLORREF> Expected(int w, int h, bool enabled, win::COLORREF back) {
+        return Expected(TestPicture(), w, h, enabled, back);
+    }
+    std::vector<win::COLORREF> Expected(const ole::PicturePtr& p, int w, int h, bool enabled,
+                                        win::COLORREF back, win::COLORREF mask = kMask) {
+        // The painter reads the destination over the picture's own size, so a picture shown
+        // smaller than it is shows the surface around the control (the form's face colour)
+        // through its transparent parts; the surface here reaches that far too.
+        const int pw = p->PixelWidth(), ph = p->PixelHeight();
+        const int sw = std::max(w, pw), sh = std::max(h, ph);
         const win::HDC screen = win::GetDC(0);
-        const win::HBITMAP bitmap = win::CreateCompatibleBitmap(screen, w, h);
+        const win::HBITMAP bitmap = win::CreateCompatibleBitmap(screen, sw, sh);
         win::ReleaseDC(0, screen);
         const win::HDC dc = win::CreateCompatibleDC(0);
         const win::HGDIOBJ old = win::SelectObject(dc, bitmap);
-        const win::RECT all{0, 0, w, h};
+        const win::RECT all{0, 0, sw, sh};
+        const win::RECT shown{0, 0, w, h};
+        const win::HBRUSH face = win::CreateSolidBrush(kFace);
         const win::HBRUSH b = win::CreateSolidBrush(back);
-        win::FillRect(dc, &all, b);
+        win::FillRect(dc, &all, face);
+        win::FillRect(dc, &shown, b);
         win::DeleteObject(b);
+        win::DeleteObject(face);
         {
             clearpane::PaintEffects painter;
-            const ole::PicturePtr p = TestPicture();
             if (enabled)
-                painter.PaintTransparentStdPic(dc, 0, 0, 32, 32, p.Get(), 0, 0, w, h, kMask, 0);
+                painter.PaintTransparentStdPic(dc, 0, 0, pw, ph, p.Get(), 0, 0, w, h, mask, 0);
             else
-                (void)painter.PaintDisabledStdPic(dc, 0, 0, 32, 32, p.Get(), 0, 0, w, h, kMask,
+                (void)painter.PaintDisabledStdPic(dc, 0, 0, pw, ph, p.Get(), 0, 0, w, h, mask,
                                                   0x80000014, 0x80000010, 0);
         }
         std::vector<win::COLORREF> out;
@@ -248,6 +261,64 @@ TEST_F(TransImgTest, PaintsTransparentlyAndEmbossedAsThePainterDoes) {
     // A metafile-free, picture-free disabled control shows its background only.
     ASSERT_FALSE(img->Set("Picture", Variant::Nothing()));
     EXPECT_EQ(At(10, 10), kYellow);
+}
+
+// A w x h picture of fixed-seed noise in a few colours, the mask colour among them.
+ole::PicturePtr NoisePicture(int w, int h, std::uint32_t seed) {
+    const win::HDC screen = win::GetDC(0);
+    const win::HBITMAP bitmap = win::CreateCompatibleBitmap(screen, w, h);
+    win::ReleaseDC(0, screen);
+    const win::HDC dc = win::CreateCompatibleDC(0);
+    const win::HGDIOBJ old = win::SelectObject(dc, bitmap);
+    const win::COLORREF colours[] = {kMask, kMask, kRed, kBlue, kWhite, kYellow, 0x123456};
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            win::SetPixelV(dc, x, y, colours[(seed >> 16) % std::size(colours)]);
+        }
+    }
+    win::SelectObject(dc, old);
+    win::DeleteDC(dc);
+    return ole::Picture::FromBitmap(bitmap, true);
+}
+
+// A picture shown smaller than it is repaints from a copy sampled to the size shown; what
+// shows is still exactly what the painter makes of the picture itself, through new pictures,
+// sizes and mask colours.
+TEST_F(TransImgTest, AShrunkPictureRepaintsWithThePaintersPixels) {
+    Open(kYellowBack + "\n  AutoSize = false\n  Stretch = true\n", 40 * 15, 30 * 15);
+    const ole::PicturePtr first = NoisePicture(97, 61, 1);
+    SetPicture(first);
+    EXPECT_EQ(Differences(40, 30, Expected(first, 40, 30, true, kYellow)), 0);
+    Let("MaskColor", Variant(core::OleColor(kMask)));  // a repaint from the samples
+    EXPECT_EQ(Differences(40, 30, Expected(first, 40, 30, true, kYellow)), 0);
+    Let("MaskColor", Variant(core::OleColor(kRed)));
+    EXPECT_EQ(Differences(40, 30, Expected(first, 40, 30, true, kYellow, kRed)), 0);
+    Let("MaskColor", Variant(core::OleColor(kMask)));
+
+    // Another picture of the same size (it may take the old one's handle).
+    ole::PicturePtr second = NoisePicture(97, 61, 2);
+    SetPicture(second);
+    EXPECT_EQ(Differences(40, 30, Expected(second, 40, 30, true, kYellow)), 0);
+
+    // New sizes; repainted once more after the form has repainted what the control left.
+    auto resize = [&](int w, int h) {
+        host_->Move(host_->Left(), host_->Top(), w * 15, h * 15);
+        user::PumpPending();
+        Let("MaskColor", Variant(core::OleColor(kMask)));
+    };
+    resize(23, 45);
+    EXPECT_EQ(Differences(23, 45, Expected(second, 23, 45, true, kYellow)), 0);
+    resize(120, 70);  // larger than the picture: painted from the picture itself
+    EXPECT_EQ(Differences(120, 70, Expected(second, 120, 70, true, kYellow)), 0);
+    resize(40, 30);
+    EXPECT_EQ(Differences(40, 30, Expected(second, 40, 30, true, kYellow)), 0);
+    Let("Enabled", Variant(false));
+    Let("Enabled", Variant(true));
+    EXPECT_EQ(Differences(40, 30, Expected(second, 40, 30, true, kYellow)), 0);
+    Let("Stretch", Variant(false));
+    Let("Stretch", Variant(true));
+    EXPECT_EQ(Differences(40, 30, Expected(second, 40, 30, true, kYellow)), 0);
 }
 
 TEST_F(TransImgTest, AutoSizeStretchAndBorderSizeThePictureOrTheControl) {
