@@ -210,7 +210,7 @@ void FlatBttn::SetState(std::int32_t NewState) {
                 m_EnterSoundDone = true;
             }
             m_LeaveSoundDone = false;
-            Cls();
+            ClearSurface();
             DrawCaption();
             break;
         case 2:
@@ -219,7 +219,7 @@ void FlatBttn::SetState(std::int32_t NewState) {
             show(true);
             MovePicture(3, 3);
             SwapPicture(m_PictureDown);
-            Cls();
+            ClearSurface();
             DrawCaption();
             break;
         case 0:
@@ -230,7 +230,7 @@ void FlatBttn::SetState(std::int32_t NewState) {
                 PlaySound(Sound::Leave);
                 m_LeaveSoundDone = true;
             }
-            Cls();
+            ClearSurface();
             DrawCaption();
             break;
         default:
@@ -435,9 +435,19 @@ void FlatBttn::DrawCaption() {
     win::SetBkMode(hdc, win::TRANSPARENT);
     const std::string ansi = core::Utf8ToAnsi(m_DisplayCaption);
     if (ansi.empty()) return;
+    // Text is drawn with smoothed edges, so the same caption drawn again over itself would
+    // come out heavier: a caption already on the surface since it was last cleared is left.
+    const DrawnCaption drawn{ansi, x, y, colour};
+    if (m_CaptionOnSurface && *m_CaptionOnSurface == drawn) return;
+    m_CaptionOnSurface = drawn;
     win::TextOutA(hdc, x, y, ansi.data(), static_cast<int>(ansi.size()));
     // Drawn on the persistent image: the window shows it at its next paint.
     if (const win::HWND h = hWnd()) win::InvalidateRect(h, nullptr, win::FALSE);
+}
+
+void FlatBttn::ClearSurface() {
+    Cls();
+    m_CaptionOnSurface.reset();
 }
 
 void FlatBttn::UserControl_Resize() {
@@ -450,7 +460,7 @@ void FlatBttn::UserControl_Resize() {
 
 void FlatBttn::imgPicture_Resize() {
     if (m_SwappingPicture) return;
-    Cls();
+    ClearSurface();
     UserControl_Resize();
 }
 
@@ -461,7 +471,7 @@ core::OleColor FlatBttn::BackColor() const { return UserControl::BackColor(); }
 void FlatBttn::SetBackColor(core::OleColor New_Color) {
     UserControl::SetBackColor(New_Color);
     if (ole::Dispatch* p = Picture_()) (void)p->Let("BackColor", core::Variant(New_Color));
-    Cls();
+    ClearSurface();
     DrawCaption();
     PropertyChanged("BackColor");
 }
@@ -470,7 +480,7 @@ core::OleColor FlatBttn::TextColor() const { return UserControl::ForeColor(); }
 
 void FlatBttn::SetTextColor(core::OleColor New_Color) {
     UserControl::SetForeColor(New_Color);
-    Cls();
+    ClearSurface();
     DrawCaption();
     PropertyChanged("TextColor");
 }
@@ -479,7 +489,7 @@ void FlatBttn::SetHighlightColor(core::OleColor New_Color) {
     m_HighlightColor = New_Color;
     for (int i : m_MouseDown ? std::array{1, 3} : std::array{0, 2})
         if (lnBorder[i]) lnBorder[i]->SetBorderColor(New_Color);
-    Cls();
+    ClearSurface();
     DrawCaption();
     PropertyChanged("HighlightColor");
 }
@@ -488,7 +498,7 @@ void FlatBttn::SetShadowColor(core::OleColor New_Color) {
     m_ShadowColor = New_Color;
     for (int i : m_MouseDown ? std::array{0, 2} : std::array{1, 3})
         if (lnBorder[i]) lnBorder[i]->SetBorderColor(New_Color);
-    Cls();
+    ClearSurface();
     DrawCaption();
     PropertyChanged("ShadowColor");
 }
@@ -507,7 +517,7 @@ void FlatBttn::SetMaskColor(core::OleColor New_MaskColor) {
 
 void FlatBttn::SetCaption(const std::string& NewCaption) {
     m_Caption = NewCaption;
-    Cls();
+    ClearSurface();
     LayoutButton();
     PropertyChanged("Caption");
 }
@@ -517,7 +527,7 @@ void FlatBttn::SetEnabled(bool bNewValue) {
     m_Enabled = bNewValue;
     m_Captured = false;
     win::ReleaseCapture();
-    Cls();
+    ClearSurface();
     DrawCaption();
     // The hover in progress makes no enter or leave sound.
     m_EnterSoundDone = true;
@@ -583,7 +593,7 @@ void FlatBttn::SetPictureOf(PictureSlot slot, ole::PicturePtr New_Picture) {
     switch (slot) {
         case kNormal:
             if (UserMode() || !m_PictureOver) {
-                Cls();
+                ClearSurface();
                 const ole::PicturePtr shown = ShownPicture();
                 const bool same = shown && New_Picture && shown->Handle() != 0 &&
                                   shown->Handle() == New_Picture->Handle();
@@ -592,7 +602,7 @@ void FlatBttn::SetPictureOf(PictureSlot slot, ole::PicturePtr New_Picture) {
             break;
         case kOver:
             if (!UserMode() && m_PictureOver) {
-                Cls();
+                ClearSurface();
                 ShowPicture(m_PictureOver);
             }
             break;

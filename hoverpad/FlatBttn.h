@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,8 @@ private:
     bool HitTest(float X, float Y) const;
     void LayoutButton();
     void DrawCaption();
+    // Cls, and the caption is no longer on the surface.
+    void ClearSurface();
     void SwapPicture(const ole::PicturePtr& P);
     void SetPictureOf(PictureSlot slot, ole::PicturePtr New_Picture);
     void SetURLPictureOf(PictureSlot slot, const std::string& Url);
@@ -159,6 +162,14 @@ private:
     bool m_ClearingURL = false;
     bool m_HasOwnToolTip = false;
     bool s_InResize = false;
+
+    struct DrawnCaption {
+        std::string text;
+        int x, y;
+        win::COLORREF colour;
+        bool operator==(const DrawnCaption&) const = default;
+    };
+    std::optional<DrawnCaption> m_CaptionOnSurface;
 };
 
 }  // namespace hoverpad
