@@ -242,9 +242,11 @@ void Watch(win::HWND hwnd, Tip& tip) {
         return;
     }
     // Covered by another window: the pointer is not over the tool any more. A window tool is
-    // that window alone; its child windows are tools of their own, or none.
+    // that window alone; its child windows are tools of their own, or none. A window holding the
+    // capture gets the mouse over its children too, so its area is all its own.
     const win::HWND under = HitTestWindow(p, 0, nullptr);
     const bool over = under == toolWindow ||
+                      (St().capture == toolWindow && win::IsChild(toolWindow, under)) ||
                       (!(t.flags & win::TTF_IDISHWND) && win::IsChild(toolWindow, under));
     if (!over) Leave(hwnd, tip);
 }
