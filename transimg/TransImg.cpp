@@ -239,8 +239,9 @@ void TransImg::pctImage_Paint() {
 
 // Every pixel of pctImage is compared with one colour and the matching ones are recoloured.
 // The comparison is a colour-to-monochrome blit (pixels of the DC's background colour become
-// 1), the pattern is an AND with a checkerboard brush, and the recolouring two masked blits,
-// so the whole surface is done in a handful of passes instead of a call per pixel.
+// 1), ANDed in the same blit with a checkerboard brush for the pattern, and the recolouring
+// one blit that keeps the destination where the mask is 0 and takes the paint colour's brush
+// where it is 1, so the whole surface is done in two passes instead of a call per pixel.
 void TransImg::DrawChecks(bool bDraw) {
     const int width = pctImage->ScaleWidth(), height = pctImage->ScaleHeight();
     if (width <= 0 || height <= 0) return;
@@ -262,32 +263,33 @@ void TransImg::DrawChecks(bool bDraw) {
     const win::HBITMAP mask = win::CreateBitmap(width, height, 1, 1, nullptr);
     const win::HDC maskDc = win::CreateCompatibleDC(hdc);
     const win::HGDIOBJ oldMask = win::SelectObject(maskDc, mask);
-    const win::COLORREF oldBack = win::SetBkColor(hdc, match);
-    win::BitBlt(maskDc, 0, 0, width, height, hdc, 0, 0, win::SRCCOPY);
-    win::SetBkColor(hdc, oldBack);
-
     win::HBITMAP checker = 0;
     win::HBRUSH brush = 0;
+    win::HGDIOBJ oldBrush = 0;
     if (bDraw) {
         // 1 where x + y is odd; rows are word-aligned.
         static constexpr std::uint8_t kBits[16] = {0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0,
                                                    0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0};
         checker = win::CreateBitmap(8, 8, 1, 1, kBits);
         brush = win::CreatePatternBrush(checker);
-        const win::HGDIOBJ oldBrush = win::SelectObject(maskDc, brush);
-        win::PatBlt(maskDc, 0, 0, width, height, 0x00A000C9);  // DPa
-        win::SelectObject(maskDc, oldBrush);
+        oldBrush = win::SelectObject(maskDc, brush);
     }
+    const win::COLORREF oldBack = win::SetBkColor(hdc, match);
+    win::BitBlt(maskDc, 0, 0, width, height, hdc, 0, 0, bDraw ? win::MERGECOPY : win::SRCCOPY);
+    if (bDraw) win::SelectObject(maskDc, oldBrush);
 
-    // A monochrome source gives the DC's background colour for 1 and its text colour for 0.
+    // A monochrome source gives the DC's background colour for 1 and its text colour for 0:
+    // white keeps the destination (all but the high byte, as an AND with white did), black
+    // takes the brush.
+    const win::HBRUSH paintBrush = win::CreateSolidBrush(paint);
+    const win::HGDIOBJ oldPaint = win::SelectObject(hdc, paintBrush);
     const win::COLORREF oldText = win::SetTextColor(hdc, 0xFFFFFF);
     win::SetBkColor(hdc, 0);
-    win::BitBlt(hdc, 0, 0, width, height, maskDc, 0, 0, win::SRCAND);
-    win::SetTextColor(hdc, 0);
-    win::SetBkColor(hdc, paint);
-    win::BitBlt(hdc, 0, 0, width, height, maskDc, 0, 0, win::SRCPAINT);
+    win::BitBlt(hdc, 0, 0, width, height, maskDc, 0, 0, 0x00B8074A);  // PSDPxax
     win::SetTextColor(hdc, oldText);
     win::SetBkColor(hdc, oldBack);
+    win::SelectObject(hdc, oldPaint);
+    win::DeleteObject(paintBrush);
 
     win::SelectObject(maskDc, oldMask);
     win::DeleteDC(maskDc);

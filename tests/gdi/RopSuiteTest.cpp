@@ -227,10 +227,11 @@ class RopSuite : public GdiTest {};
 
 TEST_F(RopSuite, FastPathsMatchTheGeneralEvaluatorOnTheirOwnCases) {
     // With patterns and destination only: DPa, PATINVERT, DPo and Pn (tiled brushes on a
-    // monochrome destination have a path of their own).
-    const DWORD rops[] = {SRCCOPY,   SRCAND,    SRCPAINT,   SRCINVERT,  0x00220326,
-                          PATCOPY,   BLACKNESS, WHITENESS,  0x00A000C9, PATINVERT,
-                          0x00FA0089, 0x000F0001};
+    // monochrome destination have a path of their own); with all three, PSDPxax (a mask's
+    // recolouring) and MERGECOPY (a tiled brush over colour to monochrome).
+    const DWORD rops[] = {SRCCOPY,    SRCAND,     SRCPAINT,   SRCINVERT,  0x00220326,
+                          PATCOPY,    BLACKNESS,  WHITENESS,  0x00A000C9, PATINVERT,
+                          0x00FA0089, 0x000F0001, 0x00B8074A, MERGECOPY};
     const Fmt formats[] = {Fmt::Rgb32, Fmt::Mono, Fmt::Dib32};
     std::vector<Case> cases;
     std::uint32_t seed = 1;
@@ -277,7 +278,8 @@ TEST_F(RopSuite, FastPathsMatchTheGeneralEvaluatorOnTheirOwnCases) {
 
 // Whole-bitmap blits run as one long row through the vector loops, with every length of tail.
 TEST_F(RopSuite, FastPathsMatchOnWholeBitmaps) {
-    const DWORD rops[] = {SRCCOPY, SRCAND, SRCPAINT, SRCINVERT, 0x00220326, PATCOPY};
+    const DWORD rops[] = {SRCCOPY,    SRCAND,  SRCPAINT,   SRCINVERT,
+                          0x00220326, PATCOPY, 0x00B8074A, MERGECOPY};
     const Fmt formats[] = {Fmt::Rgb32, Fmt::Mono, Fmt::Dib32};
     std::vector<Case> cases;
     std::uint32_t seed = 30000;

@@ -232,6 +232,50 @@ void MonoPatternRect(const BlitOp& op, const win::RECT& r) {
     }
 }
 
+// MERGECOPY (pattern AND source) of a colour source onto a monochrome surface with a tiled
+// pattern: the comparison with the source background, then the pattern's row of bytes over
+// the row while it is in cache (a check pattern over what matches a colour, in one pass).
+void ColorToMonoPatternRect(const BlitOp& op, const win::RECT& r, int ox, int oy, FastFn toMono) {
+    const Pattern& pat = *op.pattern;
+    const int n = r.right - r.left;
+    const int rows = std::min(pat.height, r.bottom - r.top);
+    std::vector<std::uint8_t>& bytes = Buffers().patternBytes;
+    bytes.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(n));
+    std::uint32_t* values = Ensure(Buffers().p, static_cast<std::size_t>(n));
+    for (int j = 0; j < rows; ++j) {
+        PatternRow(pat, r.left, r.top + j, n, values);
+        std::uint8_t* row = bytes.data() + static_cast<std::ptrdiff_t>(j) * n;
+        for (int i = 0; i < n; ++i) row[i] = values[i] ? 0xFF : 0x00;
+    }
+    FastRect f;
+    f.dst = op.dst;
+    f.src = op.src;
+    f.x = r.left;
+    f.w = n;
+    f.h = 1;
+    f.sx = r.left + ox;
+    f.srcBackground = op.srcBackground;
+    for (int y = r.top; y < r.bottom; ++y) {
+        f.y = y;
+        f.sy = y + oy;
+        f.w = n;
+        f.h = 1;
+        toMono(f);
+        const std::uint8_t* __restrict p =
+            bytes.data() + static_cast<std::ptrdiff_t>((y - r.top) % rows) * n;
+        std::uint8_t* __restrict d = op.dst->Row(y) + r.left;
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 16 <= n; i += 16) {
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            const __m128i pv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(dv, pv));
+        }
+#endif
+        for (; i < n; ++i) d[i] = static_cast<std::uint8_t>(d[i] & p[i]);
+    }
+}
+
 // Nearest-neighbour SRCCOPY between 32-bit surfaces: a gather per new source row, a row copy
 // for every repeated one.
 void FastStretchCopy32(const BlitOp& op, const win::RECT& r, const int* xmap, const int* ymap) {
@@ -387,6 +431,17 @@ void Blit(const BlitOp& op) {
                 fast(f);
             }
             return;
+        }
+        if (gFastPaths && useS && op.rop == 0xC0 && !solid && !op.pattern->skip && !overlap &&
+            dst.format == PixelFormat::Mono && op.src->format == PixelFormat::Rgb32 &&
+            op.monoRule == MonoRule::SourceBackground) {
+            if (const FastFn toMono = FindFastPath(0xCC, op.src, dst, true, true, false)) {
+                for (int c = 0; c < clipCount; ++c) {
+                    const win::RECT r = clipped(c);
+                    if (!RectEmpty(r)) ColorToMonoPatternRect(op, r, ox, oy, toMono);
+                }
+                return;
+            }
         }
         if (gFastPaths && !useS && !solid && !op.pattern->skip && dst.format == PixelFormat::Mono) {
             for (int c = 0; c < clipCount; ++c) {
