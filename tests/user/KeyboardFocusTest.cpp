@@ -1,4 +1,6 @@
 // Keyboard focus, activation and key messages.
+#include <functional>
+
 #include "UserTestSupport.h"
 
 using namespace win;
@@ -178,6 +180,56 @@ TEST_F(KeyboardFocusTest, ActivationMovesBetweenTopLevelWindows) {
     EXPECT_EQ(GetActiveWindow(), other);
     DestroyWindow(other);
     EXPECT_EQ(GetActiveWindow(), 0u);
+}
+
+// Where no window manager hands out the display's keyboard focus, activating a window of ours
+// must: a dialog that closes gives it back to the window that opened it.
+TEST_F(KeyboardFocusTest, ActivationGivesTheDisplaysFocusAndAClosedDialogGivesItBack) {
+    EXPECT_EQ(screen_->NativeFocus(), top_) << "shown and activated";
+    struct Case {
+        const char* how;
+        std::function<void(HWND)> close;
+    };
+    const Case cases[] = {
+        {"destroyed", [](HWND d) { DestroyWindow(d); }},
+        {"hidden", [](HWND d) { ShowWindow(d, SW_HIDE); }},
+    };
+    for (const Case& c : cases) {
+        const HWND dialog = CreateWindowExA(0, "TestWindow", "dialog",
+                                            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 50,
+                                            50, 200, 100, top_, 0, 0, nullptr);
+        ASSERT_NE(dialog, 0u);
+        EnableWindow(top_, FALSE);  // modal
+        EXPECT_EQ(GetActiveWindow(), dialog) << c.how;
+        EXPECT_EQ(screen_->NativeFocus(), dialog) << c.how;
+        EnableWindow(top_, TRUE);
+        c.close(dialog);
+        EXPECT_EQ(GetActiveWindow(), top_) << c.how;
+        EXPECT_EQ(screen_->NativeFocus(), top_) << c.how;
+        EXPECT_TRUE(GetFocus() == top_ || IsChild(top_, GetFocus())) << c.how << ": keys go there";
+        if (IsWindow(dialog)) DestroyWindow(dialog);
+    }
+}
+
+TEST_F(KeyboardFocusTest, TheDisplaysLateFocusNewsActivatesNoHiddenOrDisabledWindow) {
+    const HWND other = TopLevel(400, 0, 200, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    EXPECT_EQ(screen_->NativeFocus(), other);
+    // The display focusing a window itself is taken as it is, not echoed back.
+    user::NativeFocusChanged(top_, true);
+    EXPECT_EQ(GetActiveWindow(), top_);
+    EXPECT_EQ(screen_->NativeFocus(), other);
+
+    ShowWindow(other, SW_HIDE);
+    user::NativeFocusChanged(other, true);
+    EXPECT_EQ(GetActiveWindow(), top_) << "hidden since";
+
+    ShowWindow(other, SW_SHOW);
+    EXPECT_EQ(GetActiveWindow(), other);
+    EnableWindow(top_, FALSE);
+    user::NativeFocusChanged(top_, true);
+    EXPECT_EQ(GetActiveWindow(), other) << "disabled under a modal window";
+    EnableWindow(top_, TRUE);
+    DestroyWindow(other);
 }
 
 }  // namespace

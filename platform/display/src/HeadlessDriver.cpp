@@ -216,6 +216,7 @@ void HeadlessDriver::DestroyNativeWindow(win::HWND hwnd) {
     if (it == natives_.end()) return;
     const win::RECT area = it->second.desc.windowRect;
     natives_.erase(it);
+    if (nativeFocus_ == hwnd) nativeFocus_ = 0;
     Compose(area);
 }
 
@@ -244,6 +245,7 @@ void HeadlessDriver::SetNativeVisible(win::HWND hwnd, bool visible, bool) {
     auto it = natives_.find(hwnd);
     if (it == natives_.end()) return;
     it->second.visible = visible;
+    if (!visible && nativeFocus_ == hwnd) nativeFocus_ = 0;
     Compose(it->second.desc.windowRect);
 }
 

@@ -261,6 +261,15 @@ void SdlDriver::RaiseNativeWindow(win::HWND hwnd, bool activate) {
     if (it != natives_.end() && activate) SDL_RaiseWindow(it->second.window);
 }
 
+void SdlDriver::FocusNativeWindow(win::HWND hwnd) {
+    auto it = natives_.find(hwnd);
+    if (it == natives_.end()) return;
+    const Uint32 flags = SDL_GetWindowFlags(it->second.window);
+    // SDL's own idea of the focus may be behind the display's, so it is given even then.
+    if (!(flags & SDL_WINDOW_SHOWN) || (flags & SDL_WINDOW_MINIMIZED)) return;
+    SDL_SetWindowInputFocus(it->second.window);
+}
+
 void SdlDriver::Present(win::HWND hwnd, const win::RECT& dirty) {
     auto it = natives_.find(hwnd);
     if (it == natives_.end()) return;

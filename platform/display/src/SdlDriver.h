@@ -33,6 +33,7 @@ class SdlDriver final : public user::DisplayDriver {
     void SetNativeTopmost(win::HWND hwnd, bool topmost) override;
     void SetNativeState(win::HWND hwnd, user::NativeState state) override;
     void RaiseNativeWindow(win::HWND hwnd, bool activate) override;
+    void FocusNativeWindow(win::HWND hwnd) override;
     void Present(win::HWND hwnd, const win::RECT& dirty) override;
     void SetCursor(win::HCURSOR cursor) override;
     void CaptureMouse(win::HWND topLevel) override;

@@ -352,7 +352,7 @@ bool CookInput(win::MSG* out) {
     return false;
 }
 
-void ActivateTopLevel(win::HWND hwnd, win::WORD how) {
+void ActivateTopLevel(win::HWND hwnd, win::WORD how, bool fromNative) {
     State& s = St();
     if (hwnd && !Win(hwnd)) return;
     if (s.active == hwnd) return;
@@ -370,6 +370,10 @@ void ActivateTopLevel(win::HWND hwnd, win::WORD how) {
              static_cast<win::LPARAM>(hwnd));
     }
     if (hwnd && s.active == hwnd && Win(hwnd)) {
+        // The display's keyboard focus follows, so that keys typed next reach this window
+        // even where no window manager moves it (after a dialog closes, on a bare X server).
+        if (Window* w = Win(hwnd); !fromNative && w->native && w->Visible())
+            s.driver->FocusNativeWindow(hwnd);
         Send(hwnd, win::WM_NCACTIVATE, win::TRUE, 0);
         Send(hwnd, win::WM_ACTIVATE, win::MAKEWPARAM(how, 0), static_cast<win::LPARAM>(old));
     }

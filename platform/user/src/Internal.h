@@ -29,7 +29,8 @@ void SetWindowState(win::HWND hwnd, NativeState state, bool fromNative);
 // Clears every input reference (capture, focus, hover, press, activation) into a dying subtree.
 void ForgetSubtree(win::HWND root);
 bool CookInput(win::MSG* out);
-void ActivateTopLevel(win::HWND hwnd, win::WORD how);
+// `fromNative` when the display activated it, which then already has its keyboard focus.
+void ActivateTopLevel(win::HWND hwnd, win::WORD how, bool fromNative = false);
 void ActivateAnotherThan(win::HWND leaving);
 
 // Paint.cpp

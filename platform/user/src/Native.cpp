@@ -98,8 +98,11 @@ void NativeFocusChanged(win::HWND hwnd, bool focused) {
     Window* w = Win(hwnd);
     if (!w || !IsTopLevel(*w) || !focused || St().active == hwnd) return;
     if (w->role != WindowRole::Default || (w->exStyle & win::WS_EX_NOACTIVATE)) return;
+    // The news may be late: a window hidden since, or disabled under a modal dialog, stays
+    // inactive, as a click on it would leave it.
+    if (!w->Visible() || !w->Enabled()) return;
     RaiseTopLevel(*w);
-    ActivateTopLevel(hwnd, win::WA_ACTIVE);
+    ActivateTopLevel(hwnd, win::WA_ACTIVE, true);
 }
 
 void NativeExposed(win::HWND hwnd) {

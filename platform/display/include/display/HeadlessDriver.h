@@ -62,6 +62,8 @@ class HeadlessDriver final : public user::DisplayDriver {
     const NativeWindow* Native(win::HWND hwnd) const;
     win::HCURSOR Cursor() const { return cursor_; }
     win::HWND MouseCaptureWindow() const { return captured_; }
+    // The window the display's keyboard focus was last given to.
+    win::HWND NativeFocus() const { return nativeFocus_; }
 
     // ---- DisplayDriver
     const char* Name() const override { return "headless"; }
@@ -77,6 +79,7 @@ class HeadlessDriver final : public user::DisplayDriver {
     void SetNativeTopmost(win::HWND hwnd, bool topmost) override;
     void SetNativeState(win::HWND hwnd, user::NativeState state) override;
     void RaiseNativeWindow(win::HWND hwnd, bool activate) override;
+    void FocusNativeWindow(win::HWND hwnd) override { nativeFocus_ = hwnd; }
     void Present(win::HWND hwnd, const win::RECT& dirty) override;
     void SetCursor(win::HCURSOR cursor) override { cursor_ = cursor; }
     void CaptureMouse(win::HWND topLevel) override { captured_ = topLevel; }
@@ -103,6 +106,7 @@ class HeadlessDriver final : public user::DisplayDriver {
     bool autoPump_ = true;
     win::HCURSOR cursor_ = 0;
     win::HWND captured_ = 0;
+    win::HWND nativeFocus_ = 0;
     std::string clipboard_;
     std::map<win::HWND, NativeWindow> natives_;
 

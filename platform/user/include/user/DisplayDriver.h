@@ -55,6 +55,9 @@ class DisplayDriver {
     virtual void SetNativeState(win::HWND hwnd, NativeState state) = 0;
     // The top-level z-order changed; `hwnd` went to the top of its band.
     virtual void RaiseNativeWindow(win::HWND hwnd, bool activate) = 0;
+    // A window of ours was activated (not by the display): give its native window the
+    // display's keyboard focus, which no window manager may hand it (a bare X server, a kiosk).
+    virtual void FocusNativeWindow(win::HWND hwnd) { (void)hwnd; }
     // Part of a top-level surface changed (`dirty` in window coordinates); show it.
     virtual void Present(win::HWND hwnd, const win::RECT& dirty) = 0;
 
