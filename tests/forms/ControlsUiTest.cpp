@@ -276,18 +276,18 @@ std::vector<std::uint8_t> RedIcon() {
 TEST_F(FormsTest, FormIconTaskbarAndBorder) {
     {
         forms::Form withIcon(forms::Form::FromText{"Form frmIcon { Caption = \"Icon\" }"});
-        ASSERT_TRUE(withIcon.SetProperty("Icon", forms::Value(forms::Blob{RedIcon()})).Ok());
+        ASSERT_TRUE(withIcon.SetProperty("Icon", core::Variant(core::ByteArray(RedIcon()))).Ok());
         ASSERT_TRUE(withIcon.Icon());
         EXPECT_EQ(withIcon.Icon()->Type(), ole::PICTYPE_ICON);
         withIcon.Show();
         EXPECT_NE(screen->Native(withIcon.hWnd())->icon, 0u);  // the window shows it
         // Bytes that are no picture are refused with 481 and change nothing.
-        EXPECT_EQ(withIcon.SetProperty("Icon", forms::Value(forms::Blob{{1, 2, 3}})).Number(), 481);
+        EXPECT_EQ(withIcon.SetProperty("Icon", core::Variant(core::ByteArray{1, 2, 3})).Number(), 481);
         EXPECT_TRUE(withIcon.Icon());
         // The same picture as a label's custom mouse pointer.
         auto* label = withIcon.Add<forms::Label>("lblPointer");
         label->Move(0, 0, 1500, 600);
-        ASSERT_TRUE(label->SetProperty("MouseIcon", forms::Value(forms::Blob{RedIcon()})).Ok());
+        ASSERT_TRUE(label->SetProperty("MouseIcon", core::Variant(core::ByteArray(RedIcon()))).Ok());
         label->SetMousePointer(forms::vbCustom);
         const win::RECT lr = label->ScreenRect();
         screen->MoveMouse(lr.left + 5, lr.top + 5);

@@ -9,7 +9,8 @@ namespace {
 using namespace std::string_literals;
 using forms::FormNode;
 using forms::ParseFormFile;
-using forms::Value;
+using core::Variant;
+using core::VarType;
 
 constexpr const char* kOptions = R"(# The options window
 Form frmOptions {
@@ -42,20 +43,19 @@ TEST(FormFile, ReadsNodesPropertiesAndNestingInOrder) {
     EXPECT_EQ(form.name, "frmOptions");
     ASSERT_EQ(form.properties.size(), 6u);
     EXPECT_EQ(form.properties[0].first, "Caption");
-    EXPECT_EQ(*form.Find("caption"), Value("Options"));  // names match without regard to case
-    EXPECT_EQ(*form.Find("BackColor"), Value::Hex(0x8000000F));
-    EXPECT_TRUE(form.Find("BackColor")->IsHex());
-    EXPECT_EQ(*form.Find("FontSize"), Value(8.25));
-    EXPECT_EQ(*form.Find("ShowInTaskbar"), Value(false));
+    EXPECT_EQ(*form.Find("caption"), Variant("Options"));  // names match without regard to case
+    EXPECT_EQ(*form.Find("BackColor"), Variant(core::OleColor(0x8000000Fu)));  // hex: a colour
+    EXPECT_EQ(*form.Find("FontSize"), Variant(8.25));
+    EXPECT_EQ(*form.Find("ShowInTaskbar"), Variant(false));
 
     ASSERT_EQ(form.children.size(), 4u);
     const FormNode& frame = form.children[0];
     EXPECT_EQ(frame.kind, "Frame");
-    EXPECT_EQ(*frame.Find("Top"), Value(120));
+    EXPECT_EQ(*frame.Find("Top"), Variant(std::int16_t{120}));  // typed as literals are
     ASSERT_EQ(frame.children.size(), 2u);
     EXPECT_EQ(frame.children[0].name, "optfavourite");
-    EXPECT_EQ(*frame.children[1].Find("Text"), Value("tab\there \"quoted\" back\\slash"));
-    EXPECT_EQ(*form.children[1].Find("Left"), Value(-240));
+    EXPECT_EQ(*frame.children[1].Find("Text"), Variant("tab\there \"quoted\" back\\slash"));
+    EXPECT_EQ(*form.children[1].Find("Left"), Variant(std::int16_t{-240}));
     EXPECT_EQ(form.children[2].progId, "HalcyrixFlatBttn.FlatBttn");
     EXPECT_EQ(form.children[3].children[0].name, "mnuedit");
     EXPECT_EQ(form.children[3].line, 17);
@@ -67,21 +67,22 @@ TEST(FormFile, WritesWhatItReadsBack) {
     FormNode form = *parsed;
     // Values the sample does not hold: a blob long enough to wrap, control characters,
     // non-ASCII text, extreme numbers.
-    forms::Blob blob;
-    for (int i = 0; i < 300; ++i) blob.bytes.push_back(static_cast<std::uint8_t>(i * 7));
-    form.Set("Icon", Value(blob));
-    form.Set("Tag", Value("line\r\nbell\x07 caf\xC3\xA9 \xE2\x82\xAC"));
-    form.Set("Big", Value(std::numeric_limits<std::int64_t>::min()));
-    form.Set("Tiny", Value(0.1));
-    form.Set("Huge", Value(1e300));
-    form.Set("Precise", Value(0.25999999999999990));
-    form.Set("Empty", Value(forms::Blob{}));
+    core::ByteArray blob;
+    for (int i = 0; i < 300; ++i) blob.push_back(static_cast<std::uint8_t>(i * 7));
+    form.Set("Icon", Variant(blob));
+    form.Set("Tag", Variant("line\r\nbell\x07 caf\xC3\xA9 \xE2\x82\xAC"));
+    form.Set("Big", Variant(static_cast<double>(std::numeric_limits<std::int64_t>::min())));
+    form.Set("Long", Variant(std::numeric_limits<std::int32_t>::min()));
+    form.Set("Tiny", Variant(0.1));
+    form.Set("Huge", Variant(1e300));
+    form.Set("Precise", Variant(0.25999999999999990));
+    form.Set("Empty", Variant(core::ByteArray{}));
     const std::string text = forms::WriteFormFile(form);
     auto again = ParseFormFile(text);
     ASSERT_TRUE(again.Ok()) << again.GetError().Description() << "\n" << text;
     EXPECT_EQ(*again, form);
     EXPECT_EQ(forms::WriteFormFile(*again), text);
-    EXPECT_TRUE(again->Find("BackColor")->IsHex());
+    EXPECT_EQ(again->Find("BackColor")->Type(), VarType::Color);
 }
 
 TEST(FormFile, RejectsCorruptTextWithALineAndColumn) {
@@ -158,33 +159,57 @@ TEST(FormFile, HostileSizesAreRefusedNotFollowed) {
 TEST(FormFile, AcceptsByteOrderMarkCommentsAndSemicolons) {
     auto parsed = ParseFormFile("\xEF\xBB\xBF# head\nForm f { A = 1; B = true # note\n C = -2.5 }\n");
     ASSERT_TRUE(parsed.Ok()) << parsed.GetError().Description();
-    EXPECT_EQ(*parsed->Find("B"), Value(true));
-    EXPECT_EQ(*parsed->Find("C"), Value(-2.5));
+    EXPECT_EQ(*parsed->Find("B"), Variant(true));
+    EXPECT_EQ(*parsed->Find("C"), Variant(-2.5));
 }
 
 
-TEST(Value, ConvertsAsTheHostAssignsValues) {
-    std::int64_t i = 0;
-    bool b = false;
-    std::string s;
-    int i32 = 0;
-    EXPECT_TRUE(Value(true).ToInt(&i));
-    EXPECT_EQ(i, -1);
-    EXPECT_TRUE(Value(2.5).ToInt(&i));
-    EXPECT_EQ(i, 2);  // half to even
-    EXPECT_TRUE(Value(3.5).ToInt(&i));
-    EXPECT_EQ(i, 4);
-    EXPECT_TRUE(Value("-42").ToInt(&i));
-    EXPECT_EQ(i, -42);
-    EXPECT_FALSE(Value("4x").ToInt(&i));
-    EXPECT_TRUE(Value(0).ToBool(&b));
-    EXPECT_FALSE(b);
-    EXPECT_TRUE(Value("True").ToBool(&b));
-    EXPECT_TRUE(b);
-    EXPECT_FALSE(Value(forms::Blob{}).ToString(&s));
-    EXPECT_TRUE(Value::Hex(0x80000012).ToInt32(&i32));  // colours keep their bits
-    EXPECT_EQ(static_cast<std::uint32_t>(i32), 0x80000012u);
-    EXPECT_FALSE(Value(std::int64_t{1} << 40).ToInt32(&i32));
+// A form file's values are Variants and convert as the host assigns values.
+TEST(FormFileValues, ConvertAsTheHostAssignsValues) {
+    EXPECT_EQ(*Variant(true).ToInt32(), -1);
+    EXPECT_EQ(*Variant(2.5).ToInt32(), 2);  // half to even
+    EXPECT_EQ(*Variant(3.5).ToInt32(), 4);
+    EXPECT_EQ(*Variant("-42").ToInt32(), -42);
+    EXPECT_FALSE(Variant("4x").ToInt32());
+    EXPECT_FALSE(*Variant(std::int16_t{0}).ToBool());
+    EXPECT_TRUE(*Variant("True").ToBool());
+    EXPECT_FALSE(Variant(core::ByteArray{}).ToString());
+    EXPECT_EQ(static_cast<std::uint32_t>(*Variant(core::OleColor(0x80000012u)).ToInt32()),
+              0x80000012u);  // colours keep their bits
+    EXPECT_FALSE(Variant(static_cast<double>(std::int64_t{1} << 40)).ToInt32());
+}
+
+// Numbers are typed as literals are, unless a suffix says otherwise; a property that declares
+// a type converts them when set.
+TEST(FormFileValues, NumbersAreTypedAsLiteralsOrByTheirSuffix) {
+    const struct {
+        const char* literal;
+        Variant expected;
+    } cases[] = {
+        {"5", Variant(std::int16_t{5})},
+        {"-32768", Variant(std::int16_t{-32768})},
+        {"32768", Variant(std::int32_t{32768})},
+        {"-2147483648", Variant(std::int32_t{INT32_MIN})},
+        {"2147483648", Variant(2147483648.0)},
+        {"0xFF", Variant(core::OleColor(0xFFu))},
+        {"2.5", Variant(2.5)},
+        {"5&", Variant(std::int32_t{5})},
+        {"5%", Variant(std::int16_t{5})},
+        {"5!", Variant(5.0f)},
+        {"0.1!", Variant(0.1f)},
+        {"0xFFFF%", Variant(std::int16_t{-1})},
+        {"0x8000000F&", Variant(std::int32_t{-2147483633})},
+    };
+    for (const auto& c : cases) {
+        auto parsed = ParseFormFile("Form f { V = " + std::string(c.literal) + " }");
+        ASSERT_TRUE(parsed.Ok()) << c.literal << ": " << parsed.GetError().Description();
+        EXPECT_EQ(*parsed->Find("V"), c.expected) << c.literal;
+    }
+    for (const char* bad : {"32768%", "2147483648&", "2.5&", "2.5%", "0x10000%", "0xFF!", "5&x"}) {
+        auto parsed = ParseFormFile("Form f { V = " + std::string(bad) + " }");
+        ASSERT_FALSE(parsed.Ok()) << bad;
+        EXPECT_EQ(parsed.GetError().Number(), forms::kErrBadFileFormat);
+    }
 }
 
 }  // namespace

@@ -103,17 +103,17 @@ TEST_F(FormsTest, PropertiesByName) {
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->GetFont().name, "Arial");  // a control takes its form's font ...
     EXPECT_TRUE(l->GetFont().underline);     // ... with its own changes
-    forms::Value v;
+    core::Variant v;
     ASSERT_TRUE(l->GetProperty("caption", &v));
-    EXPECT_EQ(v, forms::Value("x"));
-    EXPECT_TRUE(l->SetProperty("Caption", forms::Value("y")).Ok());
+    EXPECT_EQ(v, core::Variant("x"));
+    EXPECT_TRUE(l->SetProperty("Caption", core::Variant("y")).Ok());
     EXPECT_EQ(dynamic_cast<forms::Label*>(l)->Caption(), "y");
-    EXPECT_EQ(l->SetProperty("Left", forms::Value(true)).Number(), 0);  // True is -1
+    EXPECT_EQ(l->SetProperty("Left", core::Variant(true)).Number(), 0);  // True is -1
     EXPECT_EQ(l->Left(), -1);
-    EXPECT_EQ(l->SetProperty("Nope", forms::Value(1)).Number(), 438);
-    EXPECT_EQ(l->SetProperty("Name", forms::Value("z")).Number(), 383);
+    EXPECT_EQ(l->SetProperty("Nope", core::Variant(1)).Number(), 438);
+    EXPECT_EQ(l->SetProperty("Name", core::Variant("z")).Number(), 383);
     ASSERT_TRUE(f.GetProperty("FontName", &v));
-    EXPECT_EQ(v, forms::Value("Arial"));
+    EXPECT_EQ(v, core::Variant("Arial"));
     EXPECT_EQ(f.FindControl("c")->GetFont().size, 12);
 }
 

@@ -200,10 +200,10 @@ TEST_F(UserControlTest, PropertiesRoundTripThroughTheFormFile) {
     ASSERT_TRUE(node);
     const forms::FormNode& one = node->children[0];
     EXPECT_EQ(one.progId, "LqTest.Swatch");
-    EXPECT_EQ(*one.Find("Left"), forms::Value(450));
-    EXPECT_EQ(*one.Find("ToolTipText"), forms::Value("Pick me"));
+    EXPECT_EQ(*one.Find("Left"), core::Variant(std::int16_t{450}));  // typed as its literal
+    EXPECT_EQ(*one.Find("ToolTipText"), core::Variant("Pick me"));
     // The colour equal to its default is not written.
-    EXPECT_EQ(node->children[1].Find("Color")->Describe(), forms::Value::Hex(0xFF0000).Describe());
+    EXPECT_EQ(*node->children[1].Find("Color"), core::Variant(core::OleColor(0xFF0000u)));
 
     forms::Form again(forms::Form::FromText{saved});
     ASSERT_FALSE(again.LoadError()) << again.LoadError().Description();

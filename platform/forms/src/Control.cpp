@@ -25,7 +25,7 @@ win::LRESULT Control::HandleMessage(win::HWND hwnd, win::UINT msg, win::WPARAM w
 }
 
 Control::Control(std::string name) : name_(std::move(name)) {
-    AddProperty("Name", [this] { return Value(name_); }, nullptr);
+    ReadOnlyProp("Name", [this] { return name_; });
     Prop<Control>("Left", &Control::Left, &Control::SetLeft);
     Prop<Control>("Top", &Control::Top, &Control::SetTop);
     Prop<Control>("Width", &Control::Width, &Control::SetWidth);

@@ -116,7 +116,7 @@ Form::~Form() {
 }
 
 void Form::RegisterProperties() {
-    AddProperty("Name", [this] { return Value(name_); }, nullptr);
+    ReadOnlyProp("Name", [this] { return name_; });
     Prop<Form>("Caption", &Form::Caption, &Form::SetCaption);
     Prop<Form>("BorderStyle", &Form::BorderStyle, &Form::SetBorderStyle);
     Prop<Form>("MinButton", &Form::MinButton, &Form::SetMinButton);

@@ -13,13 +13,13 @@
 
 namespace forms {
 
-const Value* FormNode::Find(std::string_view property) const {
+const core::Variant* FormNode::Find(std::string_view property) const {
     for (const auto& [key, value] : properties)
         if (EqualsNoCase(key, property)) return &value;
     return nullptr;
 }
 
-void FormNode::Set(std::string_view property, Value value) {
+void FormNode::Set(std::string_view property, core::Variant value) {
     for (auto& [key, v] : properties) {
         if (EqualsNoCase(key, property)) {
             v = std::move(value);
@@ -228,13 +228,20 @@ private:
         return true;
     }
 
-    bool Number(Value* out) {
+    // A type suffix after a number makes its type explicit: % Integer, & Long, ! Single.
+    // Without one, an integer is an Integer, a Long or a Double by its size and a number with
+    // a fraction a Double, as literals are typed; hex numbers are colours.
+    bool Number(core::Variant* out) {
         const std::size_t start = pos_;
         bool neg = false;
         if (s_[pos_] == '-') {
             neg = true;
             ++pos_;
         }
+        auto outOfRange = [&] {
+            pos_ = start;
+            return Fail("a number is out of range"), false;
+        };
         if (pos_ + 1 < s_.size() && s_[pos_] == '0' && (s_[pos_ + 1] == 'x' || s_[pos_ + 1] == 'X')) {
             pos_ += 2;
             std::uint64_t v = 0;
@@ -248,41 +255,84 @@ private:
                 pos_ = start;
                 return Fail("a malformed hex number"), false;
             }
-            *out = Value::Hex(static_cast<std::uint32_t>(v));
-            return true;
+            const auto bits = static_cast<std::uint32_t>(v);
+            switch (Suffix()) {
+                case '%':
+                    if (bits > 0xFFFF) return outOfRange();
+                    *out = core::Variant(static_cast<std::int16_t>(static_cast<std::uint16_t>(bits)));
+                    break;
+                case '&': *out = core::Variant(static_cast<std::int32_t>(bits)); break;
+                case '!': pos_ = start; return Fail("a malformed number"), false;
+                default: *out = core::Variant(core::OleColor(bits)); break;
+            }
+            return EndOfNumber();
         }
         if (pos_ >= s_.size() || !IsDigit(s_[pos_])) {
             pos_ = start;
             return Fail("a malformed number"), false;
         }
         while (pos_ < s_.size() && IsDigit(s_[pos_])) ++pos_;
+        const char* first = s_.data() + start;
         if (pos_ < s_.size() && s_[pos_] == '.') {
             ++pos_;
             if (pos_ >= s_.size() || !IsDigit(s_[pos_])) return Fail("a malformed number"), false;
             while (pos_ < s_.size() && IsDigit(s_[pos_])) ++pos_;
+            const char* last = s_.data() + pos_;
             // Read exactly as the writer's shortest form was checked, so numbers round-trip.
+            const char suffix = Suffix();
+            if (suffix == '!') {
+                float f = 0;
+                const auto [end, ec] = std::from_chars(first, last, f);
+                if (ec != std::errc() || end != last || !std::isfinite(f)) return outOfRange();
+                *out = core::Variant(f);
+                return EndOfNumber();
+            }
+            if (suffix) {
+                pos_ = start;
+                return Fail("a malformed number"), false;
+            }
             double d = 0;
-            const char* first = s_.data() + start;
-            const auto [end, ec] = std::from_chars(first, s_.data() + pos_, d);
-            if (ec != std::errc() || end != s_.data() + pos_ || !std::isfinite(d)) {
-                pos_ = start;
-                return Fail("a number is out of range"), false;
-            }
-            *out = Value(d);
-        } else {
-            std::int64_t v = 0;
-            const auto [end, ec] = std::from_chars(s_.data() + start, s_.data() + pos_, v);
-            if (ec != std::errc() || end != s_.data() + pos_) {
-                pos_ = start;
-                return Fail("a number is out of range"), false;
-            }
-            *out = Value(v);
+            const auto [end, ec] = std::from_chars(first, last, d);
+            if (ec != std::errc() || end != last || !std::isfinite(d)) return outOfRange();
+            *out = core::Variant(d);
+            return EndOfNumber();
         }
+        const char* last = s_.data() + pos_;
+        std::int64_t v = 0;
+        const auto [end, ec] = std::from_chars(first, last, v);
+        if (ec != std::errc() || end != last) return outOfRange();
+        switch (Suffix()) {
+            case '%':
+                if (v < INT16_MIN || v > INT16_MAX) return outOfRange();
+                *out = core::Variant(static_cast<std::int16_t>(v));
+                break;
+            case '&':
+                if (v < INT32_MIN || v > INT32_MAX) return outOfRange();
+                *out = core::Variant(static_cast<std::int32_t>(v));
+                break;
+            case '!': *out = core::Variant(static_cast<float>(v)); break;
+            default:
+                if (v >= INT16_MIN && v <= INT16_MAX) *out = core::Variant(static_cast<std::int16_t>(v));
+                else if (v >= INT32_MIN && v <= INT32_MAX) *out = core::Variant(static_cast<std::int32_t>(v));
+                else *out = core::Variant(static_cast<double>(v));
+                break;
+        }
+        return EndOfNumber();
+    }
+
+    // The type suffix at the current position, taken; 0 when there is none.
+    char Suffix() {
+        if (pos_ < s_.size() && (s_[pos_] == '%' || s_[pos_] == '&' || s_[pos_] == '!'))
+            return s_[pos_++];
+        return 0;
+    }
+
+    bool EndOfNumber() {
         if (pos_ < s_.size() && IsIdentChar(s_[pos_])) return Fail("a malformed number"), false;
         return true;
     }
 
-    bool Blob(Value* out) {
+    bool Blob(core::Variant* out) {
         if (!Expect('(')) return false;
         std::string text;
         while (true) {
@@ -301,11 +351,11 @@ private:
         }
         auto bytes = core::Base64Decode(text);
         if (!bytes) return Fail("malformed base64 data"), false;
-        *out = forms::Blob{std::move(*bytes)};
+        *out = core::Variant(std::move(*bytes));
         return true;
     }
 
-    bool ParseValue(Value* out) {
+    bool ParseValue(core::Variant* out) {
         SkipSpace();
         if (failed_) return false;
         if (pos_ >= s_.size()) return Fail("unexpected end of the text, a value was expected"), false;
@@ -313,7 +363,7 @@ private:
         if (c == '"') {
             std::string str;
             if (!String(&str)) return false;
-            *out = Value(std::move(str));
+            *out = core::Variant(std::move(str));
             return true;
         }
         if (c == '-' || IsDigit(c)) return Number(out);
@@ -321,11 +371,11 @@ private:
             std::string word;
             if (!Ident(&word)) return false;
             if (word == "true" || word == "True") {
-                *out = Value(true);
+                *out = core::Variant(true);
                 return true;
             }
             if (word == "false" || word == "False") {
-                *out = Value(false);
+                *out = core::Variant(false);
                 return true;
             }
             if (word == "base64") return Blob(out);
@@ -368,7 +418,7 @@ private:
                     pos_ = itemStart;
                     return Fail("property " + word + " is given twice"), false;
                 }
-                Value v;
+                core::Variant v;
                 if (!ParseValue(&v)) return false;
                 node->properties.emplace_back(std::move(word), std::move(v));
             } else {
@@ -415,53 +465,47 @@ void WriteString(std::string& out, std::string_view s) {
     out += '"';
 }
 
-void WriteValue(std::string& out, const Value& v, const std::string& indent) {
-    switch (v.GetType()) {
-        case Value::Type::Empty:
-            out += "\"\"";
+// Numbers are written without a type suffix: reading gives the same value, and the property
+// it is read into gives it its declared type.
+void WriteDouble(std::string& out, double d) {
+    if (!std::isfinite(d)) d = 0;  // nothing a form file can hold
+    char buf[400];
+    // The shortest text that reads back to the same number, with a fraction always.
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 3, d, std::chars_format::fixed);
+    char* e = ec == std::errc() ? end : buf;
+    if (e == buf) *e++ = '0';
+    if (std::find(buf, e, '.') == e) {
+        *e++ = '.';
+        *e++ = '0';
+    }
+    *e = '\0';
+    out += buf;
+}
+
+void WriteValue(std::string& out, const core::Variant& v, const std::string& indent) {
+    switch (v.Type()) {
+        case core::VarType::Bool:
+            out += *v.ToBool() ? "true" : "false";
             break;
-        case Value::Type::Bool: {
-            bool b = false;
-            v.ToBool(&b);
-            out += b ? "true" : "false";
+        case core::VarType::Int16:
+        case core::VarType::Int32:
+            out += std::to_string(*v.ToInt32());
             break;
-        }
-        case Value::Type::Int: {
-            std::int64_t i = 0;
-            v.ToInt(&i);
-            if (v.IsHex()) {
-                char buf[16];
-                std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(i));
-                out += buf;
-            } else {
-                out += std::to_string(i);
-            }
-            break;
-        }
-        case Value::Type::Float: {
-            double d = 0;
-            if (!v.ToDouble(&d)) d = 0;  // not finite: nothing a form file can hold
-            char buf[400];
-            // The shortest text that reads back to the same number, with a fraction always.
-            const auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 3, d, std::chars_format::fixed);
-            char* e = ec == std::errc() ? end : buf;
-            if (e == buf) *e++ = '0';
-            if (std::find(buf, e, '.') == e) {
-                *e++ = '.';
-                *e++ = '0';
-            }
-            *e = '\0';
+        case core::VarType::Color: {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(v.ToColor()->value));
             out += buf;
             break;
         }
-        case Value::Type::String: {
-            std::string s;
-            v.ToString(&s);
-            WriteString(out, s);
+        case core::VarType::Single:
+        case core::VarType::Double:
+            WriteDouble(out, *v.ToDouble());
             break;
-        }
-        case Value::Type::Blob: {
-            const std::string b64 = core::Base64Encode(v.AsBlob()->bytes);
+        case core::VarType::String:
+            WriteString(out, *v.StringIf());
+            break;
+        case core::VarType::Bytes: {
+            const std::string b64 = core::Base64Encode(*v.BytesIf());
             out += "base64(";
             constexpr std::size_t kLine = 76;
             if (b64.size() <= kLine) {
@@ -479,6 +523,9 @@ void WriteValue(std::string& out, const Value& v, const std::string& indent) {
             out += ')';
             break;
         }
+        default:  // Empty, and what a form file cannot hold
+            out += "\"\"";
+            break;
     }
 }
 

@@ -1,39 +1,61 @@
 #include "forms/PropertyObject.h"
 
 #include "PictureValue.h"
-#include "forms/FormFile.h"
+#include "core/Strings.h"
 
 namespace forms {
 
+namespace {
+
+// A value as a message shows it.
+std::string Describe(const core::Variant& v) {
+    if (v.IsEmpty()) return "(empty)";
+    if (const core::ByteArray* bytes = v.BytesIf())
+        return "(" + std::to_string(bytes->size()) + " bytes)";
+    if (const std::string* s = v.StringIf()) return "\"" + *s + "\"";
+    auto text = v.ToString();
+    return text ? *text : std::string("(") + v.TypeName() + ")";
+}
+
+}  // namespace
+
 const PropertyObject::Entry* PropertyObject::Find(std::string_view name) const {
     for (const Entry& e : entries_)
-        if (EqualsNoCase(e.name, name)) return &e;
+        if (core::EqualsNoCase(e.info.name, name)) return &e;
     return nullptr;
 }
 
-void PropertyObject::AddProperty(std::string name, Getter get, Setter set) {
+void PropertyObject::AddProperty(std::string name, ole::ValueType type, Getter get, Setter set) {
+    ole::MemberInfo info;
+    info.name = std::move(name);
+    info.type = type;
+    info.canGet = static_cast<bool>(get);
+    info.canLet = static_cast<bool>(set);
+    info.canSet = info.canLet && (type == ole::ValueType::Picture ||
+                                  type == ole::ValueType::Object || type == ole::ValueType::Variant);
     for (Entry& e : entries_) {
-        if (EqualsNoCase(e.name, name)) {  // a subclass redefines its base's property
+        if (core::EqualsNoCase(e.info.name, info.name)) {  // a subclass redefines its base's property
+            e.info = std::move(info);
             e.get = std::move(get);
             e.set = std::move(set);
             return;
         }
     }
-    entries_.push_back({std::move(name), std::move(get), std::move(set)});
+    entries_.push_back({std::move(info), std::move(get), std::move(set)});
 }
 
-core::Error PropertyObject::SetProperty(std::string_view name, const Value& value) {
+core::Error PropertyObject::SetProperty(std::string_view name, const core::Variant& value) {
     const Entry* e = Find(name);
     if (!e) return core::Error(kErrNoSuchProperty, "no property " + std::string(name));
     if (!e->set) return core::Error(kErrPropertyReadOnly, std::string(name) + " is read-only");
     core::Error err = e->set(value);
     if (err && err.Description().empty())
-        return core::Error(err.Number(), "invalid value " + value.Describe() + " for " +
-                                             std::string(name));
+        return core::Error(err.Number(),
+                           "invalid value " + Describe(value) + " for " + std::string(name));
     return err;
 }
 
-bool PropertyObject::GetProperty(std::string_view name, Value* out) const {
+bool PropertyObject::GetProperty(std::string_view name, core::Variant* out) const {
     const Entry* e = Find(name);
     if (!e || !e->get) return false;
     *out = e->get();
@@ -42,9 +64,14 @@ bool PropertyObject::GetProperty(std::string_view name, Value* out) const {
 
 bool PropertyObject::HasProperty(std::string_view name) const { return Find(name) != nullptr; }
 
+const ole::MemberInfo* PropertyObject::DescribeProperty(std::string_view name) const {
+    const Entry* e = Find(name);
+    return e ? &e->info : nullptr;
+}
+
 std::vector<std::string> PropertyObject::PropertyNames() const {
     std::vector<std::string> names;
-    for (const Entry& e : entries_) names.push_back(e.name);
+    for (const Entry& e : entries_) names.push_back(e.info.name);
     return names;
 }
 
@@ -52,13 +79,14 @@ void PropertyObject::AddFontProperties(std::function<const Font&()> get,
                                        std::function<void(const Font&)> set) {
     auto one = [&](const char* name, auto read, auto write) {
         using T = decltype(read(get()));
+        using Traits = ole::ValueTraits<T>;
         AddProperty(
-            name, [get, read] { return ToValue<T>(read(get())); },
-            [get, set, write](const Value& v) -> core::Error {
-                T t{};
-                if (!FromValue<T>(v, &t)) return core::Error(core::kErrInvalidPropertyValue);
+            name, Traits::kType, [get, read] { return Traits::To(read(get())); },
+            [get, set, write](const core::Variant& v) -> core::Error {
+                auto t = Traits::From(v);
+                if (!t) return core::Error(core::kErrInvalidPropertyValue);
                 Font f = get();
-                write(f, t);
+                write(f, *t);
                 set(f);
                 return {};
             });
@@ -78,8 +106,8 @@ void PropertyObject::AddFontProperties(std::function<const Font&()> get,
 void PropertyObject::AddPictureProperty(std::string name, std::function<ole::PicturePtr()> get,
                                         std::function<void(ole::PicturePtr)> set) {
     AddProperty(
-        std::move(name), [get] { return PictureToValue(get()); },
-        [set](const Value& v) {
+        std::move(name), ole::ValueType::Picture, [get] { return PictureToValue(get()); },
+        [set](const core::Variant& v) {
             ole::PicturePtr p;
             core::Error e = PictureFromValue(v, &p);
             if (!e) set(std::move(p));

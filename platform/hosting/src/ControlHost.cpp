@@ -58,47 +58,18 @@ OleControlHost::~OleControlHost() { ReleaseObject(); }
 
 void OleControlHost::AddBagProperty(const std::string& key) {
     const std::string name = BagKey(key);
+    // What the value's type is, only the control's type information says (WithDeclaredTypes).
     AddProperty(
-        key,
+        key, ole::ValueType::Variant,
         [this, name] {
             auto v = bag_.ReadProperty(name);
-            return v ? FromVariant(*v) : Value();
+            return v ? *v : core::Variant();
         },
-        [this, name](const Value& v) -> core::Error {
+        [this, name](const core::Variant& v) -> core::Error {
             stored_ = true;
-            if (const Blob* blob = v.AsBlob()) return bag_.WritePictureData(name, blob->bytes);
-            return bag_.WriteProperty(name, ToVariant(v));
+            if (const core::ByteArray* bytes = v.BytesIf()) return bag_.WritePictureData(name, *bytes);
+            return bag_.WriteProperty(name, v);
         });
-}
-
-core::Variant OleControlHost::ToVariant(const Value& value) {
-    switch (value.GetType()) {
-        case Value::Type::Bool: {
-            bool b = false;
-            value.ToBool(&b);
-            return core::Variant(b);
-        }
-        case Value::Type::Int: {
-            std::int64_t i = 0;
-            value.ToInt(&i);
-            if (value.IsHex()) return core::Variant(static_cast<core::OleColor>(i));
-            if (i >= INT16_MIN && i <= INT16_MAX) return core::Variant(static_cast<std::int16_t>(i));
-            return core::Variant(static_cast<std::int32_t>(i));
-        }
-        case Value::Type::Float: {
-            double d = 0;
-            value.ToDouble(&d);
-            return core::Variant(d);
-        }
-        case Value::Type::String: {
-            std::string s;
-            value.ToString(&s);
-            return core::Variant(std::move(s));
-        }
-        case Value::Type::Blob: return core::Variant(value.AsBlob()->bytes);
-        case Value::Type::Empty: break;
-    }
-    return core::Variant();
 }
 
 ole::PropertyBag OleControlHost::WithDeclaredTypes(const ole::PropertyBag& bag,
@@ -113,7 +84,8 @@ ole::PropertyBag OleControlHost::WithDeclaredTypes(const ole::PropertyBag& bag,
         core::Variant value = entry.value;
         const core::VarType kind = value.Type();
         const bool number = kind == core::VarType::Int16 || kind == core::VarType::Int32 ||
-                            kind == core::VarType::Color || kind == core::VarType::Double;
+                            kind == core::VarType::Color || kind == core::VarType::Single ||
+                            kind == core::VarType::Double;
         const ole::MemberInfo* member = info.FindMember(entry.key);
         if (number && member && !member->isMethod) {
             if (const auto declared = ole::VarTypeOf(member->type); declared && *declared != kind)
@@ -122,20 +94,6 @@ ole::PropertyBag OleControlHost::WithDeclaredTypes(const ole::PropertyBag& bag,
         (void)typed.WriteProperty(entry.key, value);
     }
     return typed;
-}
-
-Value OleControlHost::FromVariant(const core::Variant& v) {
-    switch (v.Type()) {
-        case core::VarType::Bool: return Value(*v.ToBool());
-        case core::VarType::Int16:
-        case core::VarType::Int32: return Value(*v.ToInt32());
-        case core::VarType::Single:
-        case core::VarType::Double: return Value(*v.ToDouble());
-        case core::VarType::String: return Value(*v.StringIf());
-        case core::VarType::Color: return Value::Hex(*v.ToColor());
-        case core::VarType::Bytes: return Value(Blob{*v.BytesIf()});
-        default: return Value();
-    }
 }
 
 // ---- The object ------------------------------------------------------------------------------
@@ -260,19 +218,14 @@ core::Result<core::Variant> OleControlHost::Ambient(std::string_view name) const
 }
 
 core::Result<core::Variant> OleControlHost::ExtenderGet(std::string_view name) const {
-    Value v;
+    core::Variant v;
     if (!IsExtenderName(name) || !GetProperty(name, &v)) return core::HostError(core::kErrNotSupported);
-    if (v.GetType() == Value::Type::Int) {
-        int i = 0;
-        v.ToInt32(&i);
-        return core::Variant(static_cast<std::int32_t>(i));
-    }
-    return ToVariant(v);
+    return v;
 }
 
 core::Error OleControlHost::ExtenderLet(std::string_view name, const core::Variant& value) {
     if (!IsExtenderName(name)) return core::HostError(core::kErrNotSupported);
-    return SetProperty(name, FromVariant(value));
+    return SetProperty(name, value);
 }
 
 void OleControlHost::ControlSized(int widthTwips, int heightTwips) {
@@ -301,7 +254,7 @@ core::Error OleControlHost::SaveInto(FormNode& node) {
     for (const auto& entry : bag.Entries()) {
         const std::string key =
             IsExtenderName(entry.key) ? std::string(kOwnPrefix) + entry.key : entry.key;
-        node.Set(key, FromVariant(entry.value));
+        node.Set(key, entry.value);
         if (!HasProperty(key)) AddBagProperty(key);
     }
     bag_ = bag;

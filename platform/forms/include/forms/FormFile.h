@@ -21,6 +21,11 @@
 // block of properties and child nodes. Values are strings with \" \\ \n \r \t and \xHH escapes,
 // integers (decimal, or 0x hex), numbers with a fraction, true/false, and base64 blobs. Order
 // is kept; property names match without regard to case.
+//
+// Values are core::Variants typed as literals are: true/false Boolean, an integer Integer or
+// Long by its size (a Double beyond), a fraction Double, hex an OLE colour, text String, base64
+// Byte(). A suffix makes the type explicit (5& Long, 5% Integer, 2.5! Single) where nothing
+// else declares it; a property that declares a type converts the value to it when set.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +37,7 @@
 
 #include "core/Error.h"
 #include "core/Strings.h"
-#include "forms/Value.h"
+#include "core/Variant.h"
 
 namespace forms {
 
@@ -43,12 +48,12 @@ struct FormNode {
     std::string kind;    // "Form", "TextBox", "Menu", ...
     std::string name;    // "frmOptions", "txtName", ...
     std::string progId;  // empty for the intrinsic kinds
-    std::vector<std::pair<std::string, Value>> properties;
+    std::vector<std::pair<std::string, core::Variant>> properties;
     std::vector<FormNode> children;
     int line = 0;  // where the node starts in its text, for messages
 
-    const Value* Find(std::string_view property) const;  // without regard to case
-    void Set(std::string_view property, Value value);     // replaces or appends
+    const core::Variant* Find(std::string_view property) const;  // without regard to case
+    void Set(std::string_view property, core::Variant value);     // replaces or appends
 
     bool operator==(const FormNode& o) const {
         return kind == o.kind && name == o.name && progId == o.progId &&
@@ -68,7 +73,9 @@ struct FormFileLimits {
 // Parses one form description. Errors carry kErrBadFileFormat and "line L, column C: what".
 core::Result<FormNode> ParseFormFile(std::string_view text, const FormFileLimits& limits = {});
 
-// Writes a node so that ParseFormFile gives it back equal.
+// Writes a node so that ParseFormFile gives it back with the same values: equal, for what a
+// parse made; numbers are written without suffixes, so a Long that fits an Integer, or a
+// Single, comes back typed as its literal.
 std::string WriteFormFile(const FormNode& node);
 
 // Names and property keys compare without regard to case.

@@ -22,8 +22,8 @@ ComboBox::ComboBox(std::string name) : Control(std::move(name)) {
     Prop<ComboBox>("ListIndex", &ComboBox::ListIndex, &ComboBox::SetListIndex);
     Prop<ComboBox>("Style", &ComboBox::Style, &ComboBox::SetStyle);
     Prop<ComboBox>("Sorted", &ComboBox::Sorted, &ComboBox::SetSorted);
-    AddProperty("ListCount", [this] { return Value(ListCount()); }, nullptr);
-    AddProperty("Text", [this] { return Value(Text()); }, nullptr);
+    ReadOnlyProp("ListCount", [this] { return ListCount(); });
+    ReadOnlyProp("Text", [this] { return Text(); });
     ResetState();
 }
 

@@ -98,8 +98,8 @@ ListBox::ListBox(std::string name) : Control(std::move(name)) {
     Prop<ListBox>("ListIndex", &ListBox::ListIndex, &ListBox::SetListIndex);
     Prop<ListBox>("TopIndex", &ListBox::TopIndex, &ListBox::SetTopIndex);
     Prop<ListBox>("Sorted", &ListBox::Sorted, &ListBox::SetSorted);
-    AddProperty("ListCount", [this] { return Value(ListCount()); }, nullptr);
-    AddProperty("Text", [this] { return Value(Text()); }, nullptr);
+    ReadOnlyProp("ListCount", [this] { return ListCount(); });
+    ReadOnlyProp("Text", [this] { return Text(); });
     ResetState();
 }
 

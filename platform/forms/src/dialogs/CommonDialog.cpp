@@ -228,7 +228,7 @@ CommonDialog::CommonDialog(std::string name) : Control(std::move(name)) {
     Prop<CommonDialog>("Flags", &CommonDialog::Flags, &CommonDialog::SetFlags);
     Prop<CommonDialog>("InitDir", &CommonDialog::InitDir, &CommonDialog::SetInitDir);
     Prop<CommonDialog>("DefaultExt", &CommonDialog::DefaultExt, &CommonDialog::SetDefaultExt);
-    AddProperty("FileTitle", [this] { return Value(FileTitle()); }, nullptr);
+    ReadOnlyProp("FileTitle", [this] { return FileTitle(); });
     ResetState();
 }
 

@@ -72,13 +72,11 @@ public:
     core::Error ExtenderLet(std::string_view name, const core::Variant& value) override;
     void ControlSized(int widthTwips, int heightTwips) override;
 
-    // Property values between form files and property bags.
-    static core::Variant ToVariant(const Value& value);
     // The bag with each number given the type the class declares for its property (a form
-    // file's number is read as Integer or Long by its size, a hex one as a colour).
+    // file's number comes typed as its literal: Integer or Long by its size, a hex one as a
+    // colour, unless a suffix says otherwise); what the class does not declare stays as read.
     static ole::PropertyBag WithDeclaredTypes(const ole::PropertyBag& bag,
                                               const ole::ClassInfo& info);
-    static Value FromVariant(const core::Variant& value);
 
 protected:
     const char* WindowClass() const override { return "LqOleControlSite"; }

@@ -1,6 +1,7 @@
 // A class's published members, built once per class (see ClassBuilder): its type information and,
-// for each member, how to get, let, set or call it on an instance. The one name-keyed property
-// registry behind dispatch, generic property-bag persistence and form loading.
+// for each member, how to get, let, set or call it on an instance. A component's name-keyed
+// registry behind dispatch and generic property-bag persistence; forms' own objects describe
+// their properties with the same MemberInfo and ValueTraits (forms/PropertyObject.h).
 #pragma once
 
 #include <functional>
