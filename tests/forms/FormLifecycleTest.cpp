@@ -117,6 +117,36 @@ TEST_F(FormsTest, PropertiesByName) {
     EXPECT_EQ(f.FindControl("c")->GetFont().size, 12);
 }
 
+// A value from a form file takes the type its property declares, whatever its literal: a small
+// hex colour, a decimal colour past the Long range, text holding a number, a Single.
+TEST_F(FormsTest, AFormFileValueTakesTheTypeItsPropertyDeclares) {
+    forms::Form f(forms::Form::FromText{R"(Form f {
+        BackColor = 4294967295
+        Label l { Left = 0x10; Top = "120"; Width = 600.5!; ForeColor = 255; Caption = 12 }
+    })"});
+    ASSERT_TRUE(f.LoadError().Ok()) << f.LoadError().Description();
+    EXPECT_EQ(f.BackColor(), core::OleColor(0xFFFFFFFFu));
+    forms::Control* l = f.FindControl("l");
+    EXPECT_EQ(l->Left(), 16);
+    EXPECT_EQ(l->Top(), 120);
+    EXPECT_EQ(l->Width(), 600);  // half to even
+    EXPECT_EQ(l->ForeColor(), core::OleColor(255u));
+    EXPECT_EQ(dynamic_cast<forms::Label*>(l)->Caption(), "12");
+    core::Variant v;
+    ASSERT_TRUE(l->GetProperty("ForeColor", &v));
+    EXPECT_EQ(v, core::Variant(core::OleColor(255u)));
+    ASSERT_NE(l->DescribeProperty("left"), nullptr);
+    EXPECT_EQ(l->DescribeProperty("left")->type, ole::ValueType::Int32);
+    EXPECT_EQ(l->DescribeProperty("Caption")->type, ole::ValueType::String);
+    EXPECT_FALSE(l->DescribeProperty("Name")->canLet);
+    EXPECT_EQ(f.DescribeProperty("FontSize")->type, ole::ValueType::Double);
+    // A value that does not convert is refused with the property's name.
+    forms::Form bad(forms::Form::FromText{"Form g { Label m { Left = \"left\" } }"});
+    EXPECT_NE(bad.LoadError().Description().find("invalid value \"left\" for Left"),
+              std::string::npos)
+        << bad.LoadError().Description();
+}
+
 TEST_F(FormsTest, ModalFormsWaitAndDisableTheOthers) {
     {
         forms::Form main(forms::Form::FromText{"Form frmMain { Caption = \"Main\" }"});
