@@ -212,4 +212,19 @@ TEST_F(FlatBttnTest, ADisabledButtonIgnoresTheMouse) {
     EXPECT_EQ(Look(), 1);
 }
 
+TEST_F(FlatBttnTest, TheFirstMoveStraightOntoThePictureComesThroughThePicture) {
+    Open(kWithPicture);
+    // The picture's own window gets this move; the button hears of it from the picture.
+    MoveTo(18, 18);
+    EXPECT_EQ(Look(), 1);
+    EXPECT_TRUE(Captured());
+    MoveTo(100, 100);
+    EXPECT_EQ(Look(), 0);
+    // Disabled, the picture passes nothing on either.
+    Let("Enabled", Variant(false));
+    MoveTo(18, 18);
+    EXPECT_EQ(Look(), 0);
+    EXPECT_FALSE(Captured());
+}
+
 }  // namespace
