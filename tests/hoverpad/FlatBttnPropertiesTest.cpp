@@ -320,10 +320,10 @@ TEST_F(FlatBttnPropertiesTest, InADesignerTheButtonIsRaisedShowsItsHoverPictureA
     Set("Picture", TestPicture(kGreen));
     EXPECT_EQ(At(12, 12), kBlue);
     EXPECT_EQ(btn->Get("Picture")->ObjectAs<ole::Picture>()->Type(), ole::PICTYPE_BITMAP);
-    const ole::PicturePtr metafile = TestMetafile();
+    ole::PicturePtr metafile = TestMetafile();
     ASSERT_TRUE(metafile);
     ASSERT_EQ(metafile->Type(), ole::PICTYPE_METAFILE);
-    const ole::PicturePtr down = TestPicture(kRed);
+    ole::PicturePtr down = TestPicture(kRed);
     Set("PictureDown", down);
     std::vector<std::string> shown;
     forms::testing::ExpectModal([&shown](forms::Form& box) {
@@ -343,6 +343,24 @@ TEST_F(FlatBttnPropertiesTest, InADesignerTheButtonIsRaisedShowsItsHoverPictureA
     Set("PictureDown", metafile);
     EXPECT_EQ(shown.size(), 1u);
     EXPECT_EQ(btn->Get("PictureDown")->ObjectAs<ole::Picture>().Get(), down.Get());
+
+    // A button dropped new on a designer's form is raised too.
+    metafile = nullptr;
+    down = nullptr;
+    Close();
+    Open("", /*userMode=*/false);
+    ExpectBorder(1);
+}
+
+TEST_F(FlatBttnPropertiesTest, TheAboutBoxNamesTheButtonLibrary) {
+    Open("");
+    std::string caption;
+    forms::testing::ExpectModal([&caption](forms::Form& box) {
+        caption = box.Caption();
+        box.Unload();
+    });
+    ASSERT_TRUE(btn->Call("AboutBox"));
+    EXPECT_EQ(caption, "About Halcyrix Flat Button Control");
 }
 
 }  // namespace
