@@ -10,6 +10,7 @@
 #include "ole/ClassRegistry.h"
 #include "ole/HResult.h"
 #include "ole/ServerExports.h"
+#include "registry/Registry.h"
 
 namespace linkquill {
 
@@ -26,6 +27,30 @@ bool Serves(const char* progId) {
         return false;
     ole::ClassFactoryPtr::Adopt(static_cast<ole::ClassFactory*>(factory));
     return true;
+}
+
+// The library file the registry names for the class of a ProgID; empty when there is none.
+std::string RegisteredFile(const char* progId) {
+    auto read = [](const std::string& path) -> std::string {
+        win::HKEY key = 0;
+        if (win::RegOpenKeyExA(win::HKEY_CLASSES_ROOT, path.c_str(), 0, win::KEY_READ, &key) !=
+            win::ERROR_SUCCESS)
+            return {};
+        char value[4096] = {};
+        win::DWORD size = sizeof value - 1;
+        const bool ok = win::RegQueryValueExA(key, "", nullptr, nullptr,
+                                              reinterpret_cast<win::BYTE*>(value),
+                                              &size) == win::ERROR_SUCCESS;
+        win::RegCloseKey(key);
+        return ok ? std::string(value) : std::string();
+    };
+    const std::string clsid = read(std::string(progId) + "\\CLSID");
+    return clsid.empty() ? std::string() : read("CLSID\\" + clsid + "\\InprocServer32");
+}
+
+bool SameFile(const fs::path& a, const std::string& b) {
+    std::error_code ec;
+    return !b.empty() && fs::equivalent(a, b, ec) && !ec;
 }
 
 // The library's own registration, as the registration tool runs it. Empty when it succeeded.
@@ -108,23 +133,25 @@ std::string PrepareControlLibraries(std::span<const ControlLibrary> libraries) {
         if (!problems.empty()) problems += "; ";
         problems += what;
     };
-    std::vector<fs::path> folders;
+    const std::vector<fs::path> folders = ControlLibraryFolders();
     for (const ControlLibrary& library : libraries) {
+        // The program's own copy is the one it was built with: a registration naming another
+        // copy (another build or an older install) is replaced by it. Without a copy of its
+        // own, any registered copy that loads will do.
+        const fs::path own = FindControlLibrary(library.fileName, folders);
+        if (!own.empty() && !SameFile(own, RegisteredFile(library.progId))) {
+            if (std::string failed = Register(own); !failed.empty()) {
+                note(failed);
+                continue;
+            }
+        }
         if (Serves(library.progId)) continue;
-        if (folders.empty()) folders = ControlLibraryFolders();
-        const fs::path path = FindControlLibrary(library.fileName, folders);
-        if (path.empty()) {
+        if (own.empty())
             note(std::string("cannot find ") + library.fileName + " (looked in " +
                  Describe(folders) + ")");
-            continue;
-        }
-        if (std::string failed = Register(path); !failed.empty()) {
-            note(failed);
-            continue;
-        }
-        if (!Serves(library.progId))
+        else
             note(std::string(library.progId) + " is not available after registering " +
-                 path.string());
+                 own.string());
     }
     return problems;
 }

@@ -33,10 +33,10 @@ std::vector<std::filesystem::path> ControlLibraryFolders();
 std::filesystem::path FindControlLibrary(std::string_view fileName,
                                          std::span<const std::filesystem::path> folders);
 
-// Makes sure each library serves its class: one that is not registered, or whose registration
-// names a file that does not load, is registered for the user from the file found in
-// ControlLibraryFolders(). Returns what went wrong, one sentence per library, or an empty
-// text when every library loads.
+// Makes sure each library serves its class, registered for the user: the copy found in
+// ControlLibraryFolders() is registered unless the registry names that very file already; with
+// no copy found, a registered one that loads will do. Returns what went wrong, one sentence per
+// library, or an empty text when every library loads.
 std::string PrepareControlLibraries(std::span<const ControlLibrary> libraries = kToolbarLibraries);
 
 }  // namespace linkquill

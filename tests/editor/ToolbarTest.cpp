@@ -144,6 +144,33 @@ TEST_F(ToolbarTest, ARegistrationNamingAFileThatIsGoneIsMadeAgain) {
     EXPECT_NE(RegisteredLibrary(linkquill::kTransImgProgId), gone);
 }
 
+// Another build's copy may differ from the program's own in every structure they share: the
+// program registers its own instead, before anything loads the other.
+TEST_F(ToolbarTest, ARegistrationOfAnotherCopyIsReplacedByTheProgramsOwn) {
+    const fs::path own =
+        linkquill::FindControlLibrary("libhoverpad.so", linkquill::ControlLibraryFolders());
+    ASSERT_FALSE(own.empty());
+    Start();
+    Stop();
+    const fs::path other = C() / "other-build" / "libhoverpad.so";
+    WriteFile(other, "another build's library, never to be loaded");
+    const std::string clsid = ClassesValue(std::string(linkquill::kFlatBttnProgId) + "\\CLSID");
+    ASSERT_FALSE(clsid.empty());
+    win::HKEY key = 0;
+    ASSERT_EQ(win::RegOpenKeyExA(win::HKEY_CLASSES_ROOT,
+                                 ("CLSID\\" + clsid + "\\InprocServer32").c_str(), 0,
+                                 win::KEY_WRITE, &key),
+              win::ERROR_SUCCESS);
+    const std::string path = other.string();
+    win::RegSetValueExA(key, "", 0, win::REG_SZ, reinterpret_cast<const win::BYTE*>(path.c_str()),
+                        static_cast<win::DWORD>(path.size() + 1));
+    win::RegCloseKey(key);
+    ASSERT_EQ(RegisteredLibrary(linkquill::kFlatBttnProgId), path);
+    linkquill::Linkquill& app = Start();
+    EXPECT_TRUE(app.HasToolbar());
+    EXPECT_EQ(RegisteredLibrary(linkquill::kFlatBttnProgId), fs::canonical(own).string());
+}
+
 TEST_F(ToolbarTest, ClickingTheTypeButtonTwiceSwitchesToFtpAndBackAsTheTypeMenuDoes) {
     Start();
     ClickButton(3);

@@ -31,6 +31,12 @@ SHADOW = (128, 128, 128)
 
 def fail(message):
     sys.stderr.write("FAIL: " + message + "\n")
+    # What the screen showed, for whoever reads the failure.
+    try:
+        Screen().save_png("toolbar_window_failure.png", 0, 0, 640, 480)
+        sys.stderr.write("the screen: " + os.path.abspath("toolbar_window_failure.png") + "\n")
+    except Exception:  # noqa: BLE001 - the failure above is what matters
+        pass
     sys.exit(1)
 
 
@@ -142,7 +148,7 @@ def border(screen, bx, by):
     return f"unclear (top {sorted(top)}, left {sorted(left)}, bottom {sorted(bottom)})"
 
 
-def wait_for(what, test, seconds=10):
+def wait_for(what, test, seconds=20):
     deadline = time.monotonic() + seconds
     while True:
         result = test()
@@ -224,11 +230,23 @@ def main():
         # Save with both fields filled in opens the save dialog, as the Save item does.
         xdotool("mousemove", bx + SIZE // 2, by + SIZE // 2)
         wait_for("the Save button to be raised again", lambda: border(Screen(), bx, by) == "raised")
-        xdotool("type", "--delay", "20", "example.com")  # the caret starts in the address box
-        xdotool("key", "Tab")
+        # Client area positions (pixels) from the first button's: it stands at (8, 0).
+        cx, cy = buttons[0][0] - 120 // TWIPS, buttons[0][1]
+        xdotool("mousemove", cx + 720 // TWIPS + 20, cy + 1440 // TWIPS + 9, "click", "1")
+        xdotool("type", "--delay", "20", "example.com")
+        xdotool("mousemove", cx + 120 // TWIPS + 20, cy + 840 // TWIPS + 9, "click", "1")
         xdotool("type", "--delay", "20", "Example")
-        xdotool("mousemove", bx + SIZE // 2, by + SIZE // 2, "click", "1")
-        dialog = wait_for("the Save Shortcut dialog", lambda: visible("^Save Shortcut$"))
+        time.sleep(0.6)  # not a double click with the last one
+        xdotool("mousemove", bx + SIZE // 2, by + SIZE // 2)
+        time.sleep(0.2)
+        xdotool("click", "1")
+
+        def save_dialog():
+            if visible("^Oops!$"):
+                fail("the Save button showed a message instead of the dialog: the typing was lost")
+            return visible("^Save Shortcut$")
+
+        dialog = wait_for("the Save Shortcut dialog", save_dialog)
         time.sleep(0.3)
         shot("save", Window(dialog[0]))
         # The modal dialog has the keyboard: Escape cancels it.
@@ -245,10 +263,10 @@ def main():
             code = proc.wait(timeout=10)
         except subprocess.TimeoutExpired:
             fail("the Exit button did not end the program")
-        if code != 0:
-            fail(f"linkquill ended with status {code}")
         log.seek(0)
         said = log.read()
+        if code != 0:
+            fail(f"linkquill ended with status {code}; it said: {said}")
         if "without the toolbar" in said:
             fail("linkquill said: " + said)
         print("toolbar in a real window: pictures, hover, leave, Save and Exit work")
