@@ -6,6 +6,7 @@
 
 #include "SdlKeys.h"
 #include "WindowFunctions.h"
+#include "X11Errors.h"
 #include "display/Display.h"
 #include "display/Scale.h"
 #include "gdi/GdiPlatform.h"
@@ -78,7 +79,10 @@ bool SdlDriver::Start() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (video && std::strcmp(video, "x11") == 0) PassOverLostWakeups();
+    return true;
 }
 
 SdlDriver::SdlDriver(int scale) {
