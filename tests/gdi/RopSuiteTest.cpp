@@ -323,6 +323,41 @@ TEST_F(RopSuite, StretchFastPathsMatchTheGeneralEvaluator) {
     CompareFastAndGeneral(cases);
 }
 
+// A mask's recolouring as the image control runs it: white for the mask's 0 bits, black for
+// its 1 bits (the kernel has a lane of its own for that), and random colours; every width up to
+// three vector steps and more, destinations with and without a high byte.
+TEST_F(RopSuite, MaskRecolouringMatchesTheGeneralEvaluator) {
+    Rng rng(77);
+    std::uint64_t sums[2] = {1469598103934665603ull, 1469598103934665603ull};
+    for (int i = 0; i < 120; ++i) {
+        const int w = 1 + i % 40, h = Uniform(rng, 1, 5);
+        const std::uint32_t seed = static_cast<std::uint32_t>(rng());
+        const bool usual = i % 3 != 0;
+        const COLORREF text = usual ? RGB(255, 255, 255) : RandomColour(rng);
+        const COLORREF back = usual ? 0 : RandomColour(rng);
+        const COLORREF paint = RandomColour(rng);
+        for (const bool fast : {true, false}) {
+            gdi::detail::SetFastPathsEnabled(fast);
+            Rng local(seed);
+            Image dst = MakeImage(Fmt::Rgb32, w, h, local);
+            Image mask = MakeImage(Fmt::Mono, w, h, local);
+            SetTextColor(dst.dc, text);
+            SetBkColor(dst.dc, back);
+            const HBRUSH brush = CreateSolidBrush(paint);
+            const HGDIOBJ old = SelectObject(dst.dc, brush);
+            BitBlt(dst.dc, 0, 0, w, h, mask.dc, 0, 0, 0x00B8074A);
+            const std::uint64_t sum = Checksum(dst);
+            sums[fast] = Fnv(sums[fast], &sum, sizeof sum);
+            SelectObject(dst.dc, old);
+            DeleteObject(brush);
+            mask.Release();
+            dst.Release();
+        }
+    }
+    gdi::detail::SetFastPathsEnabled(true);
+    EXPECT_EQ(sums[1], sums[0]);
+}
+
 TEST_F(RopSuite, AllRopsOnAllFormatPairs) {
     std::vector<Case> cases;
     std::uint32_t seed = 100000;

@@ -233,8 +233,8 @@ void MonoPatternRect(const BlitOp& op, const win::RECT& r) {
 }
 
 // MERGECOPY (pattern AND source) of a colour source onto a monochrome surface with a tiled
-// pattern: the comparison with the source background, then the pattern's row of bytes over
-// the row while it is in cache (a check pattern over what matches a colour, in one pass).
+// pattern: the comparison with the source background with the pattern's rows of bytes ANDed in
+// before each row is stored (a check pattern over what matches a colour, in one pass).
 void ColorToMonoPatternRect(const BlitOp& op, const win::RECT& r, int ox, int oy, FastFn toMono) {
     const Pattern& pat = *op.pattern;
     const int n = r.right - r.left;
@@ -251,29 +251,15 @@ void ColorToMonoPatternRect(const BlitOp& op, const win::RECT& r, int ox, int oy
     f.dst = op.dst;
     f.src = op.src;
     f.x = r.left;
+    f.y = r.top;
     f.w = n;
-    f.h = 1;
+    f.h = r.bottom - r.top;
     f.sx = r.left + ox;
+    f.sy = r.top + oy;
     f.srcBackground = op.srcBackground;
-    for (int y = r.top; y < r.bottom; ++y) {
-        f.y = y;
-        f.sy = y + oy;
-        f.w = n;
-        f.h = 1;
-        toMono(f);
-        const std::uint8_t* __restrict p =
-            bytes.data() + static_cast<std::ptrdiff_t>((y - r.top) % rows) * n;
-        std::uint8_t* __restrict d = op.dst->Row(y) + r.left;
-        int i = 0;
-#if defined(__SSE2__)
-        for (; i + 16 <= n; i += 16) {
-            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-            const __m128i pv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(dv, pv));
-        }
-#endif
-        for (; i < n; ++i) d[i] = static_cast<std::uint8_t>(d[i] & p[i]);
-    }
+    f.andRows = bytes.data();
+    f.andRowCount = rows;
+    toMono(f);
 }
 
 // Nearest-neighbour SRCCOPY between 32-bit surfaces: a gather per new source row, a row copy

@@ -19,6 +19,10 @@ struct FastRect {
     std::uint32_t monoZero = 0;       // monochrome to colour: 0 bits, 1 bits
     std::uint32_t monoOne = 0;
     std::uint32_t solid = 0;  // solid pattern, in the destination's native values
+    // Colour to monochrome only: rows of w bytes (0x00 or 0xFF) ANDed into the result, row j
+    // of the rectangle taking row j % andRowCount (a tiled brush's rows, MERGECOPY).
+    const std::uint8_t* andRows = nullptr;
+    int andRowCount = 0;
 };
 // A kernel may change the rectangle it is given (merging rows, for one).
 using FastFn = void (*)(FastRect&);
