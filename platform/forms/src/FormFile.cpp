@@ -8,8 +8,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "core/Ansi.h"
+#include "core/Guid.h"
 #include "core/Base64.h"
+#include "core/QuotedText.h"
 
 namespace forms {
 
@@ -41,42 +42,8 @@ bool IsIdentStart(char c) {
 bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9') || c == '.'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Whether s is well-formed UTF-8 (no overlongs, no surrogates, nothing past U+10FFFF).
-bool ValidUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        int len = 0;
-        char32_t cp = 0;
-        if ((b & 0xE0) == 0xC0) {
-            len = 2;
-            cp = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            len = 3;
-            cp = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0) {
-            len = 4;
-            cp = b & 0x07;
-        } else {
-            return false;
-        }
-        if (i + len > s.size()) return false;
-        for (int k = 1; k < len; ++k) {
-            const auto c = static_cast<unsigned char>(s[i + k]);
-            if ((c & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += len;
-    }
-    return true;
-}
+// Form files: \xHH is the character U+00HH, and raw tabs and other controls may stand in text.
+constexpr core::QuotedTextRules kTextRules{.hexEscapeIsCharacter = true, .rawControlsAllowed = true};
 
 class Parser {
 public:
@@ -171,61 +138,20 @@ private:
         return false;
     }
 
-    int HexDigit(char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    }
-
     bool String(std::string* out) {
-        ++pos_;  // the opening quote
-        out->clear();
-        while (true) {
-            if (pos_ >= s_.size()) return Fail("a string is not closed"), false;
-            const char c = s_[pos_];
-            if (c == '"') {
-                ++pos_;
-                break;
-            }
-            if (c == '\n' || c == '\r') return Fail("a string runs past the end of its line"), false;
-            if (c == '\0') return Fail("a NUL byte in a string"), false;
-            if (c != '\\') {
-                *out += c;
-                ++pos_;
-                continue;
-            }
-            if (pos_ + 1 >= s_.size()) return Fail("a string is not closed"), false;
-            const std::size_t escape = pos_;
-            const char e = s_[pos_ + 1];
-            pos_ += 2;
-            switch (e) {
-                case '"': *out += '"'; break;
-                case '\\': *out += '\\'; break;
-                case 'n': *out += '\n'; break;
-                case 'r': *out += '\r'; break;
-                case 't': *out += '\t'; break;
-                case 'x': {
-                    const int hi = pos_ < s_.size() ? HexDigit(s_[pos_]) : -1;
-                    const int lo = pos_ + 1 < s_.size() ? HexDigit(s_[pos_ + 1]) : -1;
-                    const int v = hi * 16 + lo;
-                    if (hi < 0 || lo < 0 || v == 0) {
-                        pos_ = escape;
-                        return Fail(v == 0 ? "a NUL character in a string"
-                                           : "\\x needs two hex digits"),
-                               false;
-                    }
-                    core::AppendUtf8(*out, static_cast<char32_t>(v));
-                    pos_ += 2;
-                    break;
-                }
-                default:
-                    pos_ = escape;
-                    return Fail("an unknown escape in a string"), false;
-            }
+        using E = core::QuotedTextError;
+        switch (core::ReadQuotedText(s_, pos_, *out, kTextRules)) {
+            case E::None: return true;
+            case E::Unclosed: return Fail("a string is not closed"), false;
+            case E::LineBreak: return Fail("a string runs past the end of its line"), false;
+            case E::Nul:
+            case E::ControlCharacter: return Fail("a NUL byte in a string"), false;
+            case E::UnknownEscape: return Fail("an unknown escape in a string"), false;
+            case E::BadHexEscape: return Fail("\\x needs two hex digits"), false;
+            case E::NulEscape: return Fail("a NUL character in a string"), false;
+            case E::NotUtf8: return Fail("a string is not valid UTF-8"), false;
         }
-        if (!ValidUtf8(*out)) return Fail("a string is not valid UTF-8"), false;
-        return true;
+        return false;
     }
 
     // A type suffix after a number makes its type explicit: % Integer, & Long, ! Single.
@@ -246,8 +172,8 @@ private:
             pos_ += 2;
             std::uint64_t v = 0;
             int digits = 0;
-            while (pos_ < s_.size() && HexDigit(s_[pos_]) >= 0) {
-                v = v * 16 + static_cast<std::uint64_t>(HexDigit(s_[pos_]));
+            while (pos_ < s_.size() && core::detail::HexDigit(s_[pos_]) >= 0) {
+                v = v * 16 + static_cast<std::uint64_t>(core::detail::HexDigit(s_[pos_]));
                 ++pos_;
                 if (++digits > 8) return Fail("a hex number has more than 8 digits"), false;
             }
@@ -443,27 +369,7 @@ private:
 
 // ---- Writer ----------------------------------------------------------------------------------
 
-void WriteString(std::string& out, std::string_view s) {
-    out += '"';
-    for (char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(c));
-                    out += buf;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
+void WriteString(std::string& out, std::string_view s) { core::AppendQuotedText(out, s, kTextRules); }
 
 // Numbers are written without a type suffix: reading gives the same value, and the property
 // it is read into gives it its declared type.

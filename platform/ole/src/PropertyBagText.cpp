@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/Base64.h"
+#include "core/QuotedText.h"
 #include "ole/PropertyBag.h"
 #include "ole/TypeInfo.h"
 
@@ -17,85 +18,13 @@ using core::VarType;
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-// Length of the well-formed UTF-8 sequence at s[i], or 0 when the bytes there are not one.
-std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t n;
-    char32_t cp;
-    if (b0 < 0x80) return 1;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        n = 2;
-        cp = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        n = 3;
-        cp = b0 & 0x0F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        n = 4;
-        cp = b0 & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000)) return 0;  // overlong
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
-}
-
-void AppendHexByte(std::string& out, unsigned char b) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    out += "\\x";
-    out += kHex[b >> 4];
-    out += kHex[b & 15];
-}
+// Bag text: \xHH is the byte HH, so any bytes survive the trip; raw control characters are
+// refused.
+constexpr core::QuotedTextRules kTextRules{.hexEscapeIsCharacter = false, .rawControlsAllowed = false};
 
 std::string Quote(std::string_view s) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                ++i;
-                continue;
-            case '\\':
-                out += "\\\\";
-                ++i;
-                continue;
-            case '\n':
-                out += "\\n";
-                ++i;
-                continue;
-            case '\r':
-                out += "\\r";
-                ++i;
-                continue;
-            case '\t':
-                out += "\\t";
-                ++i;
-                continue;
-            default:
-                break;
-        }
-        if (c < 0x20 || c == 0x7F) {
-            AppendHexByte(out, c);
-            ++i;
-            continue;
-        }
-        const std::size_t n = Utf8SequenceLength(s, i);
-        if (n == 0) {
-            AppendHexByte(out, c);  // a stray byte survives the trip as an escape
-            ++i;
-            continue;
-        }
-        out.append(s.substr(i, n));
-        i += n;
-    }
-    out += '"';
+    std::string out;
+    core::AppendQuotedText(out, s, kTextRules);
     return out;
 }
 
@@ -236,54 +165,19 @@ class Parser {
     }
 
     core::Error ParseString(std::string& out) {
-        ++pos_;  // opening quote
-        while (true) {
-            if (AtEnd()) return Fail("unterminated text");
-            const auto c = static_cast<unsigned char>(line_[pos_]);
-            if (c == '"') {
-                ++pos_;
-                return {};
-            }
-            if (c == '\\') {
-                if (pos_ + 1 >= line_.size()) return Fail("unterminated text");
-                const char k = line_[pos_ + 1];
-                pos_ += 2;
-                switch (k) {
-                    case '"':
-                        out += '"';
-                        break;
-                    case '\\':
-                        out += '\\';
-                        break;
-                    case 'n':
-                        out += '\n';
-                        break;
-                    case 'r':
-                        out += '\r';
-                        break;
-                    case 't':
-                        out += '\t';
-                        break;
-                    case 'x': {
-                        if (pos_ + 2 > line_.size()) return Fail("bad \\x escape");
-                        const int hi = core::detail::HexDigit(line_[pos_]);
-                        const int lo = core::detail::HexDigit(line_[pos_ + 1]);
-                        if (hi < 0 || lo < 0) return Fail("bad \\x escape");
-                        out += static_cast<char>(hi * 16 + lo);
-                        pos_ += 2;
-                        break;
-                    }
-                    default:
-                        return Fail("unknown escape in text");
-                }
-                continue;
-            }
-            if (c < 0x20 || c == 0x7F) return Fail("control character in text");
-            const std::size_t n = Utf8SequenceLength(line_, pos_);
-            if (n == 0) return Fail("text is not valid UTF-8");
-            out.append(line_.substr(pos_, n));
-            pos_ += n;
+        using E = core::QuotedTextError;
+        switch (core::ReadQuotedText(line_, pos_, out, kTextRules)) {
+            case E::None: return {};
+            case E::Unclosed: return Fail("unterminated text");
+            case E::LineBreak:
+            case E::Nul:
+            case E::ControlCharacter: return Fail("control character in text");
+            case E::UnknownEscape: return Fail("unknown escape in text");
+            case E::BadHexEscape:
+            case E::NulEscape: return Fail("bad \\x escape");
+            case E::NotUtf8: return Fail("text is not valid UTF-8");
         }
+        return Fail("unterminated text");
     }
 
     core::Error ParseNumber(PropertyBag::Entry& entry) {
