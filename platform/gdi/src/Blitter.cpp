@@ -343,8 +343,61 @@ void PatternRow(const Pattern& p, int x, int y, int n, std::uint32_t* out) {
     }
 }
 
+namespace {
+
+// The blits a paint makes most: 1:1, no clip, inside both surfaces, no shared memory, a solid
+// brush if any, and a kernel for them. They go straight to the kernel; false leaves the blit
+// to the general set-up below, which gives the same result.
+bool ExpressBlit(const BlitOp& op) {
+    const Surface& dst = *op.dst;
+    if (op.dx < 0 || op.dy < 0 || op.dw > dst.width - op.dx || op.dh > dst.height - op.dy)
+        return false;
+    const bool useS = RopUsesSource(op.rop);
+    const Surface* src = nullptr;
+    if (useS) {
+        src = op.src;
+        if (!src || !src->top || op.sw != op.dw || op.sh != op.dh || op.sx < 0 || op.sy < 0 ||
+            op.sw > src->width - op.sx || op.sh > src->height - op.sy || src->top == dst.top)
+            return false;
+    }
+    std::uint32_t solid = 0;
+    if (RopUsesPattern(op.rop)) {
+        if (!op.pattern || op.pattern->width > 0) return false;
+        solid = op.pattern->solid;
+    }
+    const FastFn fast =
+        FindFastPath(op.rop, src, dst, true, op.monoRule == MonoRule::SourceBackground, false);
+    if (!fast) return false;
+    if (op.dstBitmap && op.dstBitmap->OwesZero()) {
+        const bool all = op.dx == 0 && op.dy == 0 && op.dw == dst.width && op.dh == dst.height;
+        if (all && !RopUsesDest(op.rop) && op.dstBitmap->IsSurface(op.dst)) {
+            op.dstBitmap->ForgiveZero();
+        } else {
+            op.dstBitmap->PayZero();
+        }
+    }
+    FastRect f;
+    f.dst = &dst;
+    f.src = src;
+    f.x = op.dx;
+    f.y = op.dy;
+    f.w = op.dw;
+    f.h = op.dh;
+    f.sx = op.sx;
+    f.sy = op.sy;
+    f.srcBackground = op.srcBackground;
+    f.monoZero = op.monoZero;
+    f.monoOne = op.monoOne;
+    f.solid = solid;
+    fast(f);
+    return true;
+}
+
+}  // namespace
+
 void Blit(const BlitOp& op) {
     if (!op.dst || !op.dst->top || op.dw <= 0 || op.dh <= 0) return;
+    if (gFastPaths && !op.clip && !op.mirrorX && !op.mirrorY && ExpressBlit(op)) return;
     const bool useS = RopUsesSource(op.rop);
     if (!useS && op.src) {
         BlitOp withoutSource = op;
