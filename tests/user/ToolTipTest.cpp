@@ -117,6 +117,23 @@ TEST_F(ToolTipTest, ShowsAfterThePointerRestsAndAsksForTheTextEachTime) {
     EXPECT_EQ(gRequests, 2);
 }
 
+TEST_F(ToolTipTest, AToolHoldingTheCaptureKeepsItsTipOverItsChildWindows) {
+    // A child of the tool covers part of it, as a button's picture does.
+    const HWND picture = Child(control_, 5, 5, 20, 15, 2);
+    ASSERT_NE(picture, 0u);
+    SetCapture(control_);
+    screen_->MoveMouse(130, 130);  // over the child; the tool gets the move
+    screen_->AdvanceClock(500);
+    EXPECT_TRUE(TipVisible());
+    screen_->AdvanceClock(300);
+    EXPECT_TRUE(TipVisible()) << "still over the tool while it holds the capture";
+    // Without the capture the child is not the tool: the tip goes.
+    ReleaseCapture();
+    screen_->MoveMouse(131, 130);
+    screen_->AdvanceClock(300);
+    EXPECT_FALSE(TipVisible());
+}
+
 TEST_F(ToolTipTest, PopsAfterAWhileAndOnClicksUntilThePointerLeaves) {
     screen_->MoveMouse(130, 130);
     screen_->AdvanceClock(500);
