@@ -316,18 +316,22 @@ void FlatBttn::UserControl_MouseUp(int Button, int Shift, float X, float Y) {
     m_LeaveSoundDone = false;
 }
 
-// The picture's mouse events, in the button's own coordinates.
+// The picture's mouse events, in the button's own coordinates. A Click handler may unload the
+// form and with it this button, so the button holds itself until the event is handled.
 void FlatBttn::imgPicture_MouseDown(int Button, int Shift, float x, float y) {
+    core::RefPtr<FlatBttn> keep(this);
     UserControl_MouseDown(Button, Shift, static_cast<float>(PictureLeft()) + x,
                           static_cast<float>(PictureTop()) + y);
 }
 
 void FlatBttn::imgPicture_MouseMove(int Button, int Shift, float x, float y) {
+    core::RefPtr<FlatBttn> keep(this);
     UserControl_MouseMove(Button, Shift, static_cast<float>(PictureLeft()) + x,
                           static_cast<float>(PictureTop()) + y);
 }
 
 void FlatBttn::imgPicture_MouseUp(int Button, int Shift, float x, float y) {
+    core::RefPtr<FlatBttn> keep(this);
     UserControl_MouseUp(Button, Shift, static_cast<float>(PictureLeft()) + x,
                         static_cast<float>(PictureTop()) + y);
 }

@@ -227,4 +227,22 @@ TEST_F(FlatBttnTest, TheFirstMoveStraightOntoThePictureComesThroughThePicture) {
     EXPECT_FALSE(Captured());
 }
 
+TEST_F(FlatBttnTest, AClickHandlerMayUnloadTheFormThatHoldsTheButton) {
+    Open(kWithPicture);
+    bool clicked = false;
+    host_->On("Click", [this, &clicked](std::span<Variant>) {
+        clicked = true;
+        form_->Unload();
+    });
+    MoveTo(18, 18);
+    screen->AdvanceClock(1000);
+    screen->PressButton();
+    screen->ReleaseButton();
+    user::PumpPending();
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(win::GetCapture(), 0u);
+    MoveTo(100, 100);
+    Close();
+}
+
 }  // namespace
