@@ -2,6 +2,7 @@
 // scenes (formats, colours, brushes, clips, overlapping copies, stretches) run once with the
 // fast paths and once without, each ending in a checksum of the destination's memory.
 #include <cstring>
+#include <iterator>
 #include <random>
 
 #include "Blitter.h"
@@ -323,19 +324,22 @@ TEST_F(RopSuite, StretchFastPathsMatchTheGeneralEvaluator) {
     CompareFastAndGeneral(cases);
 }
 
-// A mask's recolouring as the image control runs it: white for the mask's 0 bits, black for
-// its 1 bits (the kernel has a lane of its own for that), and random colours; every width up to
-// three vector steps and more, destinations with and without a high byte.
-TEST_F(RopSuite, MaskRecolouringMatchesTheGeneralEvaluator) {
+// Monochrome sources on colour with the colours paints use: white and black (the kernels
+// have lanes of their own for a black text colour, and for the mask recolouring's white on
+// black), and random colours; every width up to three vector steps and more, destinations
+// with and without a high byte.
+TEST_F(RopSuite, MonochromeToColourWithBlackAndWhiteMatchesTheGeneralEvaluator) {
+    const DWORD rops[] = {0x00B8074A, SRCCOPY, SRCAND, SRCPAINT, SRCINVERT, 0x00220326};
     Rng rng(77);
     std::uint64_t sums[2] = {1469598103934665603ull, 1469598103934665603ull};
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 360; ++i) {
         const int w = 1 + i % 40, h = Uniform(rng, 1, 5);
         const std::uint32_t seed = static_cast<std::uint32_t>(rng());
-        const bool usual = i % 3 != 0;
-        const COLORREF text = usual ? RGB(255, 255, 255) : RandomColour(rng);
-        const COLORREF back = usual ? 0 : RandomColour(rng);
+        const COLORREF colours[] = {RGB(255, 255, 255), 0, RandomColour(rng)};
+        const COLORREF text = colours[Uniform(rng, 0, 2)];
+        const COLORREF back = colours[Uniform(rng, 0, 2)];
         const COLORREF paint = RandomColour(rng);
+        const DWORD rop = rops[i % std::size(rops)];
         for (const bool fast : {true, false}) {
             gdi::detail::SetFastPathsEnabled(fast);
             Rng local(seed);
@@ -345,7 +349,7 @@ TEST_F(RopSuite, MaskRecolouringMatchesTheGeneralEvaluator) {
             SetBkColor(dst.dc, back);
             const HBRUSH brush = CreateSolidBrush(paint);
             const HGDIOBJ old = SelectObject(dst.dc, brush);
-            BitBlt(dst.dc, 0, 0, w, h, mask.dc, 0, 0, 0x00B8074A);
+            BitBlt(dst.dc, 0, 0, w, h, mask.dc, 0, 0, rop);
             const std::uint64_t sum = Checksum(dst);
             sums[fast] = Fnv(sums[fast], &sum, sizeof sum);
             SelectObject(dst.dc, old);
