@@ -7,7 +7,16 @@ set -euo pipefail
 program="$1"
 out="$(mktemp -d)"
 pid=
-cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$out"; }
+cleanup() {
+  status=$?
+  if [ "$status" -ne 0 ] && [ -n "$pid" ]; then
+    if kill -0 "$pid" 2>/dev/null; then echo "linkquill is still running"; else
+      ended=0; wait "$pid" || ended=$?; echo "linkquill ended with status $ended"; fi
+    cat "$out/stderr"
+  fi
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  rm -rf "$out"
+}
 trap cleanup EXIT
 export LQ_DRIVE_C="$out/c" HOME="$out/home" XDG_CONFIG_HOME="$out/home/.config" \
   LQ_REGISTRY="$out/registry.db" LQ_DISPLAY=sdl
