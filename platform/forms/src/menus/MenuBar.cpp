@@ -280,35 +280,37 @@ void MenuBarWindow::Post(win::WPARAM code, Menu* item) {
 
 // ---- Input -----------------------------------------------------------------------------------
 
-void MenuBarWindow::OnMouse(win::UINT msg, win::POINT screen) {
+bool MenuBarWindow::OnMouse(const MouseEvent& e, win::HWND from) {
+    // The middle button plays no part in menus.
+    if (e.button == vbMiddleButton) return false;
+    win::POINT screen{e.x, e.y};
+    win::ClientToScreen(from, &screen);
     MenuTracker& t = form_.Tracker();
     const int title = TitleAt(screen);
     std::size_t level = 0;
     int index = -1;
     const bool inPopup = ItemAt(screen, &level, &index);
     Menu* run = nullptr;
-    switch (msg) {
-        case win::WM_LBUTTONDOWN:
-        case win::WM_LBUTTONDBLCLK:
-        case win::WM_RBUTTONDOWN:
+    switch (e.kind) {
+        case MouseEvent::Kind::Down:
+        case MouseEvent::Kind::DoubleClick:
             if (title >= 0) t.PressTitle(title);
             else if (inPopup) t.HoverItem(level, index);
             else t.Cancel();  // a click elsewhere closes the menu and goes no further
             break;
-        case win::WM_MOUSEMOVE:
-            if (!t.Active()) return;
+        case MouseEvent::Kind::Move:
+            if (!t.Active()) return true;
             if (title >= 0) t.HoverTitle(title);
             else if (inPopup && index >= 0) t.HoverItem(level, index);
             break;
-        case win::WM_LBUTTONUP:
-        case win::WM_RBUTTONUP:
+        case MouseEvent::Kind::Up:
             if (title >= 0) run = t.ReleaseTitle(title);
             else if (inPopup && index >= 0) run = t.ReleaseItem(level, index);
             break;
-        default: return;
     }
     Sync();
     if (run) Post(kMenuRunCommand, run);
+    return true;
 }
 
 win::LRESULT MenuBarWindow::OnBar(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
@@ -323,20 +325,11 @@ win::LRESULT MenuBarWindow::OnBar(win::UINT msg, win::WPARAM wParam, win::LPARAM
             }
             return 0;
         }
-        case win::WM_MOUSEMOVE:
-        case win::WM_LBUTTONDOWN:
-        case win::WM_LBUTTONUP:
-        case win::WM_LBUTTONDBLCLK:
-        case win::WM_RBUTTONDOWN:
-        case win::WM_RBUTTONUP: {
-            win::POINT p{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
-            win::ClientToScreen(bar_, &p);
-            OnMouse(msg, p);
-            return 0;
-        }
         case win::WM_CAPTURECHANGED:
             return 0;
-        default: return win::DefWindowProcA(bar_, msg, wParam, lParam);
+        default:
+            if (auto e = MouseEvent::Decode(msg, wParam, lParam); e && OnMouse(*e, bar_)) return 0;
+            return win::DefWindowProcA(bar_, msg, wParam, lParam);
     }
 }
 
@@ -364,18 +357,11 @@ win::LRESULT MenuBarWindow::PopupProc(win::HWND hwnd, win::UINT msg, win::WPARAM
             }
             return 0;
         }
-        case win::WM_MOUSEMOVE:
-        case win::WM_LBUTTONDOWN:
-        case win::WM_LBUTTONUP:
-        case win::WM_RBUTTONDOWN:
-        case win::WM_RBUTTONUP: {
+        default:
             // Only without the bar's capture (it normally has it): handled the same way.
-            win::POINT p{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
-            win::ClientToScreen(hwnd, &p);
-            self->OnMouse(msg, p);
-            return 0;
-        }
-        default: return win::DefWindowProcA(hwnd, msg, wParam, lParam);
+            if (auto e = MouseEvent::Decode(msg, wParam, lParam); e && self->OnMouse(*e, hwnd))
+                return 0;
+            return win::DefWindowProcA(hwnd, msg, wParam, lParam);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "forms/Menu.h"
+#include "forms/MouseEvent.h"
 #include "user/User.h"
 
 namespace forms {
@@ -50,7 +51,8 @@ private:
     static win::LRESULT PopupProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
                                   win::LPARAM lParam);
     win::LRESULT OnBar(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
-    void OnMouse(win::UINT msg, win::POINT screen);
+    // Whether the event was the menu's (the middle button is not).
+    bool OnMouse(const MouseEvent& e, win::HWND from);
 
     std::vector<win::RECT> TitleRects() const;  // bar client coordinates
     int TitleAt(win::POINT screen) const;
