@@ -29,7 +29,7 @@ public:
 
 protected:
     const char* WindowClass() const override { return "LqFormClient"; }
-    win::HCURSOR Cursor() const override { return PointerCursor(owner_.mousePointer_); }
+    win::HCURSOR Cursor() const override { return PointerCursor(owner_.props_.mousePointer); }
     bool MouseInside(int x, int y) const override {
         win::RECT client;
         return hWnd() && win::GetClientRect(hWnd(), &client) && x >= 0 && y >= 0 &&
@@ -139,31 +139,17 @@ void Form::RegisterProperties() {
     Prop<Form>("WindowState", &Form::WindowState, &Form::SetWindowState);
     Prop<Form>("MousePointer", &Form::MousePointer, &Form::SetMousePointer);
     Prop<Form>("Tag", &Form::Tag, &Form::SetTag);
-    AddFontProperties([this]() -> const forms::Font& { return font_; },
+    AddFontProperties([this]() -> const forms::Font& { return props_.font; },
                       [this](const forms::Font& f) { SetFont(f); });
-    AddPictureProperty("Icon", [this] { return icon_; }, [this](ole::PicturePtr p) { SetIcon(p); });
+    AddPictureProperty("Icon", [this] { return props_.icon; }, [this](ole::PicturePtr p) { SetIcon(p); });
     AddPictureProperty(
-        "Picture", [this] { return picture_; }, [this](ole::PicturePtr p) { SetPicture(p); });
+        "Picture", [this] { return props_.picture; }, [this](ole::PicturePtr p) { SetPicture(p); });
 }
 
 void Form::ResetState() {
-    caption_.clear();
-    icon_ = nullptr;
-    borderStyle_ = vbSizable;
-    minButton_ = maxButton_ = controlBox_ = showInTaskbar_ = true;
-    startUpPosition_ = vbStartUpWindowsDefault;
-    left_ = top_ = 0;
-    clientWidth_ = 4680;
-    clientHeight_ = 3195;
-    backColor_ = vbButtonFace;
-    foreColor_ = vbButtonText;
-    SetFont(forms::Font{});
-    picture_ = nullptr;
-    keyPreview_ = false;
-    enabled_ = true;
-    windowState_ = 0;
-    mousePointer_ = 0;
-    tag_.clear();
+    props_ = Properties{};
+    // Controls placed later take the form's font from its client area.
+    client_->SetFont(props_.font);
 }
 
 void Form::NoteError(const std::string& what) {
@@ -193,7 +179,7 @@ void Form::ApplyNode(const FormNode& node) {
     ApplyProperties(*this, node);
     // A form given a position opens there unless it says otherwise.
     if ((node.Find("Left") || node.Find("Top")) && !node.Find("StartUpPosition"))
-        startUpPosition_ = vbStartUpManual;
+        props_.startUpPosition = vbStartUpManual;
     BuildChildren(node, nullptr);
     BuildMenus(node, menuRoot_);
 }
@@ -259,7 +245,7 @@ void Form::ResetAll() {
     ResetState();
     ApplyProperties(*this, design_);
     if ((design_.Find("Left") || design_.Find("Top")) && !design_.Find("StartUpPosition"))
-        startUpPosition_ = vbStartUpManual;
+        props_.startUpPosition = vbStartUpManual;
     // Every control back to its kind's defaults, then to the file's values.
     std::vector<const FormNode*> stack{&design_};
     for (const auto& c : controls_) c->ReturnToDefaults();
@@ -286,39 +272,39 @@ void Form::ResetAll() {
 // ---- Properties ------------------------------------------------------------------------------
 
 void Form::SetCaption(const std::string& caption) {
-    caption_ = caption;
-    if (topHwnd_) user::SetWindowTextUtf8(topHwnd_, caption_);
+    props_.caption = caption;
+    if (topHwnd_) user::SetWindowTextUtf8(topHwnd_, props_.caption);
 }
 
 void Form::SetIcon(ole::PicturePtr icon) {
-    icon_ = std::move(icon);
+    props_.icon = std::move(icon);
     if (!topHwnd_) return;
     const win::HICON old = hicon_;
     hicon_ = 0;
-    if (icon_ && icon_->Type() == ole::PICTYPE_ICON)
-        hicon_ = win::CopyIcon(static_cast<win::HICON>(icon_->Handle()));
+    if (props_.icon && props_.icon->Type() == ole::PICTYPE_ICON)
+        hicon_ = win::CopyIcon(static_cast<win::HICON>(props_.icon->Handle()));
     win::SendMessageA(topHwnd_, win::WM_SETICON, win::ICON_BIG, static_cast<win::LPARAM>(hicon_));
     win::SendMessageA(topHwnd_, win::WM_SETICON, win::ICON_SMALL, static_cast<win::LPARAM>(hicon_));
     if (old) win::DestroyIcon(old);
 }
 
 void Form::SetBackColor(OleColor color) {
-    backColor_ = color;
+    props_.backColor = color;
     if (ClientHwnd()) win::InvalidateRect(ClientHwnd(), nullptr, win::FALSE);
 }
 
 void Form::SetPicture(ole::PicturePtr picture) {
-    picture_ = std::move(picture);
+    props_.picture = std::move(picture);
     if (ClientHwnd()) win::InvalidateRect(ClientHwnd(), nullptr, win::FALSE);
 }
 
 void Form::SetEnabled(bool enabled) {
-    enabled_ = enabled;
+    props_.enabled = enabled;
     if (topHwnd_) win::EnableWindow(topHwnd_, enabled ? win::TRUE : win::FALSE);
 }
 
 void Form::SetWindowState(int state) {
-    windowState_ = state;
+    props_.windowState = state;
     if (topHwnd_ && win::IsWindowVisible(topHwnd_)) {
         win::ShowWindow(topHwnd_, state == 1   ? win::SW_MINIMIZE
                                   : state == 2 ? win::SW_SHOWMAXIMIZED
@@ -336,28 +322,28 @@ int Form::MenuBarHeightPx() const { return HasMenuBar() ? MenuBarWindow::Height(
 
 win::DWORD Form::Style() const {
     win::DWORD s = win::WS_CLIPCHILDREN;
-    const bool boxes = borderStyle_ == vbFixedSingle || borderStyle_ == vbSizable;
-    switch (borderStyle_) {
+    const bool boxes = props_.borderStyle == vbFixedSingle || props_.borderStyle == vbSizable;
+    switch (props_.borderStyle) {
         case vbBSNone: s |= win::WS_POPUP; break;
         case vbSizable:
         case vbSizableToolWindow: s |= win::WS_CAPTION | win::WS_THICKFRAME; break;
         default: s |= win::WS_CAPTION; break;
     }
-    if (borderStyle_ != vbBSNone && controlBox_) {
+    if (props_.borderStyle != vbBSNone && props_.controlBox) {
         s |= win::WS_SYSMENU;
-        if (boxes && minButton_) s |= win::WS_MINIMIZEBOX;
-        if (boxes && maxButton_) s |= win::WS_MAXIMIZEBOX;
+        if (boxes && props_.minButton) s |= win::WS_MINIMIZEBOX;
+        if (boxes && props_.maxButton) s |= win::WS_MAXIMIZEBOX;
     }
-    if (!enabled_) s |= win::WS_DISABLED;
+    if (!props_.enabled) s |= win::WS_DISABLED;
     return s;
 }
 
 win::DWORD Form::ExStyle() const {
     win::DWORD s = 0;
-    if (borderStyle_ == vbFixedDialog) s |= win::WS_EX_DLGMODALFRAME;
-    if (borderStyle_ == vbFixedToolWindow || borderStyle_ == vbSizableToolWindow)
+    if (props_.borderStyle == vbFixedDialog) s |= win::WS_EX_DLGMODALFRAME;
+    if (props_.borderStyle == vbFixedToolWindow || props_.borderStyle == vbSizableToolWindow)
         s |= win::WS_EX_TOOLWINDOW;
-    if (showInTaskbar_) s |= win::WS_EX_APPWINDOW;
+    if (props_.showInTaskbar) s |= win::WS_EX_APPWINDOW;
     return s;
 }
 
@@ -365,8 +351,8 @@ void Form::ReadWindowGeometry() {
     if (!topHwnd_) return;
     win::RECT wr;
     win::GetWindowRect(topHwnd_, &wr);
-    left_ = PixelsToTwips(wr.left);
-    top_ = PixelsToTwips(wr.top);
+    props_.left = PixelsToTwips(wr.left);
+    props_.top = PixelsToTwips(wr.top);
 }
 
 int Form::Left() const {
@@ -375,7 +361,7 @@ int Form::Left() const {
         win::GetWindowRect(topHwnd_, &wr);
         return PixelsToTwips(wr.left);
     }
-    return left_;
+    return props_.left;
 }
 
 int Form::Top() const {
@@ -384,17 +370,17 @@ int Form::Top() const {
         win::GetWindowRect(topHwnd_, &wr);
         return PixelsToTwips(wr.top);
     }
-    return top_;
+    return props_.top;
 }
 
 int Form::Width() const {
-    win::RECT r{0, 0, TwipsToPixels(clientWidth_), TwipsToPixels(clientHeight_) + MenuBarHeightPx()};
+    win::RECT r{0, 0, TwipsToPixels(props_.clientWidth), TwipsToPixels(props_.clientHeight) + MenuBarHeightPx()};
     win::AdjustWindowRectEx(&r, Style(), win::FALSE, ExStyle());
     return PixelsToTwips(r.right - r.left);
 }
 
 int Form::Height() const {
-    win::RECT r{0, 0, TwipsToPixels(clientWidth_), TwipsToPixels(clientHeight_) + MenuBarHeightPx()};
+    win::RECT r{0, 0, TwipsToPixels(props_.clientWidth), TwipsToPixels(props_.clientHeight) + MenuBarHeightPx()};
     win::AdjustWindowRectEx(&r, Style(), win::FALSE, ExStyle());
     return PixelsToTwips(r.bottom - r.top);
 }
@@ -403,38 +389,38 @@ void Form::SetLeft(int twips) { Move(twips, Top()); }
 void Form::SetTop(int twips) { Move(Left(), twips); }
 
 void Form::SetWidth(int twips) {
-    SetClientWidth(SaturateToInt(static_cast<long long>(clientWidth_) + twips - Width()));
+    SetClientWidth(SaturateToInt(static_cast<long long>(props_.clientWidth) + twips - Width()));
 }
 
 void Form::SetHeight(int twips) {
-    SetClientHeight(SaturateToInt(static_cast<long long>(clientHeight_) + twips - Height()));
+    SetClientHeight(SaturateToInt(static_cast<long long>(props_.clientHeight) + twips - Height()));
 }
 
 void Form::SetClientWidth(int twips) {
-    clientWidth_ = std::max(0, twips);
+    props_.clientWidth = std::max(0, twips);
     UpdateWindowGeometry();
 }
 
 void Form::SetClientHeight(int twips) {
-    clientHeight_ = std::max(0, twips);
+    props_.clientHeight = std::max(0, twips);
     UpdateWindowGeometry();
 }
 
 void Form::Move(int left, int top, int width, int height) {
-    left_ = left;
-    top_ = top;
-    if (startUpPosition_ == vbStartUpWindowsDefault && !loaded_) startUpPosition_ = vbStartUpManual;
-    if (width >= 0) clientWidth_ = std::max(0, SaturateToInt(static_cast<long long>(clientWidth_) + width - Width()));
+    props_.left = left;
+    props_.top = top;
+    if (props_.startUpPosition == vbStartUpWindowsDefault && !loaded_) props_.startUpPosition = vbStartUpManual;
+    if (width >= 0) props_.clientWidth = std::max(0, SaturateToInt(static_cast<long long>(props_.clientWidth) + width - Width()));
     if (height >= 0)
-        clientHeight_ = std::max(0, SaturateToInt(static_cast<long long>(clientHeight_) + height - Height()));
+        props_.clientHeight = std::max(0, SaturateToInt(static_cast<long long>(props_.clientHeight) + height - Height()));
     UpdateWindowGeometry();
 }
 
 void Form::UpdateWindowGeometry() {
     if (!topHwnd_) return;
-    win::RECT r{0, 0, TwipsToPixels(clientWidth_), TwipsToPixels(clientHeight_) + MenuBarHeightPx()};
+    win::RECT r{0, 0, TwipsToPixels(props_.clientWidth), TwipsToPixels(props_.clientHeight) + MenuBarHeightPx()};
     win::AdjustWindowRectEx(&r, Style(), win::FALSE, ExStyle());
-    win::MoveWindow(topHwnd_, TwipsToPixels(left_), TwipsToPixels(top_), r.right - r.left,
+    win::MoveWindow(topHwnd_, TwipsToPixels(props_.left), TwipsToPixels(props_.top), r.right - r.left,
                     r.bottom - r.top, win::TRUE);
 }
 
@@ -448,27 +434,27 @@ void Form::CreateWindows() {
     const win::DWORD style = Style();
     const win::DWORD exStyle = ExStyle();
     const int menuH = MenuBarHeightPx();
-    win::RECT r{0, 0, TwipsToPixels(clientWidth_), TwipsToPixels(clientHeight_) + menuH};
+    win::RECT r{0, 0, TwipsToPixels(props_.clientWidth), TwipsToPixels(props_.clientHeight) + menuH};
     win::AdjustWindowRectEx(&r, style, win::FALSE, exStyle);
     const int w = r.right - r.left, h = r.bottom - r.top;
-    int x = TwipsToPixels(left_), y = TwipsToPixels(top_);
+    int x = TwipsToPixels(props_.left), y = TwipsToPixels(props_.top);
     const int sw = win::GetSystemMetrics(win::SM_CXSCREEN);
     const int sh = win::GetSystemMetrics(win::SM_CYSCREEN);
-    win::HWND owner = showInTaskbar_ ? 0 : static_cast<win::HWND>(detail::HiddenOwner());
-    if (startUpPosition_ == vbStartUpScreen) {
+    win::HWND owner = props_.showInTaskbar ? 0 : static_cast<win::HWND>(detail::HiddenOwner());
+    if (props_.startUpPosition == vbStartUpScreen) {
         x = (sw - w) / 2;
         y = (sh - h) / 2;
-    } else if (startUpPosition_ == vbStartUpOwner) {
+    } else if (props_.startUpPosition == vbStartUpOwner) {
         win::RECT ref{0, 0, sw, sh};
         const win::HWND active = win::GetActiveWindow();
         if (active && active != owner) win::GetWindowRect(active, &ref);
         x = std::max(0, (ref.left + ref.right - w) / 2);
         y = std::max(0, (ref.top + ref.bottom - h) / 2);
-    } else if (startUpPosition_ == vbStartUpWindowsDefault) {
+    } else if (props_.startUpPosition == vbStartUpWindowsDefault) {
         x = win::CW_USEDEFAULT;
         y = win::CW_USEDEFAULT;
     }
-    const std::string title = core::Utf8ToAnsi(caption_);
+    const std::string title = core::Utf8ToAnsi(props_.caption);
     win::CreateWindowExA(exStyle, "LqForm", title.c_str(), style, x, y, w, h, owner, 0, 0, this);
     if (!topHwnd_) return;
     if (HasMenuBar()) {
@@ -476,10 +462,10 @@ void Form::CreateWindows() {
         menuBar_->Create(topHwnd_);
     }
     // The client area, then every control's window inside it.
-    client_->Move(0, PixelsToTwips(menuH), clientWidth_, clientHeight_);
+    client_->Move(0, PixelsToTwips(menuH), props_.clientWidth, props_.clientHeight);
     client_->CreateIn(topHwnd_);
     Layout();
-    SetIcon(icon_);
+    SetIcon(props_.icon);
     ReadWindowGeometry();
 }
 
@@ -505,7 +491,7 @@ void Form::DestroyWindows() {
 win::HWND Form::ClientHwnd() const { return client_->hWnd(); }
 
 void Form::SetFont(const forms::Font& font) {
-    font_ = font;
+    props_.font = font;
     // Controls placed later take the form's font from its client area.
     client_->SetFont(font);
 }
@@ -560,8 +546,8 @@ void Form::Show(int modal, Form* owner) {
             win::SetWindowLongPtrA(topHwnd_, win::GWLP_HWNDPARENT,
                                    static_cast<win::LONG_PTR>(ownerHwnd));
     }
-    win::ShowWindow(topHwnd_, windowState_ == 1   ? win::SW_SHOWMINIMIZED
-                              : windowState_ == 2 ? win::SW_SHOWMAXIMIZED
+    win::ShowWindow(topHwnd_, props_.windowState == 1   ? win::SW_SHOWMINIMIZED
+                              : props_.windowState == 2 ? win::SW_SHOWMAXIMIZED
                                                   : win::SW_SHOW);
     if (!topHwnd_) return;
     win::SetActiveWindow(topHwnd_);
@@ -719,7 +705,7 @@ bool Form::PreviewKeyDown(Control* from, win::UINT vk, bool sys) {
     }
     if (sys) return false;
     if (from && from->WantsKey(vk)) return false;
-    if (keyPreview_) {
+    if (props_.keyPreview) {
         int code = static_cast<int>(vk);
         Form_KeyDown(code, Control::ShiftState());
         if (code == 0) return true;
@@ -765,7 +751,7 @@ bool Form::PreviewChar(Control* from, char32_t ch) {
                               reinterpret_cast<win::LPARAM>(run));
         return true;
     }
-    if (keyPreview_) {
+    if (props_.keyPreview) {
         std::string u;
         core::AppendUtf8(u, ch);
         const std::string ansi = core::Utf8ToAnsi(u);
@@ -860,7 +846,7 @@ win::LRESULT Form::TopProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam
             win::PAINTSTRUCT ps;
             const win::HDC hdc = win::BeginPaint(topHwnd_, &ps);
             if (hdc) {
-                draw::Fill(hdc, ps.rcPaint, ToColorRef(backColor_));
+                draw::Fill(hdc, ps.rcPaint, ToColorRef(props_.backColor));
                 win::EndPaint(topHwnd_, &ps);
             }
             return 0;
@@ -887,8 +873,8 @@ win::LRESULT Form::TopProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam
             Layout();
             if (wParam != win::SIZE_MINIMIZED) {
                 const int menuH = MenuBarHeightPx();
-                clientWidth_ = PixelsToTwips(win::LOWORD(static_cast<std::uintptr_t>(lParam)));
-                clientHeight_ = PixelsToTwips(
+                props_.clientWidth = PixelsToTwips(win::LOWORD(static_cast<std::uintptr_t>(lParam)));
+                props_.clientHeight = PixelsToTwips(
                     std::max(0, static_cast<int>(win::HIWORD(static_cast<std::uintptr_t>(lParam))) - menuH));
             }
             if (loaded_) Form_Resize();
@@ -933,17 +919,17 @@ win::LRESULT Form::TopProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam
 }
 
 void Form::PaintClient(win::HDC hdc, const win::RECT& clip) {
-    draw::Fill(hdc, clip, ToColorRef(backColor_));
-    if (picture_ && picture_->Handle()) {
-        if (picture_->Type() == ole::PICTYPE_BITMAP) {
+    draw::Fill(hdc, clip, ToColorRef(props_.backColor));
+    if (props_.picture && props_.picture->Handle()) {
+        if (props_.picture->Type() == ole::PICTYPE_BITMAP) {
             const win::HDC mem = win::CreateCompatibleDC(hdc);
-            const win::HGDIOBJ old = win::SelectObject(mem, picture_->Handle());
-            win::BitBlt(hdc, 0, 0, picture_->PixelWidth(), picture_->PixelHeight(), mem, 0, 0,
+            const win::HGDIOBJ old = win::SelectObject(mem, props_.picture->Handle());
+            win::BitBlt(hdc, 0, 0, props_.picture->PixelWidth(), props_.picture->PixelHeight(), mem, 0, 0,
                         win::SRCCOPY);
             win::SelectObject(mem, old);
             win::DeleteDC(mem);
-        } else if (picture_->Type() == ole::PICTYPE_ICON) {
-            win::DrawIconEx(hdc, 0, 0, static_cast<win::HICON>(picture_->Handle()), 0, 0, 0, 0,
+        } else if (props_.picture->Type() == ole::PICTYPE_ICON) {
+            win::DrawIconEx(hdc, 0, 0, static_cast<win::HICON>(props_.picture->Handle()), 0, 0, 0, 0,
                             win::DI_NORMAL);
         }
     }
@@ -958,7 +944,7 @@ win::LRESULT Form::ClientKey(win::UINT msg, win::WPARAM wParam, win::LPARAM lPar
             const bool sys = msg == win::WM_SYSKEYDOWN;
             if (PreviewKeyDown(nullptr, static_cast<win::UINT>(wParam), sys)) return 0;
             if (sys) return win::DefWindowProcA(self, msg, wParam, lParam);
-            if (!keyPreview_) {
+            if (!props_.keyPreview) {
                 int code = static_cast<int>(wParam);
                 Form_KeyDown(code, Control::ShiftState());
             }
@@ -972,7 +958,7 @@ win::LRESULT Form::ClientKey(win::UINT msg, win::WPARAM wParam, win::LPARAM lPar
         case win::WM_CHAR: {
             const char32_t ch = core::ByteToCodePoint(static_cast<unsigned char>(wParam & 0xFF));
             if (PreviewChar(nullptr, ch)) return 0;
-            if (!keyPreview_) {
+            if (!props_.keyPreview) {
                 int ascii = static_cast<int>(wParam & 0xFF);
                 Form_KeyPress(ascii);
             }

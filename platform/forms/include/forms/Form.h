@@ -96,22 +96,22 @@ public:
     bool Visible() const;
 
     // ---- Properties (twips for positions and sizes) ----
-    const std::string& Caption() const { return caption_; }
+    const std::string& Caption() const { return props_.caption; }
     void SetCaption(const std::string& caption);
-    const ole::PicturePtr& Icon() const { return icon_; }
+    const ole::PicturePtr& Icon() const { return props_.icon; }
     void SetIcon(ole::PicturePtr icon);
-    int BorderStyle() const { return borderStyle_; }
-    void SetBorderStyle(int style) { borderStyle_ = style; }
-    bool MinButton() const { return minButton_; }
-    void SetMinButton(bool on) { minButton_ = on; }
-    bool MaxButton() const { return maxButton_; }
-    void SetMaxButton(bool on) { maxButton_ = on; }
-    bool ControlBox() const { return controlBox_; }
-    void SetControlBox(bool on) { controlBox_ = on; }
-    bool ShowInTaskbar() const { return showInTaskbar_; }
-    void SetShowInTaskbar(bool on) { showInTaskbar_ = on; }
-    int StartUpPosition() const { return startUpPosition_; }
-    void SetStartUpPosition(int pos) { startUpPosition_ = pos; }
+    int BorderStyle() const { return props_.borderStyle; }
+    void SetBorderStyle(int style) { props_.borderStyle = style; }
+    bool MinButton() const { return props_.minButton; }
+    void SetMinButton(bool on) { props_.minButton = on; }
+    bool MaxButton() const { return props_.maxButton; }
+    void SetMaxButton(bool on) { props_.maxButton = on; }
+    bool ControlBox() const { return props_.controlBox; }
+    void SetControlBox(bool on) { props_.controlBox = on; }
+    bool ShowInTaskbar() const { return props_.showInTaskbar; }
+    void SetShowInTaskbar(bool on) { props_.showInTaskbar = on; }
+    int StartUpPosition() const { return props_.startUpPosition; }
+    void SetStartUpPosition(int pos) { props_.startUpPosition = pos; }
     int Left() const;
     int Top() const;
     int Width() const;   // outer
@@ -121,28 +121,28 @@ public:
     void SetWidth(int twips);
     void SetHeight(int twips);
     void Move(int left, int top, int width = -1, int height = -1);
-    int ClientWidth() const { return clientWidth_; }  // ScaleWidth
-    int ClientHeight() const { return clientHeight_; }
+    int ClientWidth() const { return props_.clientWidth; }  // ScaleWidth
+    int ClientHeight() const { return props_.clientHeight; }
     void SetClientWidth(int twips);
     void SetClientHeight(int twips);
-    OleColor BackColor() const { return backColor_; }
+    OleColor BackColor() const { return props_.backColor; }
     void SetBackColor(OleColor color);
-    OleColor ForeColor() const { return foreColor_; }
-    void SetForeColor(OleColor color) { foreColor_ = color; }
-    const forms::Font& GetFont() const { return font_; }
+    OleColor ForeColor() const { return props_.foreColor; }
+    void SetForeColor(OleColor color) { props_.foreColor = color; }
+    const forms::Font& GetFont() const { return props_.font; }
     void SetFont(const forms::Font& font);
-    const ole::PicturePtr& Picture() const { return picture_; }
+    const ole::PicturePtr& Picture() const { return props_.picture; }
     void SetPicture(ole::PicturePtr picture);
-    bool KeyPreview() const { return keyPreview_; }
-    void SetKeyPreview(bool on) { keyPreview_ = on; }
-    bool Enabled() const { return enabled_; }
+    bool KeyPreview() const { return props_.keyPreview; }
+    void SetKeyPreview(bool on) { props_.keyPreview = on; }
+    bool Enabled() const { return props_.enabled; }
     void SetEnabled(bool enabled);
-    int WindowState() const { return windowState_; }
+    int WindowState() const { return props_.windowState; }
     void SetWindowState(int state);
-    int MousePointer() const { return mousePointer_; }
-    void SetMousePointer(int pointer) { mousePointer_ = pointer; }
-    const std::string& Tag() const { return tag_; }
-    void SetTag(const std::string& tag) { tag_ = tag; }
+    int MousePointer() const { return props_.mousePointer; }
+    void SetMousePointer(int pointer) { props_.mousePointer = pointer; }
+    const std::string& Tag() const { return props_.tag; }
+    void SetTag(const std::string& tag) { props_.tag = tag; }
 
     // ---- Controls and menus ----
     // The control of that name and kind. Never null: a missing one is made (hidden) and
@@ -271,28 +271,31 @@ private:
     std::unique_ptr<MenuBarWindow> menuBar_;
     std::unique_ptr<ToolTipRelay> toolTips_;
 
-    // Properties.
-    std::string caption_;
-    ole::PicturePtr icon_;
-    int borderStyle_ = vbSizable;
-    bool minButton_ = true;
-    bool maxButton_ = true;
-    bool controlBox_ = true;
-    bool showInTaskbar_ = true;
-    int startUpPosition_ = vbStartUpWindowsDefault;
-    int left_ = 0;
-    int top_ = 0;
-    int clientWidth_ = 4680;
-    int clientHeight_ = 3195;
-    OleColor backColor_ = vbButtonFace;
-    OleColor foreColor_ = vbButtonText;
-    forms::Font font_;
-    ole::PicturePtr picture_;
-    bool keyPreview_ = false;
-    bool enabled_ = true;
-    int windowState_ = 0;
-    int mousePointer_ = 0;
-    std::string tag_;
+    // Properties, with their defaults: written once, here; an unload puts them back.
+    struct Properties {
+        std::string caption;
+        ole::PicturePtr icon;
+        int borderStyle = vbSizable;
+        bool minButton = true;
+        bool maxButton = true;
+        bool controlBox = true;
+        bool showInTaskbar = true;
+        int startUpPosition = vbStartUpWindowsDefault;
+        int left = 0;
+        int top = 0;
+        int clientWidth = 4680;
+        int clientHeight = 3195;
+        OleColor backColor = vbButtonFace;
+        OleColor foreColor = vbButtonText;
+        forms::Font font;
+        ole::PicturePtr picture;
+        bool keyPreview = false;
+        bool enabled = true;
+        int windowState = 0;
+        int mousePointer = 0;
+        std::string tag;
+    };
+    Properties props_;
 
     // While loaded.
     bool loaded_ = false;
