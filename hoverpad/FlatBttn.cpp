@@ -114,6 +114,12 @@ FlatBttn::FlatBttn() : ToolTipControl(Class()) {
     imgPicture = Get<forms::OleControlHost>("imgPicture");
     lnBorder = {Get<forms::Line>("lnBorder0"), Get<forms::Line>("lnBorder1"),
                 Get<forms::Line>("lnBorder2"), Get<forms::Line>("lnBorder3")};
+    // Without the image library the button goes on without a picture: the picture's empty
+    // place must not take the mouse, and the library is not looked for again at every look.
+    if (imgPicture && !imgPicture->Object()) {
+        imgPicture->SetVisible(false);
+        m_PictureMissing = true;
+    }
     if (imgPicture) {
         imgPicture->On("MouseDown", [this](std::span<core::Variant> a) {
             if (a.size() == 4)
@@ -144,7 +150,9 @@ ole::HRESULT FlatBttn::QueryInterface(const ole::Guid& iid, void** out) {
 
 // ---- imgPicture --------------------------------------------------------------------------------
 
-ole::Dispatch* FlatBttn::Picture_() const { return imgPicture ? imgPicture->Object() : nullptr; }
+ole::Dispatch* FlatBttn::Picture_() const {
+    return imgPicture && !m_PictureMissing ? imgPicture->Object() : nullptr;
+}
 
 ole::PicturePtr FlatBttn::ShownPicture() const {
     ole::Dispatch* p = Picture_();

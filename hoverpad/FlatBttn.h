@@ -133,6 +133,7 @@ private:
     bool UserMode() const { return Ambient().UserMode; }
 
     forms::OleControlHost* imgPicture = nullptr;
+    bool m_PictureMissing = false;  // the image library could not make it
     std::array<forms::Line*, 4> lnBorder{};
 
     std::int32_t m_Style = 0;

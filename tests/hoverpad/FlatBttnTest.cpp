@@ -1,5 +1,8 @@
 // The button's looks, capture and clicks as a user drives them with the mouse.
+#include <dlfcn.h>
+
 #include "FlatBttnFixture.h"
+#include "ole/ServerExports.h"
 
 namespace {
 
@@ -243,6 +246,37 @@ TEST_F(FlatBttnTest, AClickHandlerMayUnloadTheFormThatHoldsTheButton) {
     EXPECT_EQ(win::GetCapture(), 0u);
     MoveTo(100, 100);
     Close();
+}
+
+// Calls a library's own registration entry point, as the registration tool does.
+void CallServerEntry(const char* library, const char* entry) {
+    void* lib = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    auto fn = reinterpret_cast<LqDllRegisterServerFn>(dlsym(lib, entry));
+    ASSERT_NE(fn, nullptr) << entry;
+    EXPECT_EQ(fn(), 0) << entry;
+    dlclose(lib);
+}
+
+TEST_F(FlatBttnTest, WithoutTheImageLibraryTheButtonStillWorksWithoutItsPicture) {
+    CallServerEntry(LQ_CLEARPANE_LIBRARY, ole::kDllUnregisterServer);
+    Open(kWithPicture + "\n  Caption = \"Go\"");
+    // The picture's place stays empty, and the mouse over it is the button's.
+    EXPECT_EQ(W(), 36);
+    MoveTo(18, 18);
+    EXPECT_EQ(Look(), 1);
+    EXPECT_TRUE(Captured());
+    screen->AdvanceClock(1000);
+    screen->PressButton();
+    EXPECT_EQ(Look(), 2);
+    events.clear();
+    screen->ReleaseButton();
+    EXPECT_EQ(events, (std::vector<std::string>{"Click"}));
+    MoveTo(200, 200);
+    EXPECT_EQ(Look(), 0);
+    EXPECT_EQ(btn->Get("Picture")->ObjectAs<ole::Picture>()->Type(), ole::PICTYPE_BITMAP);
+    Close();
+    CallServerEntry(LQ_CLEARPANE_LIBRARY, ole::kDllRegisterServer);
 }
 
 }  // namespace
