@@ -51,8 +51,9 @@ void EditorTest::SetEnv(const std::string& name, const std::string& value) {
     ::setenv(name.c_str(), value.c_str(), 1);
 }
 
-linkquill::Linkquill& EditorTest::Start() {
+linkquill::Linkquill& EditorTest::Start(const std::function<void()>& prepare) {
     Stop();
+    if (prepare) prepare();
     app_ = std::make_unique<linkquill::Linkquill>();
     app_->Start();
     user::PumpPending();

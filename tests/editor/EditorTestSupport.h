@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,7 +23,9 @@ protected:
     void TearDown() override;
 
     // Starts the program as a user does; a second call starts it afresh (a new run).
-    linkquill::Linkquill& Start();
+    // `prepare` runs once the previous run is gone, before the program starts (to queue what
+    // the start itself will show).
+    linkquill::Linkquill& Start(const std::function<void()>& prepare = {});
     void Stop();
     linkquill::frmLinkquill& Main() { return app_->Main(); }
     linkquill::frmOptions& Options() { return app_->Options(); }

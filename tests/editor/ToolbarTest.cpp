@@ -9,6 +9,7 @@
 #include "ControlLibraries.h"
 #include "EditorTestSupport.h"
 #include "forms/App.h"
+#include "forms/Label.h"
 #include "hosting/ControlHost.h"
 #include "ole/Picture.h"
 #include "registry/Registry.h"
@@ -245,6 +246,37 @@ TEST_F(ToolbarTest, WithoutItsLibrariesTheProgramStartsWithoutTheToolbarAndSaysS
     EXPECT_TRUE(Main().Visible());
     ChooseMenu(Main().mnutype, Main().mnuwww);
     EXPECT_EQ(Main().Label3->Caption(), " ftp://");
+}
+
+// A damaged store can neither name the libraries nor take their registration: the window comes
+// without its toolbar, and the user is shown where the store is.
+TEST_F(ToolbarTest, ADamagedRegistryStoreLeavesTheToolbarOutAndIsShown) {
+    const fs::path store = C() / "damaged.db";
+    WriteFile(store, std::string(8192, 'x'));
+    SetEnv("LQ_REGISTRY", store.string());
+    registry::SetDamageReporter([](const std::string&) {});
+    registry::Reset();
+    ::testing::internal::CaptureStderr();
+    std::string shown;
+    linkquill::Linkquill& app = Start([&] {
+        forms::testing::ExpectModal([&](forms::Form& box) {
+            if (auto* prompt = dynamic_cast<forms::Label*>(box.FindControl("lblPrompt")))
+                shown = prompt->Caption();
+            Key(win::VK_RETURN);
+        });
+    });
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(app.HasToolbar());
+    EXPECT_FALSE(Main().FlatBttn2);
+    EXPECT_NE(said.find("linkquill: starting without the toolbar: cannot register"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(shown, "The registry store " + store.string() +
+                         " is damaged, so the toolbar buttons cannot be made. Move the file "
+                         "aside to start a new store.");
+    EXPECT_TRUE(Main().Visible());
+    registry::SetDamageReporter(nullptr);
+    registry::Reset();
 }
 
 TEST_F(ToolbarTest, ALibraryThatDoesNotLoadIsNamedWithTheReason) {
