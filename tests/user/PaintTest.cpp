@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "UserTestSupport.h"
 
@@ -229,7 +230,7 @@ TEST_F(PaintTest, TheFrameShowsActivationAndTheTitle) {
     SetWindowTextA(a, "Alpha");
     Pump();
     const int captionY = 10 + 4 + 3;
-    const int captionX = 10 + 4 + 150;  // past the title, before the close box
+    const int captionX = 10 + 4 + 110;  // past the title, before the caption's buttons
     EXPECT_EQ(screen_->ScreenPixel(captionX, captionY), GetSysColor(COLOR_ACTIVECAPTION));
     EXPECT_EQ(screen_->ScreenPixel(10, 10), GetSysColor(COLOR_3DLIGHT)) << "raised outer edge";
     EXPECT_EQ(screen_->ScreenPixel(10 + 199, 10 + 99), GetSysColor(COLOR_3DDKSHADOW));
@@ -251,6 +252,71 @@ TEST_F(PaintTest, TheFrameShowsActivationAndTheTitle) {
     GetWindowRect(b, &wr);
     screen_->ClickAt(wr.right - 4 - 8, wr.top + 4 + 8);
     EXPECT_FALSE(IsWindow(b));
+}
+
+// The caption's buttons follow the style: minimise and maximise come as a pair, the one the
+// style lacks drawn disabled (etched) and inert; with neither, only the close box.
+TEST_F(PaintTest, TheCaptionShowsTheMinimiseAndMaximiseButtonsTheStyleAsks) {
+    struct Case {
+        const char* what;
+        DWORD style;
+        bool pair, minEnabled, maxEnabled;
+    };
+    const Case cases[] = {
+        {"both", WS_OVERLAPPEDWINDOW, true, true, true},
+        {"minimise only", WS_OVERLAPPEDWINDOW & ~WS_MAXIMIZEBOX, true, true, false},
+        {"maximise only", WS_OVERLAPPEDWINDOW & ~WS_MINIMIZEBOX, true, false, true},
+        {"neither", WS_OVERLAPPEDWINDOW & ~(WS_MINIMIZEBOX | WS_MAXIMIZEBOX), false, false, false},
+    };
+    const COLORREF text = GetSysColor(COLOR_BTNTEXT);
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF caption = GetSysColor(COLOR_ACTIVECAPTION);
+    for (const Case& c : cases) {
+        const HWND w = TopLevel(10, 10, 240, 120, c.style | WS_VISIBLE);
+        Pump();
+        RECT wr;
+        GetWindowRect(w, &wr);
+        // Boxes as wide as the close box (right edge 6 pixels in), the maximise box 2 pixels
+        // left of it and the minimise box touching that.
+        const int cy = wr.top + 4 + 2;
+        const int size = GetSystemMetrics(SM_CYCAPTION) - 1 - 4;
+        const int closeLeft = wr.right - 4 - 2 - size - 2;
+        const int maxLeft = closeLeft - 2 - (size + 2);
+        const int minLeft = maxLeft - (size + 2);
+        // The glyphs' colours: the maximise box's top bar, the minimise bar low in its box.
+        auto colours = [&](int left, int top, int height) {
+            std::set<COLORREF> seen;
+            for (int y = top; y < top + height; ++y)
+                for (int x = left + 3; x < left + size - 1; ++x) seen.insert(screen_->ScreenPixel(x, y));
+            return seen;
+        };
+        const auto maxGlyph = colours(maxLeft, cy + 2, size - 4);
+        const auto minGlyph = colours(minLeft, cy + size / 2, size / 2 - 1);
+        if (c.pair) {
+            EXPECT_EQ(maxGlyph.count(text), c.maxEnabled ? 1u : 0u) << c.what;
+            EXPECT_EQ(maxGlyph.count(shadow), c.maxEnabled ? 0u : 1u) << c.what << ": etched";
+            EXPECT_EQ(minGlyph.count(text), c.minEnabled ? 1u : 0u) << c.what;
+            EXPECT_EQ(minGlyph.count(shadow), c.minEnabled ? 0u : 1u) << c.what << ": etched";
+        } else {
+            EXPECT_EQ(maxGlyph, std::set<COLORREF>{caption}) << c.what << ": caption only";
+            EXPECT_EQ(minGlyph, std::set<COLORREF>{caption}) << c.what << ": caption only";
+        }
+        const POINT onMax{maxLeft + size / 2, cy + size / 2};
+        const POINT onMin{minLeft + size / 2, cy + size / 2};
+        const LPARAM atMax = MAKELPARAM(onMax.x, onMax.y);
+        const LPARAM atMin = MAKELPARAM(onMin.x, onMin.y);
+        EXPECT_EQ(SendMessageA(w, WM_NCHITTEST, 0, atMax), c.maxEnabled ? HTMAXBUTTON : HTCAPTION)
+            << c.what;
+        EXPECT_EQ(SendMessageA(w, WM_NCHITTEST, 0, atMin), c.minEnabled ? HTMINBUTTON : HTCAPTION)
+            << c.what;
+        // A click on an enabled button does its job.
+        screen_->ClickAt(onMax.x, onMax.y);
+        EXPECT_EQ(IsZoomed(w) != FALSE, c.maxEnabled) << c.what;
+        if (IsZoomed(w)) ShowWindow(w, SW_RESTORE);
+        screen_->ClickAt(onMin.x, onMin.y);
+        EXPECT_EQ(IsIconic(w) != FALSE, c.minEnabled) << c.what;
+        DestroyWindow(w);
+    }
 }
 
 TEST_F(PaintTest, PaintingTellsTheDisplayWhatChanged) {

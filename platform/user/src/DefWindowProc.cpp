@@ -175,6 +175,11 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_NCLBUTTONUP:
             if (wParam == static_cast<WPARAM>(HTCLOSE)) Send(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            if (wParam == static_cast<WPARAM>(HTMINBUTTON)) Send(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            if (wParam == static_cast<WPARAM>(HTMAXBUTTON)) {
+                const bool zoomed = Win(hwnd) && (Win(hwnd)->style & WS_MAXIMIZE);
+                Send(hwnd, WM_SYSCOMMAND, zoomed ? SC_RESTORE : SC_MAXIMIZE, 0);
+            }
             return 0;
         case WM_SETICON: {
             const HICON old = wParam == ICON_BIG ? w->iconBig : w->iconSmall;

@@ -1,5 +1,6 @@
-// The non-client frame: hit testing and drawing of borders, the caption and its close box.
+// The non-client frame: hit testing and drawing of borders, the caption and its buttons.
 #include <algorithm>
+#include <string>
 
 #include "Internal.h"
 #include "core/Ansi.h"
@@ -30,6 +31,23 @@ win::RECT CloseBoxRect(const Window& w) {
     return {c.right - 2 - size - 2, c.top + 2, c.right - 2, c.top + 2 + size};
 }
 
+// A window with either a minimise or a maximise button shows both, the one it lacks disabled.
+bool HasMinMaxPair(const Window& w) {
+    return (w.style & win::WS_SYSMENU) && (w.style & (win::WS_MINIMIZEBOX | win::WS_MAXIMIZEBOX));
+}
+
+// The maximise button two pixels left of the close box, the minimise button touching it.
+win::RECT MaxBoxRect(const Window& w) {
+    const win::RECT close = CloseBoxRect(w);
+    const int width = close.right - close.left;
+    return {close.left - 2 - width, close.top, close.left - 2, close.bottom};
+}
+
+win::RECT MinBoxRect(const Window& w) {
+    const win::RECT max = MaxBoxRect(w);
+    return {max.left - (max.right - max.left), max.top, max.left, max.bottom};
+}
+
 void Fill(win::HDC hdc, win::RECT r, int sysColor) {
     win::FillRect(hdc, &r, win::GetSysColorBrush(sysColor));
 }
@@ -51,6 +69,51 @@ void Edge(win::HDC hdc, win::RECT r, bool raised) {
     }
 }
 
+// The glyph of a minimise, maximise or restore button, from its pixel rows: '#' drawn. A
+// disabled glyph is etched: highlight one pixel down and right, then shadow.
+void Glyph(win::HDC hdc, const win::RECT& box, const char* const* rows, int height, bool enabled) {
+    const int width = static_cast<int>(std::char_traits<char>::length(rows[0]));
+    const int x0 = box.left + ((box.right - box.left) - width) / 2;
+    const int y0 = box.top + ((box.bottom - box.top) - height) / 2;
+    auto draw = [&](int dx, int dy, win::COLORREF colour) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (rows[y][x] == '#') win::SetPixelV(hdc, x0 + x + dx, y0 + y + dy, colour);
+    };
+    if (enabled) {
+        draw(0, 0, win::GetSysColor(win::COLOR_BTNTEXT));
+    } else {
+        draw(1, 1, win::GetSysColor(win::COLOR_BTNHIGHLIGHT));
+        draw(0, 0, win::GetSysColor(win::COLOR_BTNSHADOW));
+    }
+}
+
+constexpr const char* kMinimizeGlyph[] = {"######", "######"};
+constexpr const char* kMaximizeGlyph[] = {
+    "#########", "#########", "#.......#", "#.......#", "#.......#",
+    "#.......#", "#.......#", "#.......#", "#########",
+};
+constexpr const char* kRestoreGlyph[] = {
+    "..######", "..######", "..#....#", "######.#", "######.#",
+    "#....###", "#....#..", "#....#..", "######..",
+};
+
+void MinMaxButtons(win::HDC hdc, const Window& w) {
+    const win::RECT min = MinBoxRect(w);
+    const win::RECT max = MaxBoxRect(w);
+    for (const win::RECT& box : {min, max}) {
+        Fill(hdc, box, win::COLOR_BTNFACE);
+        Edge(hdc, box, true);
+    }
+    // The minimise bar sits low in its box, as an underscore does.
+    win::RECT low = min;
+    low.top += (min.bottom - min.top) / 2 + 1;
+    Glyph(hdc, low, kMinimizeGlyph, 2, (w.style & win::WS_MINIMIZEBOX) != 0);
+    const bool zoomed = (w.style & win::WS_MAXIMIZE) != 0;
+    Glyph(hdc, max, zoomed ? kRestoreGlyph : kMaximizeGlyph, 9,
+          (w.style & win::WS_MAXIMIZEBOX) != 0);
+}
+
 }  // namespace
 
 bool IsActiveCaption(const Window& w) {
@@ -68,6 +131,11 @@ win::LRESULT NcHitTest(Window& w, win::POINT pt) {
     const win::POINT local{pt.x - wr.left, pt.y - wr.top};
     if (HasCaption(w) && Contains(CaptionRect(w), local)) {
         if ((w.style & win::WS_SYSMENU) && Contains(CloseBoxRect(w), local)) return win::HTCLOSE;
+        // A disabled button is part of the caption.
+        if (HasMinMaxPair(w) && (w.style & win::WS_MAXIMIZEBOX) && Contains(MaxBoxRect(w), local))
+            return win::HTMAXBUTTON;
+        if (HasMinMaxPair(w) && (w.style & win::WS_MINIMIZEBOX) && Contains(MinBoxRect(w), local))
+            return win::HTMINBUTTON;
         return win::HTCAPTION;
     }
     if (w.style & win::WS_THICKFRAME) {
@@ -129,7 +197,8 @@ void DrawNonClient(win::HWND hwnd) {
         text.left += 4;
         if (w->style & win::WS_SYSMENU) {
             const win::RECT box = CloseBoxRect(*w);
-            text.right = box.left - 2;
+            text.right = (HasMinMaxPair(*w) ? MinBoxRect(*w).left : box.left) - 2;
+            if (HasMinMaxPair(*w)) MinMaxButtons(hdc, *w);
             Fill(hdc, box, win::COLOR_BTNFACE);
             Edge(hdc, box, true);
             // The cross: two diagonals, two pixels thick.
