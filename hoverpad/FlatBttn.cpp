@@ -250,7 +250,7 @@ void FlatBttn::SwapPicture(const ole::PicturePtr& P) {
     if (!P) return;
     const ole::PicturePtr shown = ShownPicture();
     if (shown && shown->Handle() != 0 && shown->Handle() == P->Handle()) return;
-    // The per-state pictures share one size: the swap must not lay the button out again.
+    // A look's own picture is swapped in without laying the button out again, whatever its size.
     m_SwappingPicture = true;
     SetAutoRedraw(false);
     ShowPicture(P);
