@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libpng-dev libjpeg-dev libgif-dev libpixman-1-dev
-  libsdl2-dev libx11-dev libcurl4-openssl-dev libsqlite3-dev
+  libsdl2-dev libx11-dev libcurl4-openssl-dev libsqlite3-dev libsndfile1-dev
   xvfb xauth python3 openbox xdotool x11-utils x11-apps
   desktop-file-utils xdg-utils shared-mime-info
 )
