@@ -117,6 +117,7 @@ TEST_F(SoundTest, EveryCodingRateAndChannelCountDecodes) {
         {"wav 6 channels", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 6, 44100, 0.01f},
         {"aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, 44100, 0.01f},
         {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100, 0.01f},
+        {"au", SF_FORMAT_AU | SF_FORMAT_PCM_16, 1, 44100, 0.01f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,6 +147,7 @@ TEST_F(SoundTest, FailuresReturnFalseAndLeaveThePlayingSoundAlone) {
         {"garbage", garbage},
         {"no samples", noData},
         {"too long", tooLong},
+        {"ogg from memory", MakeSound(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 8000, 4000, 0.5f, true)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

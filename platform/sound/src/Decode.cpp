@@ -18,7 +18,13 @@ constexpr sf_count_t kChunkFrames = 4096;
 }  // namespace
 
 std::unique_ptr<Source> Source::FromMemory(const void* bytes, std::size_t size) {
-    if (!bytes || size == 0 || size > kMaxImageBytes) return nullptr;
+    if (!bytes || size < 4 || size > kMaxImageBytes) return nullptr;
+    // Images from memory come from downloads: only the plain containers (WAV, AIFF, AU, FLAC).
+    // libsndfile's Ogg reader leaks on damaged headers, and its other readers are not needed.
+    bool known = false;
+    for (const char* magic : {"RIFF", "RIFX", "RF64", "FORM", ".snd", "fLaC"})
+        known = known || std::memcmp(bytes, magic, 4) == 0;
+    if (!known) return nullptr;
     std::unique_ptr<Source> s(new Source);
     const auto* p = static_cast<const unsigned char*>(bytes);
     s->bytes_.assign(p, p + size);

@@ -42,8 +42,8 @@ BOOL PlaySoundA(const char* pszSound, HMODULE hmod, DWORD fdwSound);
 namespace sound {
 
 // The same as PlaySoundA with SND_MEMORY, for an image of known size (downloaded data whose
-// header cannot be trusted for its length). Any format libsndfile reads is accepted. The bytes
-// are copied during the call.
+// header cannot be trusted for its length). WAV, AIFF, AU and FLAC images are accepted. The
+// bytes are copied during the call.
 bool PlaySoundMemory(const void* bytes, std::size_t size, win::DWORD flags);
 
 // Decodes an image as a sound played from memory would be, at `rate`, and plays nothing: the
