@@ -12,6 +12,7 @@
 #include "gdi/Gdi.h"
 #include "ole/ClassBuilder.h"
 #include "ole/PropertyBag.h"
+#include "sound/Sound.h"
 #include "support/AboutBox.h"
 
 namespace hoverpad {
@@ -344,13 +345,70 @@ void FlatBttn::imgPicture_MouseUp(int Button, int Shift, float x, float y) {
                         static_cast<float>(PictureTop()) + y);
 }
 
-// Where sounds and downloads begin. The sound and download service fills these in; until then
-// a URL is kept and saved, the picture shown stays, and nothing plays.
-void FlatBttn::PlaySound(Sound which) { (void)which; }
+// The sounds of the button's moments: the system's menu sounds, or the downloaded ones. The
+// sound service copies the bytes at the call, so a later download or the button's end may
+// release them while they play. A failed sound is not the button's concern.
+void FlatBttn::PlaySound(Sound which) {
+    if (m_UseSystemSounds) {
+        const char* name = which == Sound::Enter   ? "MenuPopup"
+                           : which == Sound::Click ? "MenuCommand"
+                                                   : nullptr;
+        if (name)
+            (void)win::PlaySoundA(core::Utf8ToAnsi(name).c_str(), 0,
+                                  win::SND_ASYNC | win::SND_NODEFAULT);
+        return;
+    }
+    const std::vector<std::uint8_t>& bytes = which == Sound::Enter   ? m_SoundEnter
+                                             : which == Sound::Leave ? m_SoundLeave
+                                                                     : m_SoundClick;
+    const bool have = which == Sound::Enter   ? m_HaveSoundEnter
+                      : which == Sound::Leave ? m_HaveSoundLeave
+                                              : m_HaveSoundClick;
+    // Present but empty: a failed download of a sound never downloaded before.
+    if (!have || bytes.empty()) return;
+    (void)sound::PlaySoundMemory(bytes.data(), bytes.size(),
+                                 win::SND_ASYNC | win::SND_NODEFAULT | win::SND_MEMORY);
+}
 
 void FlatBttn::StartDownload(const std::string& target, int asyncType,
                              const std::string& propertyName) {
-    (void)target, (void)asyncType, (void)propertyName;
+    // A target refused at once (malformed) is ignored: the URL stays and nothing downloads.
+    (void)AsyncRead(target, asyncType, propertyName);
+}
+
+void FlatBttn::UserControl_AsyncReadComplete(const forms::AsyncProp& AsyncProp) {
+    const std::string& name = AsyncProp.PropertyName();
+    // Compared exactly: a name differing only in case is none of ours.
+    const PictureSlot pictures[3] = {kNormal, kDown, kOver};
+    const char* pictureNames[3] = {"Picture", "PictureDown", "PictureOver"};
+    for (int i = 0; i < 3; ++i) {
+        if (name != pictureNames[i]) continue;
+        // The setter keeps the URL that brought the picture; a failed download or a value
+        // that is no picture leaves the old picture.
+        m_InstallingDownload = true;
+        if (auto value = AsyncProp.Value())
+            if (auto picture = ole::ValueTraits<ole::PicturePtr>::From(*value))
+                SetPictureOf(pictures[i], *picture);
+        m_InstallingDownload = false;
+        return;
+    }
+    struct SoundTarget {
+        const char* name;
+        std::vector<std::uint8_t>* bytes;
+        bool* have;
+    };
+    const SoundTarget sounds[3] = {{"SoundClickURL", &m_SoundClick, &m_HaveSoundClick},
+                                   {"SoundEnterURL", &m_SoundEnter, &m_HaveSoundEnter},
+                                   {"SoundLeaveURL", &m_SoundLeave, &m_HaveSoundLeave}};
+    for (const SoundTarget& t : sounds) {
+        if (name != t.name) continue;
+        // Unreadable data keeps the old bytes; the sound is present either way.
+        if (auto value = AsyncProp.Value())
+            if (auto bytes = value->ToBytes()) *t.bytes = std::move(*bytes);
+        *t.have = true;
+        break;
+    }
+    m_InstallingDownload = false;
 }
 
 // ---- Layout and painting -----------------------------------------------------------------------

@@ -92,6 +92,7 @@ protected:
     void UserControl_MouseDown(int Button, int Shift, float X, float Y) override;
     void UserControl_MouseMove(int Button, int Shift, float X, float Y) override;
     void UserControl_MouseUp(int Button, int Shift, float X, float Y) override;
+    void UserControl_AsyncReadComplete(const forms::AsyncProp& AsyncProp) override;
     bool HasOwnToolTip() const override { return m_HasOwnToolTip; }
     std::string OwnToolTipText() const override { return m_ToolTipText; }
 
@@ -111,8 +112,7 @@ private:
     void SetPictureOf(PictureSlot slot, ole::PicturePtr New_Picture);
     void SetURLPictureOf(PictureSlot slot, const std::string& Url);
     void SetSoundURL(Sound which, const std::string& Url);
-    // Where a URL's download begins and where a sound is played; both are left to the sound
-    // and download service, so for now a URL is only kept and saved and nothing plays.
+    // Where a URL's download begins and where a sound is played.
     void StartDownload(const std::string& target, int asyncType, const std::string& propertyName);
     void PlaySound(Sound which);
 
