@@ -39,16 +39,30 @@ mkdir -p "$work/home"
 env -u DISPLAY -u WAYLAND_DISPLAY -u LQ_DISPLAY HOME="$work/home" LQ_DRIVE_C="$work/c" \
     XDG_DATA_HOME="$work/data" "$linkquill" >"$work/out" 2>&1 &
 pid=$!
-sleep 1
-before=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0)
+# CPU time of all its threads, in nanoseconds where the kernel keeps it (schedstat), else in
+# clock ticks.
+cpu() {
+    if [ -r "/proc/$pid/schedstat" ]; then
+        cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{t += $1} END {printf "%.0f\n", t}'
+    else
+        awk -v hz="$(getconf CLK_TCK)" '{printf "%.0f\n", ($14 + $15) * 1000000000 / hz}' "/proc/$pid/stat" 2>/dev/null || echo 0
+    fi
+}
+# Start-up done (slow in the sanitizer build on a busy machine): half a second with under 5 ms
+# of CPU, or 20 s, after which a spinning program is measured all the same.
+for _ in $(seq 40); do
+    a=$(cpu); sleep 0.5; b=$(cpu)
+    [ $((b - a)) -lt 5000000 ] && break
+done
+before=$(cpu)
 sleep 3
-after=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0)
+after=$(cpu)
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
-ticks=$((after - before))
-hz=$(getconf CLK_TCK)
-# 3 s of an idle program: well under a tenth of a CPU (spinning takes all of one).
-[ "$ticks" -lt $((hz * 3 / 10)) ] || fail "idle linkquill used $ticks of $((hz * 3)) clock ticks"
+used=$(( (after - before) / 1000000 ))
+echo "idle linkquill: $used ms of CPU in 3 s"
+# 3 s of an idle program: under 1 % of a CPU, 30 ms (spinning takes all of one).
+[ "$used" -lt 30 ] || fail "idle linkquill used $used ms of CPU in 3 s"
 grep -q "No display found" "$work/out" || fail "linkquill without a display said: $(cat "$work/out")"
 
 [ "$failures" -eq 0 ] && echo "command line: all passed"
