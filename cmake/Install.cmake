@@ -1,5 +1,5 @@
 # What `cmake --install` puts where (prefix /usr/local by default; ~/.local for one user):
-#   bin/                           linkquill, lqhost, lqregsvr
+#   bin/                           linkquill, lqhost, lqregsvr, lqsound
 #   lib/linkquill/                 the platform libraries and the control libraries, which
 #                                  register themselves for the user when linkquill first starts
 #   share/applications/            linkquill.desktop, the handler of Internet shortcuts
@@ -8,6 +8,10 @@
 # Included last, when every target exists.
 
 install(TARGETS linkquill lqhost lqregsvr RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The user's menu sounds are chosen with it.
+if(TARGET lqsound)
+  install(TARGETS lqsound RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 # Only the modules built as shared libraries need to be there.
 foreach(module lq_core lq_gdi lq_user lq_display lq_codecs lq_ole lq_shell lq_registry lq_net

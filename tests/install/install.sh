@@ -21,7 +21,7 @@ for f in bin/linkquill bin/lqhost bin/lqregsvr "$libdir/libclearpane.so" "$libdi
          share/applications/linkquill.desktop share/mime/packages/linkquill.xml; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
-for f in bin/linkquill bin/lqhost bin/lqregsvr; do
+for f in bin/linkquill bin/lqhost bin/lqregsvr bin/lqsound; do
   [ -x "$prefix/$f" ] || fail "$f is not executable"
 done
 
