@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Draw.h"
+#include "user/User.h"
 
 namespace forms {
 

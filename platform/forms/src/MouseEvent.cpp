@@ -1,4 +1,5 @@
 #include "forms/MouseEvent.h"
+#include "user/User.h"
 
 namespace forms {
 

@@ -1,5 +1,7 @@
 #include "UserControlSurface.h"
 
+#include "user/User.h"
+
 namespace forms {
 
 UserControl::Surface::Surface(UserControl& owner) : Control("UserControl"), owner_(&owner) {}

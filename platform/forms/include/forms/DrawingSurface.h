@@ -12,7 +12,7 @@
 
 #include "core/Error.h"
 #include "forms/Colors.h"
-#include "user/User.h"
+#include "forms/Forward.h"
 
 namespace forms {
 

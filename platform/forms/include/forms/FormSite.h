@@ -3,7 +3,7 @@
 // and cancel buttons register with it.
 #pragma once
 
-#include "user/User.h"
+#include "forms/Forward.h"
 
 namespace forms {
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "user/User.h"
+#include "forms/Forward.h"
 
 namespace forms {
 

@@ -2,7 +2,7 @@
 // (and again after the window system was reset, as tests do).
 #pragma once
 
-#include "user/User.h"
+#include "forms/Forward.h"
 
 namespace forms {
 

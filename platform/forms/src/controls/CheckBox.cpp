@@ -3,6 +3,7 @@
 #include "Draw.h"
 #include "ToggleLook.h"
 #include "forms/Form.h"
+#include "user/User.h"
 
 namespace forms {
 

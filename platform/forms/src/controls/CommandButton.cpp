@@ -2,6 +2,7 @@
 
 #include "Draw.h"
 #include "forms/Form.h"
+#include "user/User.h"
 
 namespace forms {
 

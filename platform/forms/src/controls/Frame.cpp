@@ -3,6 +3,7 @@
 #include "Draw.h"
 #include "forms/Form.h"
 #include "forms/Mnemonic.h"
+#include "user/User.h"
 
 namespace forms {
 

@@ -6,6 +6,7 @@
 #include "core/Ansi.h"
 #include "forms/FormFile.h"
 #include "forms/Mnemonic.h"
+#include "user/User.h"
 
 namespace forms {
 

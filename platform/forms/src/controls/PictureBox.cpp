@@ -3,6 +3,7 @@
 #include "Draw.h"
 #include "forms/Image.h"
 #include "forms/Units.h"
+#include "user/User.h"
 
 namespace forms {
 

@@ -11,6 +11,7 @@
 #include "forms/Label.h"
 #include "forms/MsgBox.h"
 #include "forms/Units.h"
+#include "user/User.h"
 
 namespace forms {
 
