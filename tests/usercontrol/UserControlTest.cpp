@@ -66,7 +66,7 @@ public:
 // The form text's own keys set the surface through the same property registry a form's
 // controls use, and its children are built by the form's builder, with the same checks.
 TEST(UserControlConstituents, TheTextSetsTheSurfaceAndBuildsItsControls) {
-    core::RefPtr<Bare> bare(new Bare);
+    auto bare = core::MakeRef<Bare>();
     const core::Error e = bare->LoadConstituents(R"(UserControl Bare {
         BorderStyle = 1
         MaskColor = 0x00FF00
@@ -92,7 +92,7 @@ TEST(UserControlConstituents, TheTextSetsTheSurfaceAndBuildsItsControls) {
     EXPECT_EQ(bare->Get<forms::Label>("lblA")->Caption(), "A");  // the second one is refused
 
     // Values the surface refuses leave it as it was, and no error is made of them.
-    core::RefPtr<Bare> plain(new Bare);
+    auto plain = core::MakeRef<Bare>();
     EXPECT_TRUE(plain->LoadConstituents("UserControl Bare { BorderStyle = 7 }").Ok());
     EXPECT_EQ(plain->BorderStyle(), 0);
     plain->Close();
