@@ -128,6 +128,7 @@ std::shared_ptr<const Clip> Source::Decode(int rate) {
     SDL_FreeAudioStream(stream);
     if (!ok || clip->samples.empty()) return nullptr;
     clip->samples.shrink_to_fit();
+    clip->rate = rate;
     return clip;
 }
 

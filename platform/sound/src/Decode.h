@@ -14,6 +14,7 @@ namespace sound::detail {
 // Interleaved float stereo at the device's rate.
 struct Clip {
     std::vector<float> samples;
+    int rate = 0;
     std::size_t Frames() const { return samples.size() / 2; }
 };
 

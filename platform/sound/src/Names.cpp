@@ -1,6 +1,10 @@
 // Finding the file a sound name stands for: the user's configured events, then the freedesktop
 // sound theme, then the name as a file.
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
 
 #include <cctype>
 #include <cstdlib>
@@ -247,10 +251,49 @@ std::optional<std::string> LookUp(const std::string& name, win::DWORD flags) {
     return std::nullopt;
 }
 
+// Lookups are remembered for a moment: a sound name is asked for at every entry of a button,
+// and the registry and the theme's folders cost more than the call may take. The settings the
+// lookup depends on are part of the key; this process's own event changes forget them.
+constexpr auto kLookupLife = std::chrono::seconds(1);
+struct Remembered {
+    std::string key;
+    std::optional<std::string> file;
+    std::chrono::steady_clock::time_point at;
+};
+std::mutex gLookupMu;
+std::vector<Remembered> gLookups;
+
+std::string LookupKey(const std::string& name, win::DWORD flags) {
+    std::string key = name;
+    key += '\0';
+    key += std::to_string(flags & (win::SND_FILENAME | win::SND_ALIAS | win::SND_NODEFAULT));
+    for (const char* v : {"HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME",
+                          "LQ_REGISTRY", "LQ_DRIVE_C"}) {
+        key += '\0';
+        key += Env(v);
+    }
+    char cwd[4096];
+    key += '\0';
+    if (::getcwd(cwd, sizeof cwd)) key += cwd;
+    return key;
+}
+
+void ForgetLookups() {
+    std::lock_guard lk(gLookupMu);
+    gLookups.clear();
+}
+
+std::optional<std::string> FindUncached(const std::string& name, win::DWORD flags) {
+    if (auto found = LookUp(name, flags)) return found;
+    if (flags & win::SND_NODEFAULT) return std::nullopt;
+    return LookUp(".Default", win::SND_ALIAS);
+}
+
 }  // namespace
 
 bool SetEventSound(const std::string& event, const std::string& file) {
     if (!ValidEventName(event)) return false;
+    ForgetLookups();
     win::HKEY key = 0;
     if (win::RegCreateKeyExA(win::HKEY_CURRENT_USER, EventKey(event).c_str(), 0, nullptr, 0,
                              win::KEY_WRITE, nullptr, &key, nullptr) != win::ERROR_SUCCESS)
@@ -265,6 +308,7 @@ bool SetEventSound(const std::string& event, const std::string& file) {
 
 bool ClearEventSound(const std::string& event) {
     if (!ValidEventName(event)) return false;
+    ForgetLookups();
     const std::string parent = std::string(kEventsKey) + "\\" + event;
     win::HKEY key = 0;
     if (win::RegOpenKeyExA(win::HKEY_CURRENT_USER, parent.c_str(), 0, win::KEY_ALL_ACCESS,
@@ -328,9 +372,18 @@ std::string SoundThemeName() {
 
 std::optional<std::string> FindSoundFile(const std::string& name, win::DWORD flags) {
     if (name.empty()) return std::nullopt;
-    if (auto found = LookUp(name, flags)) return found;
-    if (flags & win::SND_NODEFAULT) return std::nullopt;
-    return LookUp(".Default", win::SND_ALIAS);
+    const std::string key = LookupKey(name, flags);
+    const auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lk(gLookupMu);
+        for (const Remembered& r : gLookups)
+            if (r.key == key && now - r.at < kLookupLife) return r.file;
+    }
+    auto file = FindUncached(name, flags);
+    std::lock_guard lk(gLookupMu);
+    std::erase_if(gLookups, [&](const Remembered& r) { return r.key == key || now - r.at >= kLookupLife; });
+    if (gLookups.size() < 64) gLookups.push_back({key, file, now});
+    return file;
 }
 
 }  // namespace sound

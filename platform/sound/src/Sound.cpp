@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -29,9 +31,54 @@ constexpr auto kMissingRetry = std::chrono::seconds(5);
 
 struct Request {
     std::uint64_t generation = 0;
-    std::unique_ptr<Source> source;  // null: stop
+    std::unique_ptr<Source> source;  // neither this nor clip: stop
+    std::shared_ptr<const Clip> clip;
+    std::string file;  // a file's decoded sound is kept for the next time
     bool loop = false;
     int rate = 0;
+};
+
+// Decoded sound files (theme and event sounds come again and again), by path, as long as the
+// file's size and time stay and the device's rate does.
+class ClipCache {
+public:
+    std::shared_ptr<const Clip> Find(const std::string& path, const struct stat& st, int rate) {
+        std::lock_guard lk(mu_);
+        for (const Entry& e : entries_)
+            if (e.path == path && Same(e, st) && e.clip->rate == rate) return e.clip;
+        return nullptr;
+    }
+    void Add(const std::string& path, std::shared_ptr<const Clip> clip) {
+        struct stat st{};
+        if (::stat(path.c_str(), &st) != 0) return;
+        std::lock_guard lk(mu_);
+        std::erase_if(entries_, [&](const Entry& e) { return e.path == path; });
+        entries_.push_back({path, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ino,
+                            std::move(clip)});
+        std::size_t bytes = 0;
+        for (const Entry& e : entries_) bytes += e.clip->samples.size() * sizeof(float);
+        while (entries_.size() > 1 && (entries_.size() > kEntries || bytes > kBytes)) {
+            bytes -= entries_.front().clip->samples.size() * sizeof(float);
+            entries_.erase(entries_.begin());
+        }
+    }
+
+private:
+    static constexpr std::size_t kEntries = 16, kBytes = 32u << 20;
+    struct Entry {
+        std::string path;
+        off_t size;
+        time_t sec;
+        long nsec;
+        ino_t ino;
+        std::shared_ptr<const Clip> clip;
+    };
+    static bool Same(const Entry& e, const struct stat& st) {
+        return e.size == st.st_size && e.sec == st.st_mtim.tv_sec &&
+               e.nsec == st.st_mtim.tv_nsec && e.ino == st.st_ino;
+    }
+    std::mutex mu_;
+    std::vector<Entry> entries_;
 };
 
 class Service {
@@ -41,7 +88,15 @@ public:
         return *service;
     }
 
-    bool Play(std::unique_ptr<Source> source, win::DWORD flags);
+    bool Play(std::unique_ptr<Source> source, win::DWORD flags) {
+        Request r;
+        r.source = std::move(source);
+        return Play(std::move(r), flags);
+    }
+    // A sound file, decoded before or opened now.
+    bool PlayFile(const std::string& path, win::DWORD flags);
+    bool Play(Request r, win::DWORD flags);
+    ClipCache clips;
     void Stop();
     void Render(float* out, std::size_t frames);
     void SetOutput(std::shared_ptr<Output> output);
@@ -133,13 +188,30 @@ std::uint64_t Service::Enqueue(Request r) {
     return g;
 }
 
-bool Service::Play(std::unique_ptr<Source> source, win::DWORD flags) {
+bool Service::PlayFile(const std::string& path, win::DWORD flags) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    Request r;
+    int rate = 0;
+    {
+        std::lock_guard lk(devMu_);
+        rate = open_ ? rate_ : 0;
+    }
+    if (rate) r.clip = clips.Find(path, st, rate);
+    if (!r.clip) {
+        r.source = Source::FromFile(path);
+        if (!r.source) return false;
+        r.file = path;
+    }
+    return Play(std::move(r), flags);
+}
+
+bool Service::Play(Request r, win::DWORD flags) {
     if ((flags & win::SND_LOOP) && !(flags & win::SND_ASYNC)) return false;
     if ((flags & win::SND_NOSTOP) && Playing()) return false;
     int rate = 0;
     if (!EnsureOpen(rate)) return false;
-    Request r;
-    r.source = std::move(source);
+    if (r.clip && r.clip->rate != rate) return false;  // the device changed under the cache
     r.loop = (flags & win::SND_LOOP) != 0;
     r.rate = rate;
     const std::uint64_t g = Enqueue(std::move(r));
@@ -199,15 +271,19 @@ void Service::Run() {
 
 void Service::Handle(Request& r) {
     std::shared_ptr<const Clip> old;
-    if (!r.source) {
+    if (!r.source && !r.clip) {
         std::lock_guard lk(mixMu_);
         old.swap(clip_);
         playingGeneration_ = r.generation;
         return;
     }
-    std::shared_ptr<const Clip> clip = r.source->Decode(r.rate);
-    r.source.reset();
-    if (!clip) return;  // damaged after all: what plays goes on
+    std::shared_ptr<const Clip> clip = r.clip;
+    if (!clip) {
+        clip = r.source->Decode(r.rate);
+        r.source.reset();
+        if (!clip) return;  // damaged after all: what plays goes on
+        if (!r.file.empty()) clips.Add(r.file, clip);
+    }
     {
         std::lock_guard lk(devMu_);
         if (!open_ || rate_ != r.rate) return;  // the device went away meanwhile
@@ -351,7 +427,7 @@ BOOL PlaySoundA(const char* pszSound, HMODULE hmod, DWORD fdwSound) {
     } else {
         const auto file = sound::FindSoundFile(pszSound, fdwSound);
         if (!file) return FALSE;
-        source = Source::FromFile(*file);
+        return sound::Service::Get().PlayFile(*file, fdwSound) ? TRUE : FALSE;
     }
     if (!source) return FALSE;
     return sound::Service::Get().Play(std::move(source), fdwSound) ? TRUE : FALSE;
