@@ -220,6 +220,11 @@ class ClassBuilder {
         info_.flags |= kClassControl;
         return *this;
     }
+    // The property pages of the class, by name, in the order a property sheet shows them.
+    ClassBuilder& PropertyPages(std::vector<std::string> pages) {
+        info_.propertyPages = std::move(pages);
+        return *this;
+    }
     ClassBuilder& ClassFlags(std::uint32_t flags) {
         info_.flags |= flags;
         return *this;

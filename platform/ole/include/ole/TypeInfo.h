@@ -144,6 +144,9 @@ struct ClassInfo {
     InterfaceInfo interface;  // the default interface
     InterfaceInfo events;     // the default source interface; no members when none
     std::vector<EnumInfo> enums;
+    // The property pages a designer shows for the class, by name, in order: the class's own
+    // pages (created as "<type library>.<page>") and the host's standard ones.
+    std::vector<std::string> propertyPages;
 
     bool IsControl() const { return (flags & kClassControl) != 0; }
     const std::string& VersionIndependentProgId() const {
