@@ -126,16 +126,22 @@ protected:
     }
     static constexpr int in = 18, out = 60;
 
-    testsupport::LocalHttpServer server{[](const std::string& path) {
+    // Drawn here, on the test's thread: the drawing engine's handles belong to one thread.
+    static std::string Bmp(std::uint32_t colour) {
+        const auto bytes = TestPicture(colour)->Save();
+        return std::string(bytes.begin(), bytes.end());
+    }
+    const std::string blue_ = Bmp(kBlue), green_ = Bmp(kGreen), red_ = Bmp(kRed);
+
+    testsupport::LocalHttpServer server{[this](const std::string& path) {
         testsupport::LocalHttpServer::Response r;
         if (path == "/enter.wav") r.body = Wav(0.125f);
         else if (path == "/leave.wav") r.body = Wav(0.375f);
         else if (path == "/click.wav") r.body = Wav(0.625f);
-        else if (path == "/blue.bmp" || path == "/green.bmp" || path == "/red.bmp") {
-            const auto bytes =
-                TestPicture(path == "/blue.bmp" ? kBlue : path == "/green.bmp" ? kGreen : kRed)->Save();
-            r.body.assign(bytes.begin(), bytes.end());
-        } else if (path == "/text") {
+        else if (path == "/blue.bmp") r.body = blue_;
+        else if (path == "/green.bmp") r.body = green_;
+        else if (path == "/red.bmp") r.body = red_;
+        else if (path == "/text") {
             r.body = "not a picture";
         } else {
             r.status = "404 Not Found";
