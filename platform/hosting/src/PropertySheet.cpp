@@ -11,6 +11,7 @@
 #include "gdi/DcState.h"
 #include "gdi/Gdi.h"
 #include "ole/ClassRegistry.h"
+#include "StandardPages.h"
 
 namespace forms {
 
@@ -29,7 +30,13 @@ struct StandardPages {
 };
 
 StandardPages& Standard() {
-    static StandardPages pages;
+    static StandardPages pages = [] {
+        StandardPages made;
+        RegisterHostPropertyPages([&made](std::string name, PropertyPageMaker maker) {
+            made.makers.emplace_back(std::move(name), std::move(maker));
+        });
+        return made;
+    }();
     return pages;
 }
 
