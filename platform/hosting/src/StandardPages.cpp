@@ -90,7 +90,7 @@ constexpr const char* kColorText = R"(PropertyPage StandardColor {
     ComboBox cboColorSet { Style = 2  Left = 120  Top = 1080  Width = 2400  Height = 315  TabIndex = 3 }
     Label lblCurrent { Caption = "Value:"  Left = 120  Top = 1560  Width = 2400  Height = 240  TabIndex = 4 }
     PictureBox picCurrent { Left = 120  Top = 1800  Width = 600  Height = 420  TabStop = false }
-    Label lblValue { Caption = ""  Left = 840  Top = 1890  Width = 1680  Height = 240  TabIndex = 5 }
+    Label lblValue { Caption = ""  UseMnemonic = false  Left = 840  Top = 1890  Width = 1680  Height = 240  TabIndex = 5 }
     PictureBox picPalette { BorderStyle = 0  Left = 2760  Top = 120  Width = 2880  Height = 2160  TabIndex = 6 }
     ListBox lstSystem { Left = 2760  Top = 120  Width = 3000  Height = 3000  Visible = false  TabIndex = 7 }
 })";
