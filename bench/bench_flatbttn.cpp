@@ -5,16 +5,15 @@
 // surface presented (the frame a display shows); moving off again is not timed. The yardstick
 // is the same move and frame over the bare form, beside the button.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "core/Variant.h"
 #include "display/Display.h"
 #include "display/HeadlessDriver.h"
@@ -23,50 +22,16 @@
 #include "gdi/GdiPlatform.h"
 #include "hosting/ControlHost.h"
 #include "ole/Picture.h"
-#include "ole/ServerExports.h"
-#include "registry/Registry.h"
 #include "user/WindowSystem.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using benchsupport::PrivateRegistry;
 using core::Variant;
 
 constexpr win::COLORREF kMask = 0xC0C0C0;
 
 display::HeadlessDriver* gScreen = nullptr;
-
-// The control libraries in a registry of this run's own, as the registration tool leaves them.
-class PrivateRegistry {
-public:
-    bool Register(std::initializer_list<const char*> libraries) {
-        dir_ = fs::temp_directory_path() / ("lq-bench-flatbttn-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        setenv("LQ_REGISTRY", (dir_ / "registry.db").c_str(), 1);
-        registry::Reset();
-        for (const char* library : libraries) {
-            void* lib = dlopen(library, RTLD_NOW | RTLD_LOCAL);
-            if (!lib) {
-                std::fprintf(stderr, "%s\n", dlerror());
-                return false;
-            }
-            auto reg = reinterpret_cast<LqDllRegisterServerFn>(dlsym(lib, ole::kDllRegisterServer));
-            const bool ok = reg && reg() == 0;
-            dlclose(lib);
-            if (!ok) return false;
-        }
-        return true;
-    }
-    ~PrivateRegistry() {
-        registry::Reset();
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
-    }
-
-private:
-    fs::path dir_;
-};
 
 // 32 x 32, the mask colour round a square of `colour`.
 ole::PicturePtr SquarePicture(win::COLORREF colour) {

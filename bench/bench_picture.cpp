@@ -7,7 +7,6 @@
 //   bench_picture [benchmark flags]
 //   bench_picture --write-photo=FILE [W H]   writes the test photo and exits
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -26,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "core/Variant.h"
 #include "display/Display.h"
 #include "hosting/AsyncRead.h"
@@ -33,8 +33,6 @@
 #include "forms/Form.h"
 #include "gdi/Gdi.h"
 #include "ole/Picture.h"
-#include "ole/ServerExports.h"
-#include "registry/Registry.h"
 #include "user/WindowSystem.h"
 
 // After our headers: jpeglib.h defines TRUE and FALSE as macros. It needs size_t and FILE
@@ -46,6 +44,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using benchsupport::PrivateRegistry;
 using core::Variant;
 
 constexpr int kPhotoW = 4000, kPhotoH = 3000;
@@ -124,33 +123,6 @@ bool DecodeWithLibjpeg(const std::vector<std::uint8_t>& bytes, std::uint8_t* int
     if (!into) std::free(image);
     return ok;
 }
-
-// The control library in a registry of this run's own, as the registration tool leaves it.
-class PrivateRegistry {
-public:
-    bool Register(const char* library) {
-        dir_ = fs::temp_directory_path() / ("lq-bench-picture-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        setenv("LQ_REGISTRY", (dir_ / "registry.db").c_str(), 1);
-        registry::Reset();
-        void* lib = dlopen(library, RTLD_NOW | RTLD_LOCAL);
-        if (!lib) return false;
-        auto reg = reinterpret_cast<LqDllRegisterServerFn>(dlsym(lib, ole::kDllRegisterServer));
-        const bool ok = reg && reg() == 0;
-        dlclose(lib);
-        return ok;
-    }
-    const fs::path& Dir() const { return dir_; }
-    ~PrivateRegistry() {
-        registry::Reset();
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
-    }
-
-private:
-    fs::path dir_;
-};
 
 PrivateRegistry* gRegistry = nullptr;
 std::vector<std::uint8_t>* gPhoto = nullptr;

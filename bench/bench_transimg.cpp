@@ -4,64 +4,32 @@
 // it is), with and without the check pattern. The summary lines give what the pattern costs
 // against a plain paint.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "core/Variant.h"
 #include "display/Display.h"
 #include "hosting/ControlHost.h"
 #include "forms/Form.h"
 #include "gdi/Gdi.h"
 #include "ole/Picture.h"
-#include "ole/ServerExports.h"
-#include "registry/Registry.h"
 #include "user/WindowSystem.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using benchsupport::PrivateRegistry;
 using core::Variant;
 
 constexpr win::COLORREF kMask = 0xC0C0C0, kRed = 0x0000FF, kYellow = 0x00FFFF, kBlue = 0xFF0000;
-
-// The control library in a registry of this run's own, as the registration tool leaves it.
-class PrivateRegistry {
-public:
-    bool Register(const char* library) {
-        dir_ = fs::temp_directory_path() / ("lq-bench-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        setenv("LQ_REGISTRY", (dir_ / "registry.db").c_str(), 1);
-        registry::Reset();
-        void* lib = dlopen(library, RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            std::fprintf(stderr, "%s\n", dlerror());
-            return false;
-        }
-        auto reg = reinterpret_cast<LqDllRegisterServerFn>(dlsym(lib, ole::kDllRegisterServer));
-        const bool ok = reg && reg() == 0;
-        dlclose(lib);
-        return ok;
-    }
-    ~PrivateRegistry() {
-        registry::Reset();
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
-    }
-
-private:
-    fs::path dir_;
-};
 
 // The mask colour all round a red square at [8, 24).
 ole::PicturePtr SquarePicture() {
