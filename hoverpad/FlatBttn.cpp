@@ -59,6 +59,16 @@ constexpr const char* kForm = R"(UserControl FlatBttn {
 constexpr const char* kPictureNames[3] = {"Picture", "PictureOver", "PictureDown"};
 constexpr const char* kURLNames[3] = {"URLPicture", "URLPictureOver", "URLPictureDown"};
 
+}  // namespace
+
+const ole::TypeLibInfo& TypeLibrary() {
+    static const ole::TypeLibInfo lib{kFlatBttnLibId, "HalcyrixFlatBttn", 2, 1,
+                                      "Halcyrix Flat Button Control"};
+    return lib;
+}
+
+namespace {
+
 template <class T>
 T Or(const core::Result<T>& r, T fallback) {
     return r ? *r : fallback;
@@ -75,8 +85,9 @@ const ole::ClassDef& FlatBttn::Class() {
         ole::ClassBuilder<FlatBttn>("FlatBttn")
             .Clsid(kFlatBttnClsid)
             .ProgId(kFlatBttnProgId)
-            .TypeLib({kFlatBttnLibId, "HalcyrixFlatBttn", 2, 1, "Halcyrix Flat Button Control"})
+            .TypeLib(TypeLibrary())
             .Control()
+            .PropertyPages({"pagGeneral", "pagURLs", "StandardColor", "StandardPicture"})
             .Interface("_FlatBttn", kFlatBttnIid, ole::kInterfaceDual | ole::kInterfaceHidden)
             .EventInterface("__FlatBttn", kFlatBttnEventsIid)
             .Enum("fbStyle", {{"Normal", 0}, {"Check", 1}, {"Separator", 2}})

@@ -26,6 +26,9 @@ namespace hoverpad {
 
 constexpr const char* kFlatBttnProgId = "HalcyrixFlatBttn.FlatBttn";
 
+// The library's type library, which holds the button and its pages pagGeneral and pagURLs.
+const ole::TypeLibInfo& TypeLibrary();
+
 enum class fbStyle : std::int32_t { Normal = 0, Check = 1, Separator = 2 };
 
 class FlatBttn : public support::ToolTipControl, public support::SafeControl {

@@ -46,6 +46,16 @@ constexpr const char* kForm = R"(UserControl TransImg {
     }
 })";
 
+}  // namespace
+
+const ole::TypeLibInfo& TypeLibrary() {
+    static const ole::TypeLibInfo lib{kTransImgLibId, "HalcyrixTransImg", 2, 0,
+                                      "Halcyrix Transparent Image Control"};
+    return lib;
+}
+
+namespace {
+
 template <class T>
 T Or(const core::Result<T>& r, T fallback) {
     return r ? *r : fallback;
@@ -63,8 +73,9 @@ const ole::ClassDef& TransImg::Class() {
         ole::ClassBuilder<TransImg>("TransImg")
             .Clsid(kTransImgClsid)
             .ProgId(kTransImgProgId)
-            .TypeLib({kTransImgLibId, "HalcyrixTransImg", 2, 0, "Halcyrix Transparent Image Control"})
+            .TypeLib(TypeLibrary())
             .Control()
+            .PropertyPages({"General", "StandardPicture", "StandardColor"})
             .Interface("_TransImg", kTransImgIid)
             .EventInterface("__TransImg", kTransImgEventsIid)
             .Enum("eBorderStyle", {{"None", 0}, {"FixedSingle", 1}})

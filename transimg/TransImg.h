@@ -20,6 +20,9 @@ namespace clearpane {
 
 constexpr const char* kTransImgProgId = "HalcyrixTransImg.TransImg";
 
+// The library's type library, which holds the control and its page General.
+const ole::TypeLibInfo& TypeLibrary();
+
 enum class eBorderStyle : std::int32_t { None = 0, FixedSingle = 1 };
 
 class TransImg : public support::ToolTipControl, public support::SafeControl {

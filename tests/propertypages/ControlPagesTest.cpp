@@ -1,0 +1,243 @@
+// The controls' own property pages in the property sheet, as a designer's user works them:
+// both control libraries registered in a private registry, the controls made by ProgID on a
+// headless form at design time, the sheet opened on a selection, and the pages clicked and
+// typed into. Downloads come from a local HTTP server, sounds go to a capture device.
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FlatBttnFixture.h"
+#include "LocalHttpServer.h"
+#include "forms/CheckBox.h"
+#include "forms/Label.h"
+#include "forms/TextBox.h"
+#include "hosting/AsyncRead.h"
+#include "hosting/PropertySheet.h"
+#include "sound/Sound.h"
+
+namespace {
+
+using core::Variant;
+using hoverpadtest::TestPicture;
+
+[[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(
+    new testsupport::RegisteredLibraries({LQ_CLEARPANE_LIBRARY, LQ_HOVERPAD_LIBRARY}));
+
+constexpr const char* kImage = "HalcyrixTransImg.TransImg";
+constexpr const char* kButton = "HalcyrixFlatBttn.FlatBttn";
+constexpr const char* kChecksTooSlow =
+    "For performance reasons, checks are not recommended on images this large";
+
+// A stored picture as form-file text.
+std::string PictureKey(win::COLORREF colour, int size) {
+    ole::PropertyBag bag;
+    (void)bag.WriteProperty("Picture", Variant(TestPicture(colour, size)));
+    std::string text = *bag.ToText();
+    for (std::size_t at = 0; (at = text.find("picture(", at)) != std::string::npos;)
+        text.replace(at, 8, "base64(");
+    return text;
+}
+
+std::string Node(const std::string& name, const char* progId, int left, int width, int height,
+                 const std::string& bag) {
+    return " Control " + name + " \"" + progId + "\" {\n  Left = " + std::to_string(left) +
+           "\n  Top = 120\n  Width = " + std::to_string(width) +
+           "\n  Height = " + std::to_string(height) + "\n" + bag + "\n }\n";
+}
+
+class ControlPagesTest : public testsupport::ControlFormTest {
+protected:
+    void TearDown() override {
+        if (form_) UnloadAndCheck(*form_);
+        form_.reset();
+        ControlFormTest::TearDown();
+    }
+    // A form of `controls` in a designer (UserMode false), shown.
+    void Open(const std::string& controls) {
+        text_ = "Form frmDesign {\n ClientWidth = 9000\n ClientHeight = 5000\n" + controls + "}\n";
+        form_ = std::make_unique<forms::Form>(forms::Form::FromText{text_});
+        ASSERT_FALSE(form_->LoadError()) << form_->LoadError().Description() << "\n" << text_;
+        for (const auto& c : form_->Controls())
+            if (auto* h = dynamic_cast<forms::OleControlHost*>(c.get())) h->SetUserMode(false);
+        form_->Show();
+        user::PumpPending();
+    }
+    ole::DispatchPtr Object(const char* name) {
+        auto* host = form_->Get<forms::OleControlHost>(name);
+        ole::Dispatch* o = host->Object();
+        EXPECT_NE(o, nullptr) << name << ": " << host->CreateError().Description();
+        return ole::DispatchPtr(o);
+    }
+    forms::OleControlHost* Host(const char* name) { return form_->Get<forms::OleControlHost>(name); }
+    static bool Bool(ole::Dispatch* o, const char* name) {
+        auto v = o->Get(name);
+        return v && *v->ToBool();
+    }
+    static ole::PicturePtr Pic(ole::Dispatch* o, const char* name) {
+        auto v = o->Get(name);
+        if (!v) return nullptr;
+        auto p = ole::ValueTraits<ole::PicturePtr>::From(*v);
+        return p && *p && (*p)->Handle() ? *p : nullptr;
+    }
+    static forms::PropertyPage* PageOf(forms::PropertySheet& sheet, std::size_t i) {
+        auto* page = dynamic_cast<forms::PropertyPage*>(sheet.Page(i));
+        EXPECT_NE(page, nullptr) << "page " << i;
+        if (page) {
+            EXPECT_TRUE(page->LoadError().Ok()) << page->LoadError().Description();
+        }
+        return page;
+    }
+    static std::vector<std::string> Tabs(const forms::PropertySheet& sheet) {
+        std::vector<std::string> tabs;
+        for (std::size_t i = 0; i < sheet.PageCount(); ++i) tabs.push_back(sheet.TabCaption(i));
+        return tabs;
+    }
+    // Empties a text box as a user does: click into it, select everything, delete.
+    void Empty(forms::TextBox* box) {
+        Click(box);
+        Key(win::VK_END);
+        Chord(win::VK_SHIFT, win::VK_HOME);
+        Key(win::VK_DELETE);
+        EXPECT_EQ(box->Text(), "") << box->Name();
+    }
+    void WaitForDownloads() {
+        WaitFor([] { return forms::detail::DownloadsPending() == 0; });
+        user::PumpPending();
+    }
+    static std::string Prompt(forms::Form& box) {
+        auto* l = dynamic_cast<forms::Label*>(box.FindControl("lblPrompt"));
+        return l ? l->Caption() : "<no prompt>";
+    }
+
+    std::string text_;
+    std::unique_ptr<forms::Form> form_;
+    const std::string blue_ = Bmp(hoverpadtest::kBlue);
+    testsupport::LocalHttpServer server{[this](const std::string& path) {
+        testsupport::LocalHttpServer::Response r;
+        if (path == "/blue.bmp") r.body = blue_;
+        else r.status = "404 Not Found";
+        return r;
+    }};
+
+private:
+    // Drawn on the test's thread: drawing handles belong to one thread.
+    static std::string Bmp(win::COLORREF colour) {
+        const auto bytes = TestPicture(colour)->Save();
+        return std::string(bytes.begin(), bytes.end());
+    }
+};
+
+// ---- TransImg: General ----------------------------------------------------------------------
+
+TEST_F(ControlPagesTest, ImageGeneralPageChangesTheFirstSelectedImageOnly) {
+    // Two stretched images of a 32 x 32 picture, 100 x 60 pixels each.
+    const std::string bag = "  AutoSize = False\n  Stretch = True\n" + PictureKey(hoverpadtest::kRed, 32);
+    Open(Node("Img1", kImage, 120, 1500, 900, bag) +
+         Node("Img2", kImage, 1800, 1500, 900, bag));
+    ole::DispatchPtr img1 = Object("Img1"), img2 = Object("Img2");
+    {
+        forms::PropertySheet sheet({img1, img2});
+        EXPECT_EQ(Tabs(sheet), (std::vector<std::string>{"General", "Picture", "Color"}));
+        EXPECT_TRUE(sheet.PageProblems().empty());
+        sheet.Show();
+        forms::PropertyPage* page = PageOf(sheet, 0);
+        ASSERT_NE(page, nullptr);
+        auto* chkAutoSize = page->Get<forms::CheckBox>("chkAutoSize");
+        auto* chkStretch = page->Get<forms::CheckBox>("chkStretch");
+        auto* chkEnabled = page->Get<forms::CheckBox>("chkEnabled");
+        EXPECT_EQ(chkAutoSize->Value(), forms::vbUnchecked);
+        EXPECT_EQ(chkStretch->Value(), forms::vbChecked);
+        EXPECT_EQ(chkEnabled->Value(), forms::vbChecked);
+        EXPECT_FALSE(sheet.cmdApply->Enabled());
+        Screenshot(sheet, "transimg_general");
+
+        // Ticking Auto Size unticks Stretch; a grey box (set by code: a click never greys one)
+        // is written as false.
+        Click(chkAutoSize);
+        EXPECT_EQ(chkAutoSize->Value(), forms::vbChecked);
+        EXPECT_EQ(chkStretch->Value(), forms::vbUnchecked);
+        chkEnabled->SetValue(forms::vbGrayed);
+        Click(page->FindControl("txtToolTip"));
+        Type("tip");
+        EXPECT_TRUE(sheet.cmdApply->Enabled());
+        Click(sheet.cmdApply);
+        EXPECT_FALSE(sheet.cmdApply->Enabled());
+
+        // The about box of the first selected control.
+        std::string about;
+        forms::testing::ExpectModal([&](forms::Form& box) {
+            about = box.Caption();
+            Key(win::VK_RETURN);
+        });
+        Click(page->FindControl("cmdAbout"));
+        EXPECT_EQ(about, "About Halcyrix Transparent Image ActiveX Control");
+        sheet.Unload();
+    }
+    EXPECT_TRUE(Bool(img1.Get(), "AutoSize"));
+    EXPECT_FALSE(Bool(img1.Get(), "Stretch"));
+    EXPECT_FALSE(Bool(img1.Get(), "Enabled"));
+    EXPECT_EQ(Str(img1.Get(), "ToolTipText"), "tip");
+    EXPECT_EQ(Host("Img1")->Width(), 32 * 15) << "auto sized to the picture";
+    // The second selected image is neither changed nor read.
+    EXPECT_FALSE(Bool(img2.Get(), "AutoSize"));
+    EXPECT_TRUE(Bool(img2.Get(), "Stretch"));
+    EXPECT_TRUE(Bool(img2.Get(), "Enabled"));
+    EXPECT_EQ(Str(img2.Get(), "ToolTipText"), "");
+    EXPECT_EQ(Host("Img2")->Width(), 1500);
+    EXPECT_EQ(forms::testing::UnansweredModals(), 0);
+}
+
+// ---- FlatBttn: General ----------------------------------------------------------------------
+
+TEST_F(ControlPagesTest, ButtonGeneralPageKeepsADirectPictureAndDownloadsANewUrlOnce) {
+    Open(Node("Btn1", kButton, 120, 540, 540, hoverpadtest::WithPicture()));
+    ole::DispatchPtr btn = Object("Btn1");
+    const ole::PicturePtr direct = Pic(btn.Get(), "Picture");
+    ASSERT_TRUE(direct);
+    {
+        forms::PropertySheet sheet({btn});
+        EXPECT_EQ(Tabs(sheet), (std::vector<std::string>{"General", "Sounds", "Color", "Picture"}));
+        EXPECT_TRUE(sheet.PageProblems().empty());
+        sheet.Show();
+        forms::PropertyPage* page = PageOf(sheet, 0);
+        ASSERT_NE(page, nullptr);
+        Screenshot(sheet, "flatbttn_general");
+
+        // An edit elsewhere on the page writes the empty picture URL too, which keeps the
+        // picture set directly.
+        Click(page->FindControl("txtCaption"));
+        Type("Save");
+        Click(sheet.cmdApply);
+        EXPECT_EQ(Str(btn.Get(), "Caption"), "Save");
+        EXPECT_EQ(Pic(btn.Get(), "Picture").Get(), direct.Get());
+
+        // A URL typed into "Mouse Over:" downloads once; applying again downloads nothing.
+        Click(page->FindControl("txtURLPictureOver"));
+        Type(server.Url("/blue.bmp"));
+        Click(sheet.cmdApply);
+        WaitForDownloads();
+        EXPECT_EQ(server.Requests(), 1);
+        EXPECT_TRUE(Pic(btn.Get(), "PictureOver"));
+        EXPECT_EQ(Str(btn.Get(), "URLPictureOver"), server.Url("/blue.bmp"));
+        Click(page->FindControl("txtToolTip"));
+        Type("Saves it");
+        Click(sheet.cmdApply);
+        WaitForDownloads();
+        EXPECT_EQ(server.Requests(), 1);
+        EXPECT_EQ(Str(btn.Get(), "ToolTipText"), "Saves it");
+        EXPECT_EQ(Pic(btn.Get(), "Picture").Get(), direct.Get());
+
+        std::string about;
+        forms::testing::ExpectModal([&](forms::Form& box) {
+            about = box.Caption();
+            Key(win::VK_RETURN);
+        });
+        Click(page->FindControl("cmdAbout"));
+        EXPECT_EQ(about, "About Halcyrix Flat Button Control");
+        sheet.Unload();
+    }
+    EXPECT_EQ(forms::testing::UnansweredModals(), 0);
+}
+
+}  // namespace
