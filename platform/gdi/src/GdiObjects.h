@@ -53,11 +53,12 @@ struct Pen {
     void Reset() { *this = Pen{}; }
 };
 
-struct Font {
+// What a font handle holds; Font (Font.h) is the same font realised for drawing.
+struct LogicalFont {
     win::LOGFONTA logFont;
     bool stock = false;
     int selectCount = 0;
-    void Reset() { *this = Font{}; }
+    void Reset() { *this = LogicalFont{}; }
 };
 
 struct Palette {

@@ -72,7 +72,7 @@ win::HPEN StockPen(GdiState& s, int style, win::COLORREF color) {
 }
 
 win::HFONT StockFont(GdiState& s, const char* face, int height, int weight, int pitch) {
-    auto f = std::make_unique<Font>();
+    auto f = std::make_unique<LogicalFont>();
     f->logFont.lfHeight = height;
     f->logFont.lfWeight = weight;
     f->logFont.lfPitchAndFamily = static_cast<win::BYTE>(pitch);
@@ -207,7 +207,7 @@ win::HPALETTE NewPalette(int count, const win::PALETTEENTRY* entries) {
 
 win::HFONT NewFont(const win::LOGFONTA& lf) {
     GdiState& s = State();
-    std::unique_ptr<Font> f = s.fontPool.Take();
+    std::unique_ptr<LogicalFont> f = s.fontPool.Take();
     f->logFont = lf;
     f->logFont.lfFaceName[sizeof f->logFont.lfFaceName - 1] = '\0';
     return s.fonts.Add(std::move(f));

@@ -40,7 +40,7 @@ struct GdiState {
     core::HandleTable<Palette> palettes{core::HandleKind::Palette};
     core::HandleTable<Brush> brushes{core::HandleKind::Brush};
     core::HandleTable<Pen> pens{core::HandleKind::Pen};
-    core::HandleTable<Font> fonts{core::HandleKind::Font};
+    core::HandleTable<LogicalFont> fonts{core::HandleKind::Font};
     core::HandleTable<Icon> icons{core::HandleKind::Icon};
     core::HandleTable<Region> regions{core::HandleKind::Region};
 
@@ -49,7 +49,7 @@ struct GdiState {
     ObjectPool<Palette> palettePool;
     ObjectPool<Brush> brushPool;
     ObjectPool<Pen> penPool;
-    ObjectPool<Font> fontPool;
+    ObjectPool<LogicalFont> fontPool;
     ObjectPool<Icon> iconPool;
     ObjectPool<Region> regionPool;
 
@@ -87,7 +87,7 @@ inline Brush* LookupBrush(win::HBRUSH h) {
 inline Pen* LookupPen(win::HPEN h) {
     return State().pens.Get(h);
 }
-inline Font* LookupFont(win::HFONT h) {
+inline LogicalFont* LookupFont(win::HFONT h) {
     return State().fonts.Get(h);
 }
 inline Icon* LookupIcon(win::HICON h) {

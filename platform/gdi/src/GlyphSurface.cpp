@@ -10,13 +10,13 @@ namespace gdi::detail {
 const win::LOGFONTA* SelectedFont(win::HDC hdc) {
     const DeviceContext* dc = LookupDC(hdc);
     if (!dc) return nullptr;
-    const Font* f = LookupFont(dc->st.font);
+    const LogicalFont* f = LookupFont(dc->st.font);
     if (!f) f = LookupFont(State().stockObjects[win::SYSTEM_FONT]);
     return f ? &f->logFont : nullptr;
 }
 
 const win::LOGFONTA* FontDescription(win::HFONT font) {
-    const Font* f = LookupFont(font);
+    const LogicalFont* f = LookupFont(font);
     return f ? &f->logFont : nullptr;
 }
 

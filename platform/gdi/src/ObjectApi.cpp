@@ -100,7 +100,7 @@ int GetObjectA(HGDIOBJ obj, int size, void* out) {
             return CopyOut(lb, size, out);
         }
         case HandleKind::Font: {
-            const gdi::detail::Font* f = s.fonts.Get(obj);
+            const gdi::detail::LogicalFont* f = s.fonts.Get(obj);
             if (!f) return 0;
             if (!out) return static_cast<int>(sizeof(LOGFONTA));
             const int n = std::min(size, static_cast<int>(sizeof(LOGFONTA)));

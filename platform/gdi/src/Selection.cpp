@@ -45,7 +45,7 @@ void DropSlot(DeviceContext& dc, win::HGDIOBJ stockDefault) {
 
 constexpr auto SelectBrush = SelectCounted<Brush, &DcState::brush, LookupBrush>;
 constexpr auto SelectPen = SelectCounted<Pen, &DcState::pen, LookupPen>;
-constexpr auto SelectFont = SelectCounted<Font, &DcState::font, LookupFont>;
+constexpr auto SelectFont = SelectCounted<LogicalFont, &DcState::font, LookupFont>;
 constexpr auto SelectPalette = SelectCounted<Palette, &DcState::palette, LookupPalette>;
 
 }  // namespace
@@ -74,7 +74,7 @@ void ReleaseSelections(DeviceContext& dc, win::HDC h) {
     const GdiState& s = State();
     DropSlot<Brush, &DcState::brush, LookupBrush>(dc, s.stockObjects[win::WHITE_BRUSH]);
     DropSlot<Pen, &DcState::pen, LookupPen>(dc, s.stockObjects[win::BLACK_PEN]);
-    DropSlot<Font, &DcState::font, LookupFont>(dc, s.stockObjects[win::SYSTEM_FONT]);
+    DropSlot<LogicalFont, &DcState::font, LookupFont>(dc, s.stockObjects[win::SYSTEM_FONT]);
     DropSlot<Palette, &DcState::palette, LookupPalette>(dc, s.stockObjects[win::DEFAULT_PALETTE]);
     if (Bitmap* b = dc.target) {  // the object of dc.st.bitmap
         if (dc.kind == DcKind::Surface) {
