@@ -1,5 +1,7 @@
 // Fills, frames, rectangles, lines and pixels.
 #include <algorithm>
+#include <functional>
+#include <limits>
 
 #include "GdiTestSupport.h"
 
@@ -220,6 +222,88 @@ TEST_F(DrawTest, ViewportOriginShiftsDrawing) {
     EXPECT_EQ(GetPixel(m.dc(), 0, 0), kInk);
     SetViewportOrgEx(m.dc(), 0, 0, nullptr);
     EXPECT_EQ(m.At(2, 1), kInk);
+}
+
+TEST_F(DrawTest, CoordinatesPastTheIntRangeAfterTheOriginNeverWrapOntoTheSurface) {
+    // Logical coordinates and the viewport origin add up in 64 bits: a sum past the range of an
+    // int lies far off the surface and draws nothing, where it used to wrap round onto it; a
+    // sum that comes back into range draws where it lands.
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    MemDC src(16, 16, kInk);
+    const HBRUSH brush = CreateSolidBrush(kInk);
+    const HPEN pen = CreatePen(PS_SOLID, 1, kInk);
+    struct Case {
+        const char* what;
+        POINT viewport;
+        std::function<void(HDC)> draw;
+        int square;  // the side of the top-left square expected in ink; 0: nothing drawn
+    };
+    const Case cases[] = {
+        {"FillRect", {kMin, kMin},
+         [&](HDC dc) {
+             const RECT r{kMin, kMin, kMin + 4, kMin + 4};
+             FillRect(dc, &r, brush);
+         },
+         0},
+        {"FillRect back in range", {kMin + 5, kMin + 5},
+         [&](HDC dc) {
+             const RECT r{kMax - 10, kMax - 10, kMax, kMax};
+             FillRect(dc, &r, brush);
+         },
+         4},
+        {"PatBlt", {kMax, kMax},
+         [&](HDC dc) {
+             SelectObject(dc, brush);
+             PatBlt(dc, kMax, kMax, 6, 6, PATCOPY);
+             SelectObject(dc, GetStockObject(WHITE_BRUSH));
+         },
+         0},
+        {"BitBlt", {kMin, kMin}, [&](HDC dc) { BitBlt(dc, kMin, kMin, 4, 4, src.dc(), 0, 0, SRCCOPY); },
+         0},
+        {"BitBlt back in range", {kMin + 5, kMin + 5},
+         [&](HDC dc) { BitBlt(dc, kMax - 10, kMax - 10, 10, 10, src.dc(), 0, 0, SRCCOPY); }, 4},
+        {"BitBlt from a source past the range", {0, 0},
+         [&](HDC dc) {
+             SetViewportOrgEx(src.dc(), kMin, kMin, nullptr);
+             BitBlt(dc, 0, 0, 4, 4, src.dc(), kMin, kMin, SRCCOPY);
+             SetViewportOrgEx(src.dc(), 0, 0, nullptr);
+         },
+         0},
+        {"BitBlt of width INT_MIN", {0, 0},
+         [&](HDC dc) { BitBlt(dc, 4, 0, kMin, 4, src.dc(), 4, 0, SRCCOPY); }, 0},
+        {"StretchBlt", {kMin, kMin},
+         [&](HDC dc) { StretchBlt(dc, kMin, kMin, 4, 4, src.dc(), 0, 0, 2, 2, SRCCOPY); }, 0},
+        {"StretchBlt of width INT_MIN", {0, 0},
+         [&](HDC dc) { StretchBlt(dc, 4, 0, kMin, 4, src.dc(), 0, 0, 2, 2, SRCCOPY); }, 0},
+        {"SetPixel", {kMin, kMin}, [&](HDC dc) { SetPixelV(dc, kMin, kMin, kInk); }, 0},
+        {"LineTo", {kMin, kMin},
+         [&](HDC dc) {
+             SelectObject(dc, pen);
+             MoveToEx(dc, kMin, kMin, nullptr);
+             LineTo(dc, kMin + 4, kMin);
+             SelectObject(dc, GetStockObject(BLACK_PEN));
+         },
+         0},
+        {"IntersectClipRect", {kMin, kMin},
+         [&](HDC dc) {
+             IntersectClipRect(dc, kMin, kMin, kMin + 4, kMin + 4);
+             SetViewportOrgEx(dc, 0, 0, nullptr);
+             const RECT all{0, 0, 8, 8};
+             FillRect(dc, &all, brush);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        MemDC m(8, 8, kBg);
+        SetViewportOrgEx(m.dc(), c.viewport.x, c.viewport.y, nullptr);
+        c.draw(m.dc());
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                EXPECT_EQ(m.Raw(x, y), x < c.square && y < c.square ? kInk : kBg)
+                    << c.what << " at " << x << "," << y;
+    }
+    DeleteObject(brush);
+    DeleteObject(pen);
 }
 
 TEST_F(DrawTest, AttributesAreStoredAndValidated) {

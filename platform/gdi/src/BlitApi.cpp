@@ -10,13 +10,29 @@ namespace {
 using gdi::detail::DeviceContext;
 
 // Negative sizes: BitBlt just normalises; StretchBlt mirrors when the two signs differ, and a
-// rectangle of width -w at x covers x - w + 1 .. x.
-void Normalise(int& pos, int& size, bool& mirror) {
+// rectangle of width -w at x covers x - w + 1 .. x. False when that leaves the range of an int.
+bool Normalise(int& pos, int& size, bool& mirror) {
     if (size < 0) {
-        pos = pos + size + 1;
+        const std::int64_t start = std::int64_t{pos} + size + 1;
+        if (size == INT32_MIN || start < INT32_MIN) return false;
+        pos = static_cast<int>(start);
         size = -size;
         mirror = !mirror;
     }
+    return true;
+}
+
+// BitBlt's normalisation: [x + w, x) for a negative width, the source moving with it.
+bool Flip(int& pos, int& srcPos, int& size) {
+    if (size < 0) {
+        const std::int64_t start = std::int64_t{pos} + size;
+        const std::int64_t srcStart = std::int64_t{srcPos} + size;
+        if (size == INT32_MIN || start < INT32_MIN || srcStart < INT32_MIN) return false;
+        pos = static_cast<int>(start);
+        srcPos = static_cast<int>(srcStart);
+        size = -size;
+    }
+    return true;
 }
 
 BOOL Transfer(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs,
@@ -29,30 +45,20 @@ BOOL Transfer(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, int
 
     bool mirrorX = false, mirrorY = false;
     if (stretch) {
-        Normalise(x, w, mirrorX);
-        Normalise(y, h, mirrorY);
-        Normalise(xs, ws, mirrorX);
-        Normalise(ys, hs, mirrorY);
+        if (!Normalise(x, w, mirrorX) || !Normalise(y, h, mirrorY) ||
+            !Normalise(xs, ws, mirrorX) || !Normalise(ys, hs, mirrorY))
+            return FALSE;
         if (useS && (ws == 0 || hs == 0)) return FALSE;
     } else {
-        if (w < 0) {
-            x += w;
-            xs += w;
-            w = -w;
-        }
-        if (h < 0) {
-            y += h;
-            ys += h;
-            h = -h;
-        }
+        if (!Flip(x, xs, w) || !Flip(y, ys, h)) return FALSE;
         ws = w;
         hs = h;
     }
     if (w == 0 || h == 0) return TRUE;
 
     gdi::detail::BlitOp op = gdi::detail::DcBlit(*d);
-    op.dx = x + d->OffsetX();
-    op.dy = y + d->OffsetY();
+    op.dx = d->DeviceX(x);
+    op.dy = d->DeviceY(y);
     op.dw = w;
     op.dh = h;
     op.rop = table;
@@ -63,8 +69,8 @@ BOOL Transfer(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, int
         const gdi::detail::Surface* ss = gdi::detail::DCSurface(src, &s);
         if (!ss) return FALSE;
         op.src = ss;
-        op.sx = xs + s->OffsetX();
-        op.sy = ys + s->OffsetY();
+        op.sx = s->DeviceX(xs);
+        op.sy = s->DeviceY(ys);
         op.sw = ws;
         op.sh = hs;
         op.srcBackground = s->ResolveColor(s->st.bkColor);

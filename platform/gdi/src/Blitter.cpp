@@ -128,9 +128,9 @@ bool Masked(const BlitOp& op) {
 
 // Puts the destination back where the pattern leaves it alone.
 void ApplySkip(const Pattern& p, int x, int y, int n, const std::uint32_t* d, std::uint32_t* out) {
-    int py = (y - p.originY) % p.height;
+    int py = static_cast<int>((std::int64_t{y} - p.originY) % p.height);
     if (py < 0) py += p.height;
-    int px = (x - p.originX) % p.width;
+    int px = static_cast<int>((std::int64_t{x} - p.originX) % p.width);
     if (px < 0) px += p.width;
     const std::uint8_t* row = p.skip + static_cast<std::ptrdiff_t>(py) * p.width;
     for (int i = 0; i < n; ++i) {
@@ -332,9 +332,9 @@ void PatternRow(const Pattern& p, int x, int y, int n, std::uint32_t* out) {
         std::fill_n(out, n, p.solid);
         return;
     }
-    int py = (y - p.originY) % p.height;
+    int py = static_cast<int>((std::int64_t{y} - p.originY) % p.height);
     if (py < 0) py += p.height;
-    int px = (x - p.originX) % p.width;
+    int px = static_cast<int>((std::int64_t{x} - p.originX) % p.width);
     if (px < 0) px += p.width;
     const std::uint32_t* row = p.values + static_cast<std::ptrdiff_t>(py) * p.width;
     for (int i = 0; i < n; ++i) {
@@ -395,8 +395,19 @@ bool ExpressBlit(const BlitOp& op) {
 
 }  // namespace
 
+namespace {
+
+bool WithinLimits(int pos, int size) {
+    return pos >= -kCoordLimit && pos <= kCoordLimit && size <= kCoordLimit - pos;
+}
+
+}  // namespace
+
 void Blit(const BlitOp& op) {
     if (!op.dst || !op.dst->top || op.dw <= 0 || op.dh <= 0) return;
+    if (!WithinLimits(op.dx, op.dw) || !WithinLimits(op.dy, op.dh)) return;
+    if (op.src && RopUsesSource(op.rop) && (!WithinLimits(op.sx, op.sw) || !WithinLimits(op.sy, op.sh)))
+        return;
     if (gFastPaths && !op.clip && !op.mirrorX && !op.mirrorY && ExpressBlit(op)) return;
     const bool useS = RopUsesSource(op.rop);
     if (!useS && op.src) {

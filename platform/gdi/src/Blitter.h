@@ -50,6 +50,10 @@ struct BlitOp {
     Bitmap* dstBitmap = nullptr;
 };
 
+// Device coordinates a blit may reach. A blit whose rectangles go further draws nothing, so
+// that no edge computed from them can overflow; every surface is far smaller.
+constexpr int kCoordLimit = 1 << 30;
+
 // Draws what lies inside the destination, the clip and (for each pixel) the source; nothing
 // else is touched.
 void Blit(const BlitOp& op);

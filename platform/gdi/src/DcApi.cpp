@@ -200,8 +200,8 @@ BOOL GetBrushOrgEx(HDC hdc, POINT* org) {
 namespace {
 
 RECT ToDevice(const DeviceContext& dc, int left, int top, int right, int bottom) {
-    return {std::min(left, right) + dc.OffsetX(), std::min(top, bottom) + dc.OffsetY(),
-            std::max(left, right) + dc.OffsetX(), std::max(top, bottom) + dc.OffsetY()};
+    return {dc.DeviceX(std::min(left, right)), dc.DeviceY(std::min(top, bottom)),
+            dc.DeviceX(std::max(left, right)), dc.DeviceY(std::max(top, bottom))};
 }
 
 }  // namespace
@@ -234,8 +234,8 @@ int GetClipBox(HDC hdc, RECT* rect) {
     std::vector<RECT> clip = dc->ClipForEdit();
     gdi::detail::ClipList::Intersect(clip, bounds);
     const RECT box = gdi::detail::ClipList::Bounds(clip);
-    *rect = {box.left - dc->OffsetX(), box.top - dc->OffsetY(), box.right - dc->OffsetX(),
-             box.bottom - dc->OffsetY()};
+    *rect = {dc->LogicalX(box.left), dc->LogicalY(box.top), dc->LogicalX(box.right),
+             dc->LogicalY(box.bottom)};
     if (clip.empty()) *rect = {};
     return gdi::detail::ClipList::Kind(clip);
 }

@@ -10,6 +10,10 @@
 
 namespace gdi::detail {
 
+inline int SaturateCoord(std::int64_t v) {
+    return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int>(v);
+}
+
 enum class DcKind : std::uint8_t { Memory, Screen, Surface };
 
 struct DcState {
@@ -48,8 +52,14 @@ class DeviceContext {
 
     void Reset();
 
-    int OffsetX() const { return origin.x + st.viewport.x; }
-    int OffsetY() const { return origin.y + st.viewport.y; }
+    // Logical to device coordinates. The sum is taken in 64 bits and saturated: a point past
+    // the range of an int lies far off every surface either way, so nothing overflows and
+    // nothing that can be seen changes.
+    int DeviceX(int x) const { return SaturateCoord(std::int64_t{x} + origin.x + st.viewport.x); }
+    int DeviceY(int y) const { return SaturateCoord(std::int64_t{y} + origin.y + st.viewport.y); }
+    // Device to logical, the same way.
+    int LogicalX(int x) const { return SaturateCoord(std::int64_t{x} - origin.x - st.viewport.x); }
+    int LogicalY(int y) const { return SaturateCoord(std::int64_t{y} - origin.y - st.viewport.y); }
 
     // The clip in device coordinates, or nullptr (count 0) when only the surface limits drawing.
     const win::RECT* ClipRects(int* count) const {

@@ -291,23 +291,27 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int wDest, int hDest, int xSrc,
     src.tableSize = l.colors;
 
     bool mirrorX = false, mirrorY = false;
+    // Normalised in 64 bits; what leaves the range of an int draws nothing.
     auto normalise = [](int& pos, int& size, bool& mirror) {
         if (size < 0) {
-            pos = pos + size + 1;
+            const std::int64_t start = std::int64_t{pos} + size + 1;
+            if (size == INT32_MIN || start < INT32_MIN) return false;
+            pos = static_cast<int>(start);
             size = -size;
             mirror = !mirror;
         }
+        return true;
     };
-    normalise(xDest, wDest, mirrorX);
-    normalise(yDest, hDest, mirrorY);
-    normalise(xSrc, wSrc, mirrorX);
-    normalise(ySrc, hSrc, mirrorY);
+    if (!normalise(xDest, wDest, mirrorX) || !normalise(yDest, hDest, mirrorY) ||
+        !normalise(xSrc, wSrc, mirrorX) || !normalise(ySrc, hSrc, mirrorY))
+        return 0;
     // Source rows of a bottom-up DIB count from its bottom edge.
-    if (l.bottomUp) ySrc = l.height - (ySrc + hSrc);
+    if (l.bottomUp)
+        ySrc = gdi::detail::SaturateCoord(std::int64_t{l.height} - ySrc - std::int64_t{hSrc});
 
     gdi::detail::BlitOp op = gdi::detail::DcBlit(*dc);
-    op.dx = xDest + dc->OffsetX();
-    op.dy = yDest + dc->OffsetY();
+    op.dx = dc->DeviceX(xDest);
+    op.dy = dc->DeviceY(yDest);
     op.dw = wDest;
     op.dh = hDest;
     op.src = &src;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "ClipList.h"
+
 namespace gdi::detail {
 
 namespace {
@@ -34,8 +36,8 @@ bool OnHatch(int hatch, int x, int y) {
 
 bool MakePattern(const DeviceContext& dc, const Brush& brush, const Surface& dst, Pattern* out) {
     *out = Pattern{};
-    out->originX = dc.origin.x + dc.st.brushOrg.x;
-    out->originY = dc.origin.y + dc.st.brushOrg.y;
+    out->originX = SaturateCoord(std::int64_t{dc.origin.x} + dc.st.brushOrg.x);
+    out->originY = SaturateCoord(std::int64_t{dc.origin.y} + dc.st.brushOrg.y);
     switch (brush.style) {
         case kBrushNull:
             return false;
@@ -107,12 +109,15 @@ Pattern SolidPattern(const DeviceContext& dc, const Surface& dst, std::uint32_t 
 
 void FillDeviceRect(const DeviceContext& dc, const win::RECT& r, std::uint8_t rop,
                     const Pattern& pattern) {
-    if (!dc.target || r.left >= r.right || r.top >= r.bottom) return;
+    if (!dc.target) return;
+    // On the surface first, so that the size of a huge rectangle cannot overflow.
+    const win::RECT on = IntersectRects(r, {0, 0, dc.target->Width(), dc.target->Height()});
+    if (on.left >= on.right || on.top >= on.bottom) return;
     BlitOp op = DcBlit(dc);
-    op.dx = r.left;
-    op.dy = r.top;
-    op.dw = r.right - r.left;
-    op.dh = r.bottom - r.top;
+    op.dx = on.left;
+    op.dy = on.top;
+    op.dw = on.right - on.left;
+    op.dh = on.bottom - on.top;
     op.rop = rop;
     op.pattern = &pattern;
     Blit(op);

@@ -108,7 +108,7 @@ HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage) {
 namespace {
 
 RECT DeviceRect(const DeviceContext& dc, int left, int top, int right, int bottom) {
-    return {left + dc.OffsetX(), top + dc.OffsetY(), right + dc.OffsetX(), bottom + dc.OffsetY()};
+    return {dc.DeviceX(left), dc.DeviceY(top), dc.DeviceX(right), dc.DeviceY(bottom)};
 }
 
 }  // namespace

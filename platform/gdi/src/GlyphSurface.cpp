@@ -28,9 +28,10 @@ bool DrawCoverage(win::HDC hdc, int x, int y, const std::uint8_t* coverage, int 
     if (width <= 0 || height <= 0) return true;
     const std::uint32_t rgb = dc->ResolveColor(color);
     const std::uint32_t ink = InkNative(*dc, *s, rgb);
-    const int dx = x + dc->OffsetX(), dy = y + dc->OffsetY();
+    const int dx = dc->DeviceX(x), dy = dc->DeviceY(y);
     const win::RECT whole{0, 0, s->width, s->height};
-    const win::RECT target{dx, dy, dx + width, dy + height};
+    const win::RECT target{dx, dy, SaturateCoord(std::int64_t{dx} + width),
+                           SaturateCoord(std::int64_t{dy} + height)};
     int clipCount = 0;
     const win::RECT* clips = dc->ClipRects(&clipCount);
     if (!clips) {
@@ -83,8 +84,8 @@ bool FillSolid(win::HDC hdc, const win::RECT& rect, win::COLORREF color) {
     if (!s) return false;
     const Pattern p = SolidPattern(*dc, *s, dc->ResolveColor(color));
     FillDeviceRect(*dc,
-                   {rect.left + dc->OffsetX(), rect.top + dc->OffsetY(), rect.right + dc->OffsetX(),
-                    rect.bottom + dc->OffsetY()},
+                   {dc->DeviceX(rect.left), dc->DeviceY(rect.top), dc->DeviceX(rect.right),
+                    dc->DeviceY(rect.bottom)},
                    0xF0, p);
     return true;
 }

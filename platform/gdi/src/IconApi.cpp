@@ -53,14 +53,15 @@ void AlphaDraw(const gdi::detail::DeviceContext& dc, const Icon& icon, int x, in
                int cy) {
     const Surface& s = dc.target->Pixels();
     const RECT whole{0, 0, s.width, s.height};
-    const RECT target{x, y, x + cx, y + cy};
+    const RECT target{x, y, gdi::detail::SaturateCoord(std::int64_t{x} + cx),
+                      gdi::detail::SaturateCoord(std::int64_t{y} + cy)};
     int clipCount = 0;
     const RECT* clips = dc.ClipRects(&clipCount);
     if (!clips) {
         clips = &whole;
         clipCount = 1;
     }
-    std::vector<std::uint32_t> row(static_cast<std::size_t>(cx));
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(std::min(cx, s.width)));
     gdi::detail::NearestCache cache;
     if (gdi::detail::IsIndexed(s.format)) cache.Reset(s.table, s.tableSize);
     for (int c = 0; c < clipCount; ++c) {
@@ -223,7 +224,7 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON handle, int cx, int cy, UINT step, 
     if (!target || !icon || !(flags & DI_NORMAL) || cx < 0 || cy < 0) return FALSE;
     if (cx == 0) cx = icon->width;
     if (cy == 0) cy = icon->height;
-    const int dx = x + dc->OffsetX(), dy = y + dc->OffsetY();
+    const int dx = dc->DeviceX(x), dy = dc->DeviceY(y);
 
     if (icon->hasAlpha && (flags & DI_NORMAL) == DI_NORMAL) {
         AlphaDraw(*dc, *icon, dx, dy, cx, cy);

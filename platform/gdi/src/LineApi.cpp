@@ -56,8 +56,8 @@ BOOL LineTo(HDC hdc, int x, int y) {
     dc->st.position = {x, y};
     const gdi::detail::Pen* pen = gdi::detail::LookupPen(dc->st.pen);
     if (!surface || !pen) return TRUE;
-    const POINT pts[2] = {{from.x + dc->OffsetX(), from.y + dc->OffsetY()},
-                          {x + dc->OffsetX(), y + dc->OffsetY()}};
+    const POINT pts[2] = {{dc->DeviceX(from.x), dc->DeviceY(from.y)},
+                          {dc->DeviceX(x), dc->DeviceY(y)}};
     gdi::detail::StrokeFigure(*dc, *pen, pts, 2);
     return TRUE;
 }
@@ -70,8 +70,8 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
     if (!surface || !pen) return TRUE;
     std::vector<POINT> device(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        device[static_cast<std::size_t>(i)] = {points[i].x + dc->OffsetX(),
-                                               points[i].y + dc->OffsetY()};
+        device[static_cast<std::size_t>(i)] = {dc->DeviceX(points[i].x),
+                                               dc->DeviceY(points[i].y)};
     }
     gdi::detail::StrokeFigure(*dc, *pen, device.data(), count);
     return TRUE;
@@ -80,7 +80,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
 COLORREF GetPixel(HDC hdc, int x, int y) {
     const DeviceContext* dc = gdi::detail::LookupDC(hdc);
     if (!dc) return CLR_INVALID;
-    const int px = x + dc->OffsetX(), py = y + dc->OffsetY();
+    const int px = dc->DeviceX(x), py = dc->DeviceY(y);
     if (!dc->Visible(px, py)) return CLR_INVALID;
     return gdi::detail::RgbToColorRef(gdi::detail::PixelRgb(dc->target->Pixels(), px, py));
 }
@@ -88,7 +88,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     const DeviceContext* dc = gdi::detail::LookupDC(hdc);
     if (!dc) return CLR_INVALID;
-    const int px = x + dc->OffsetX(), py = y + dc->OffsetY();
+    const int px = dc->DeviceX(x), py = dc->DeviceY(y);
     if (!dc->Visible(px, py)) return CLR_INVALID;
     const gdi::detail::Surface& s = dc->target->Pixels();
     std::uint32_t v = gdi::detail::InkNative(*dc, s, dc->ResolveColor(color));

@@ -63,7 +63,9 @@ bool Combine(const std::vector<RECT>& a, const std::vector<RECT>& b, int mode,
 
 std::vector<RECT> Shifted(const std::vector<RECT>& rects, int dx, int dy) {
     std::vector<RECT> out = rects;
-    for (RECT& r : out) r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+    auto x = [dx](LONG v) { return gdi::detail::SaturateCoord(std::int64_t{v} + dx); };
+    auto y = [dy](LONG v) { return gdi::detail::SaturateCoord(std::int64_t{v} + dy); };
+    for (RECT& r : out) r = {x(r.left), y(r.top), x(r.right), y(r.bottom)};
     return out;
 }
 
@@ -171,8 +173,8 @@ BOOL FillRegion(HDC hdc, HRGN rgn, HBRUSH brushHandle, std::uint8_t rop) {
     if (!gdi::detail::MakePattern(*dc, *brush, target->Shape(), &pattern)) return TRUE;
     for (const RECT& c : r->rects) {
         gdi::detail::FillDeviceRect(*dc,
-                                    {c.left + dc->OffsetX(), c.top + dc->OffsetY(),
-                                     c.right + dc->OffsetX(), c.bottom + dc->OffsetY()},
+                                    {dc->DeviceX(c.left), dc->DeviceY(c.top),
+                                     dc->DeviceX(c.right), dc->DeviceY(c.bottom)},
                                     rop, pattern);
     }
     return TRUE;
