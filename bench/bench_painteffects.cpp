@@ -73,41 +73,61 @@ void DisabledDC(benchmark::State& state) {
 }
 BENCHMARK(DisabledDC)->Args({32, 32})->Name("ours/disabled");
 
-void Pixman(benchmark::State& state) {
-    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    std::vector<std::uint32_t> srcPixels(kSrc * kSrc), destPixels(w * h);
-    std::vector<std::uint8_t> maskBytes(kSrc * kSrc);
-    for (int y = 0; y < kSrc; ++y)
-        for (int x = 0; x < kSrc; ++x) {
-            const COLORREF c = SourcePixel(x, y);
-            srcPixels[y * kSrc + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-            maskBytes[y * kSrc + x] = c == kMask ? 0 : 0xFF;
+// The same picture composed by pixman: an x8r8g8b8 source through an a8 mask of its opaque
+// pixels onto a w x h destination, scaled with the nearest filter when w x h is not 32 x 32.
+class PixmanPaint {
+  public:
+    PixmanPaint(int w, int h) : w_(w), h_(h), src_(kSrc * kSrc), dest_(w * h), mask_(kSrc * kSrc) {
+        for (int y = 0; y < kSrc; ++y)
+            for (int x = 0; x < kSrc; ++x) {
+                const COLORREF c = SourcePixel(x, y);
+                src_[y * kSrc + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+                mask_[y * kSrc + x] = c == kMask ? 0 : 0xFF;
+            }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) dest_[y * w + x] = ((x & 255) << 16) | ((y & 255) << 8) | 77;
+        srcImage_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, kSrc, kSrc, src_.data(), kSrc * 4);
+        maskImage_ = pixman_image_create_bits(
+            PIXMAN_a8, kSrc, kSrc, reinterpret_cast<std::uint32_t*>(mask_.data()), kSrc);
+        destImage_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, w, h, dest_.data(), w * 4);
+        if (w != kSrc || h != kSrc) {
+            pixman_transform_t t;
+            pixman_transform_init_scale(&t, pixman_double_to_fixed(double(kSrc) / w),
+                                        pixman_double_to_fixed(double(kSrc) / h));
+            pixman_image_set_transform(srcImage_, &t);
+            pixman_image_set_transform(maskImage_, &t);
         }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            destPixels[y * w + x] = ((x & 255) << 16) | ((y & 255) << 8) | 77;
-    pixman_image_t* src =
-        pixman_image_create_bits(PIXMAN_x8r8g8b8, kSrc, kSrc, srcPixels.data(), kSrc * 4);
-    pixman_image_t* mask = pixman_image_create_bits(
-        PIXMAN_a8, kSrc, kSrc, reinterpret_cast<std::uint32_t*>(maskBytes.data()), kSrc);
-    pixman_image_t* dest =
-        pixman_image_create_bits(PIXMAN_x8r8g8b8, w, h, destPixels.data(), w * 4);
-    if (w != kSrc || h != kSrc) {
-        pixman_transform_t t;
-        pixman_transform_init_scale(&t, pixman_double_to_fixed(double(kSrc) / w),
-                                    pixman_double_to_fixed(double(kSrc) / h));
-        pixman_image_set_transform(src, &t);
-        pixman_image_set_transform(mask, &t);
+        pixman_image_set_filter(srcImage_, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        pixman_image_set_filter(maskImage_, PIXMAN_FILTER_NEAREST, nullptr, 0);
     }
-    pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
-    pixman_image_set_filter(mask, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    ~PixmanPaint() {
+        pixman_image_unref(srcImage_);
+        pixman_image_unref(maskImage_);
+        pixman_image_unref(destImage_);
+    }
+    PixmanPaint(const PixmanPaint&) = delete;
+    PixmanPaint& operator=(const PixmanPaint&) = delete;
+
+    void Paint() {
+        pixman_image_composite32(PIXMAN_OP_OVER, srcImage_, maskImage_, destImage_, 0, 0, 0, 0, 0,
+                                 0, w_, h_);
+    }
+
+  private:
+    int w_, h_;
+    std::vector<std::uint32_t> src_, dest_;
+    std::vector<std::uint8_t> mask_;
+    pixman_image_t* srcImage_ = nullptr;
+    pixman_image_t* maskImage_ = nullptr;
+    pixman_image_t* destImage_ = nullptr;
+};
+
+void Pixman(benchmark::State& state) {
+    PixmanPaint paint(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
-        pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dest, 0, 0, 0, 0, 0, 0, w, h);
+        paint.Paint();
         benchmark::ClobberMemory();
     }
-    pixman_image_unref(src);
-    pixman_image_unref(mask);
-    pixman_image_unref(dest);
 }
 BENCHMARK(Pixman)->Args({32, 32})->Args({100, 50})->Args({256, 256})->Name("pixman/transparent");
 
@@ -121,8 +141,15 @@ void Memcpy(benchmark::State& state) {
 }
 BENCHMARK(Memcpy)->Name("memcpy/32x32");
 
-// `--paint-loop=N [W H]` paints N times and exits: a fixed amount of work for instruction
-// counters such as callgrind, which a timed benchmark loop cannot give.
+// `--paint-loop=N [W H]` paints N times and exits, `--pixman-loop=N [W H]` composes N times
+// with pixman: a fixed amount of work for instruction counters such as callgrind, which a
+// timed benchmark loop cannot give.
+int PixmanLoop(int count, int w, int h) {
+    PixmanPaint paint(w, h);
+    for (int i = 0; i < count; ++i) paint.Paint();
+    return 0;
+}
+
 int PaintLoop(int count, int w, int h) {
     clearpane::PaintEffects painter;
     Canvas src(kSrc, kSrc, true);
@@ -139,6 +166,11 @@ int main(int argc, char** argv) {
         const int w = argc >= 4 ? std::atoi(argv[2]) : kSrc;
         const int h = argc >= 4 ? std::atoi(argv[3]) : kSrc;
         return PaintLoop(std::atoi(argv[1] + 13), w, h);
+    }
+    if (argc >= 2 && std::strncmp(argv[1], "--pixman-loop=", 14) == 0) {
+        const int w = argc >= 4 ? std::atoi(argv[2]) : kSrc;
+        const int h = argc >= 4 ? std::atoi(argv[3]) : kSrc;
+        return PixmanLoop(std::atoi(argv[1] + 14), w, h);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
