@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -281,6 +284,75 @@ TEST_F(SoundTest, TheDeviceClosesAfterIdleTimeAndOpensAgain) {
     ASSERT_TRUE(PlayImage(MakeWav(kRate, 480, 0.25f)));
     EXPECT_EQ(out_->Opens(), 2);
     EXPECT_NEAR(Level(), 0.25f, 1e-3);
+}
+
+TEST_F(SoundTest, ASynchronousSoundEndsWhenItsDeviceStopsTakingSamples) {
+    // Nobody pulls: the device has stopped (unplugged, suspended). The call still returns.
+    const auto image = MakeWav(kRate, 4800, 0.25f);
+    EXPECT_FALSE(sound::PlaySoundMemory(image.data(), image.size(), SND_NODEFAULT));
+    // The stopped device is closed, and the next sound opens it afresh.
+    for (int i = 0; i < 500 && sound::DeviceOpen(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(sound::DeviceOpen());
+    EXPECT_FALSE(out_->IsOpen());
+
+    // A device that takes its samples: the call returns once the sound has been played.
+    std::atomic<bool> done{false};
+    std::atomic<std::size_t> loud{0};
+    std::thread device([&] {
+        while (!done) {
+            auto s = out_->Pull(480);
+            for (int i = 0; i < 960; ++i) loud += std::fabs(s[i] - 0.25f) < 1e-3;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    EXPECT_TRUE(sound::PlaySoundMemory(image.data(), image.size(), SND_NODEFAULT));
+    EXPECT_FALSE(sound::IsPlaying());
+    EXPECT_EQ(loud.load(), 2u * 4800);
+    done = true;
+    device.join();
+    EXPECT_EQ(out_->Opens(), 2);
+}
+
+// A device whose opening hangs until the test lets it go.
+class HangingOutput final : public sound::Output {
+public:
+    bool Open(int& rate) override {
+        std::unique_lock lk(mu_);
+        cv_.wait(lk, [&] { return released_; });
+        rate = kRate;
+        return true;
+    }
+    void Close() override {}
+    void Release() {
+        std::lock_guard lk(mu_);
+        released_ = true;
+        cv_.notify_all();
+    }
+
+private:
+    std::mutex mu_;
+    std::condition_variable cv_;
+    bool released_ = false;
+};
+
+TEST_F(SoundTest, ADeviceThatNeverOpensDoesNotHoldTheCaller) {
+    auto hanging = std::make_shared<HangingOutput>();
+    ASSERT_TRUE(sound::SetOutput(hanging));
+    const auto image = MakeWav(kRate, kRate, 0.25f);
+    EXPECT_FALSE(sound::PlaySoundMemory(image.data(), image.size(), SND_ASYNC | SND_NODEFAULT));
+    EXPECT_FALSE(sound::PlaySoundMemory(image.data(), image.size(), SND_NODEFAULT));
+    EXPECT_FALSE(sound::DeviceOpen());
+
+    // Opened at last: the sounds given up on do not start late, the next one plays.
+    hanging->Release();
+    ASSERT_TRUE(sound::WaitUntilSettled());
+    EXPECT_TRUE(sound::DeviceOpen());
+    EXPECT_FALSE(sound::IsPlaying());
+    EXPECT_TRUE(PlayImage(image));
+    auto s = std::make_unique<float[]>(960);
+    sound::Render(s.get(), 480);
+    EXPECT_NEAR(s[100], 0.25f, 1e-3);
 }
 
 TEST_F(SoundTest, LoopRepeatsUntilTheNextCallAndNoStopKeepsTheSound) {

@@ -17,7 +17,8 @@ constexpr int kMaxRate = 1 << 20;
 constexpr sf_count_t kChunkFrames = 4096;
 }  // namespace
 
-std::unique_ptr<Source> Source::FromMemory(const void* bytes, std::size_t size) {
+std::unique_ptr<Source> Source::FromMemory(const void* bytes, std::size_t size,
+                                           std::vector<unsigned char> buffer) {
     if (!bytes || size < 4 || size > kMaxImageBytes) return nullptr;
     // Images from memory come from downloads: only the plain containers (WAV, AIFF, AU, FLAC).
     // libsndfile's Ogg reader leaks on damaged headers, and its other readers are not needed.
@@ -27,6 +28,7 @@ std::unique_ptr<Source> Source::FromMemory(const void* bytes, std::size_t size) 
     if (!known) return nullptr;
     std::unique_ptr<Source> s(new Source);
     const auto* p = static_cast<const unsigned char*>(bytes);
+    s->bytes_ = std::move(buffer);
     s->bytes_.assign(p, p + size);
     SF_VIRTUAL_IO io{&VLength, &VSeek, &VRead, &VWrite, &VTell};
     s->file_ = sf_open_virtual(&io, SFM_READ, &s->info_, s.get());
@@ -47,6 +49,13 @@ std::unique_ptr<Source> Source::FromFile(const std::string& path) {
 
 Source::~Source() {
     if (file_) sf_close(file_);
+}
+
+std::vector<unsigned char> Source::TakeBuffer() {
+    if (file_) sf_close(file_);
+    file_ = nullptr;
+    bytes_.clear();
+    return std::move(bytes_);
 }
 
 bool Source::Check() {

@@ -21,7 +21,9 @@ struct Clip {
 class Source {
 public:
     // Nothing when the data is not a sound libsndfile reads, or exceeds the limits.
-    static std::unique_ptr<Source> FromMemory(const void* bytes, std::size_t size);
+    // `buffer` is memory to copy the image into (a recycled one saves faulting in fresh pages).
+    static std::unique_ptr<Source> FromMemory(const void* bytes, std::size_t size,
+                                              std::vector<unsigned char> buffer = {});
     static std::unique_ptr<Source> FromFile(const std::string& path);
     ~Source();
     Source(const Source&) = delete;
@@ -29,6 +31,8 @@ public:
 
     // The whole sound at `rate`, or null when its data turns out damaged or empty.
     std::shared_ptr<const Clip> Decode(int rate);
+    // Closes the sound and gives back the memory its image was copied into.
+    std::vector<unsigned char> TakeBuffer();
 
 private:
     Source() = default;

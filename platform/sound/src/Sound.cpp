@@ -28,6 +28,15 @@ using detail::Source;
 
 // How long a device found missing is not asked for again.
 constexpr auto kMissingRetry = std::chrono::seconds(5);
+// How long a caller waits for a closed device to open before its sound is given up.
+constexpr auto kOpenWait = std::chrono::seconds(2);
+// How long a synchronous caller waits for its sound to be decoded and handed over.
+constexpr auto kHandOverWait = std::chrono::seconds(10);
+// A device that takes no samples for this long while a sound plays has failed (unplugged,
+// suspended, stuck): waiting for it ends and it is closed.
+constexpr auto kStall = std::chrono::seconds(2);
+// Image memory kept for the next sound from memory, up to this size.
+constexpr std::size_t kSpareBytes = 4u << 20;
 
 struct Request {
     std::uint64_t generation = 0;
@@ -35,7 +44,6 @@ struct Request {
     std::shared_ptr<const Clip> clip;
     std::string file;  // a file's decoded sound is kept for the next time
     bool loop = false;
-    int rate = 0;
 };
 
 // Decoded sound files (theme and event sounds come again and again), by path, as long as the
@@ -81,6 +89,9 @@ private:
     std::vector<Entry> entries_;
 };
 
+// Callers check and copy a sound, queue it and return; the worker thread alone opens, feeds
+// and closes the device, so a device that is slow to open or stops taking samples holds up no
+// caller for longer than the bounds above.
 class Service {
 public:
     static Service& Get() {
@@ -88,18 +99,13 @@ public:
         return *service;
     }
 
-    bool Play(std::unique_ptr<Source> source, win::DWORD flags) {
-        Request r;
-        r.source = std::move(source);
-        return Play(std::move(r), flags);
-    }
     // A sound file, decoded before or opened now.
     bool PlayFile(const std::string& path, win::DWORD flags);
+    bool PlayMemory(const void* bytes, std::size_t size, win::DWORD flags);
     bool Play(Request r, win::DWORD flags);
-    ClipCache clips;
     void Stop();
     void Render(float* out, std::size_t frames);
-    void SetOutput(std::shared_ptr<Output> output);
+    bool SetOutput(std::shared_ptr<Output> output);
     void SetIdle(std::chrono::milliseconds idle) {
         std::lock_guard lk(devMu_);
         idle_ = idle;
@@ -126,22 +132,31 @@ public:
         std::lock_guard lk(devMu_);
         missingSince_.reset();
     }
+    ClipCache clips;
 
 private:
     Service() { std::thread([this] { Run(); }).detach(); }
     bool PlayingLocked() const { return clip_ && (loop_ || pos_ < clip_->Frames()); }
-    // Opens the device when it is closed; false when there is none.
-    bool EnsureOpen(int& rate);
     std::uint64_t Enqueue(Request r);
+    bool WaitForEnd(std::uint64_t g);
     void Run();
     void Handle(Request& r);
-    void CloseIfIdle();
+    // Opens the device when it is closed (worker only); false when there is none.
+    bool OpenDevice(int& rate);
+    void CloseDevice();
+    void Maintain();
 
     std::mutex reqMu_;
     std::condition_variable reqCv_, settledCv_;
     std::deque<Request> queue_;
-    std::uint64_t accepted_ = 0, handled_ = 0;
+    // abandoned_: the newest request a caller gave up waiting for; it must not start late.
+    std::uint64_t accepted_ = 0, handled_ = 0, abandoned_ = 0;
+    std::uint64_t decided_ = 0;  // the newest request the device was opened (or not) for
+    bool decidedOpen_ = false;
+    std::vector<unsigned char> spare_;
 
+    // Held while the device is opened or closed (the worker, SetOutput); callers never take it.
+    std::timed_mutex opMu_;
     std::mutex devMu_;
     std::shared_ptr<Output> output_;
     bool open_ = false;
@@ -149,6 +164,7 @@ private:
     std::chrono::milliseconds idle_ = std::chrono::seconds(10);
     Clock::time_point lastUse_{};
     std::optional<Clock::time_point> missingSince_;
+    std::optional<Clock::time_point> openingSince_;  // while the worker is in Output::Open
 
     std::mutex mixMu_;
     std::shared_ptr<const Clip> clip_;
@@ -156,28 +172,11 @@ private:
     bool loop_ = false;
     bool started_ = false;
     Clock::time_point startedAt_{};
+    Clock::time_point handedOver_{};
+    Clock::time_point lastRender_{};
+    std::uint64_t rendered_ = 0;  // frames of sound the device has taken, ever
     std::uint64_t playingGeneration_ = 0;
 };
-
-bool Service::EnsureOpen(int& rate) {
-    std::lock_guard lk(devMu_);
-    lastUse_ = Clock::now();
-    if (open_) {
-        rate = rate_;
-        return true;
-    }
-    if (missingSince_ && Clock::now() - *missingSince_ < kMissingRetry) return false;
-    if (!output_) output_ = MakeSdlOutput();
-    int r = 0;
-    if (!output_->Open(r) || r < 1) {
-        missingSince_ = Clock::now();
-        return false;
-    }
-    missingSince_.reset();
-    open_ = true;
-    rate_ = rate = r;
-    return true;
-}
 
 std::uint64_t Service::Enqueue(Request r) {
     std::lock_guard lk(reqMu_);
@@ -201,38 +200,88 @@ bool Service::PlayFile(const std::string& path, win::DWORD flags) {
     if (!r.clip) {
         r.source = Source::FromFile(path);
         if (!r.source) return false;
-        r.file = path;
     }
+    r.file = path;
+    return Play(std::move(r), flags);
+}
+
+bool Service::PlayMemory(const void* bytes, std::size_t size, win::DWORD flags) {
+    std::vector<unsigned char> buffer;
+    {
+        std::lock_guard lk(reqMu_);
+        buffer.swap(spare_);
+    }
+    Request r;
+    r.source = Source::FromMemory(bytes, size, std::move(buffer));
+    if (!r.source) return false;
     return Play(std::move(r), flags);
 }
 
 bool Service::Play(Request r, win::DWORD flags) {
     if ((flags & win::SND_LOOP) && !(flags & win::SND_ASYNC)) return false;
     if ((flags & win::SND_NOSTOP) && Playing()) return false;
-    int rate = 0;
-    if (!EnsureOpen(rate)) return false;
-    if (r.clip && r.clip->rate != rate) return false;  // the device changed under the cache
+    bool open = false;
+    {
+        std::lock_guard lk(devMu_);
+        const auto now = Clock::now();
+        open = open_;
+        if (!open && missingSince_ && now - *missingSince_ < kMissingRetry) return false;
+        // A device that has been opening for so long is not waited for again.
+        if (!open && openingSince_ && now - *openingSince_ >= kOpenWait) return false;
+        lastUse_ = now;
+    }
     r.loop = (flags & win::SND_LOOP) != 0;
-    r.rate = rate;
     const std::uint64_t g = Enqueue(std::move(r));
+    if (!open) {
+        // The worker opens the device; whether there is one is this call's answer.
+        std::unique_lock lk(reqMu_);
+        if (!settledCv_.wait_for(lk, kOpenWait, [&] { return decided_ >= g || handled_ >= g; })) {
+            abandoned_ = std::max(abandoned_, g);
+            return false;
+        }
+        if (decided_ >= g && !decidedOpen_) return false;
+    }
     if (flags & win::SND_ASYNC) return true;
-    // Waits until this sound has been handed over and has ended or been replaced.
+    return WaitForEnd(g);
+}
+
+// Waits until the sound of request g has been handed over and has ended, been cut off, or its
+// device has closed or stopped taking samples. False when it never started or the device failed.
+bool Service::WaitForEnd(std::uint64_t g) {
     {
         std::unique_lock lk(reqMu_);
-        settledCv_.wait(lk, [&] { return handled_ >= g; });
+        if (!settledCv_.wait_for(lk, kHandOverWait, [&] { return handled_ >= g; })) {
+            abandoned_ = std::max(abandoned_, g);
+            return false;
+        }
     }
-    for (;;) {
+    std::uint64_t seen = 0;
+    Clock::time_point progressAt = Clock::now(), deadline{};
+    for (bool first = true;; first = false) {
+        const auto now = Clock::now();
         {
             std::lock_guard lk(mixMu_);
-            if (playingGeneration_ != g || !PlayingLocked()) break;
+            if (playingGeneration_ < g) return false;  // refused, or its device went away
+            if (playingGeneration_ > g) return true;   // cut off by a later call
+            if (!clip_) return false;                   // dropped with its device
+            if (!PlayingLocked()) return true;
+            if (first) {
+                // No working device plays a sound much slower than its rate.
+                const std::size_t left = clip_->Frames() - std::min(pos_, clip_->Frames());
+                deadline = now + std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double>(
+                                         static_cast<double>(left) / std::max(clip_->rate, 1))) +
+                           kStall;
+                seen = rendered_;
+            }
+            if (rendered_ != seen) {
+                seen = rendered_;
+                progressAt = now;
+            }
         }
-        {
-            std::lock_guard lk(devMu_);
-            if (!open_) break;
-        }
+        if (now - progressAt > kStall || now > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return true;
 }
 
 void Service::Stop() {
@@ -252,21 +301,72 @@ void Service::Run() {
             reqCv_.wait_for(lk, std::chrono::milliseconds(250), [&] { return !queue_.empty(); });
             batch.swap(queue_);
         }
-        if (batch.empty()) {
-            CloseIfIdle();
-            continue;
+        if (!batch.empty()) {
+            // Only the newest request matters: the older ones would be cut off at once.
+            Request& last = batch.back();
+            Handle(last);
+            const std::uint64_t g = last.generation;
+            std::vector<unsigned char> buffer;
+            if (last.source) buffer = last.source->TakeBuffer();
+            batch.clear();
+            {
+                std::lock_guard lk(reqMu_);
+                handled_ = std::max(handled_, g);
+                if (buffer.capacity() <= kSpareBytes && buffer.capacity() > spare_.capacity())
+                    spare_.swap(buffer);
+            }
+            settledCv_.notify_all();
         }
-        // Only the newest request matters: the older ones would be cut off at once.
-        Request& last = batch.back();
-        Handle(last);
-        const std::uint64_t g = last.generation;
-        batch.clear();
-        {
-            std::lock_guard lk(reqMu_);
-            handled_ = std::max(handled_, g);
-        }
-        settledCv_.notify_all();
+        Maintain();
     }
+}
+
+bool Service::OpenDevice(int& rate) {
+    std::lock_guard op(opMu_);
+    std::shared_ptr<Output> output;
+    {
+        std::lock_guard lk(devMu_);
+        if (open_) {
+            rate = rate_;
+            return true;
+        }
+        if (missingSince_ && Clock::now() - *missingSince_ < kMissingRetry) return false;
+        if (!output_) output_ = MakeSdlOutput();
+        output = output_;
+        openingSince_ = Clock::now();
+    }
+    int r = 0;
+    bool ok = output->Open(r);
+    if (ok && r < 1) {
+        output->Close();
+        ok = false;
+    }
+    std::lock_guard lk(devMu_);
+    openingSince_.reset();
+    lastUse_ = Clock::now();
+    if (!ok) {
+        missingSince_ = Clock::now();
+        return false;
+    }
+    missingSince_.reset();
+    open_ = true;
+    rate_ = rate = r;
+    return true;
+}
+
+void Service::CloseDevice() {
+    std::lock_guard op(opMu_);
+    std::shared_ptr<Output> output;
+    std::shared_ptr<const Clip> old;
+    {
+        std::lock_guard lk(devMu_);
+        if (!open_) return;
+        open_ = false;
+        output = output_;
+        std::lock_guard mk(mixMu_);
+        old.swap(clip_);
+    }
+    output->Close();
 }
 
 void Service::Handle(Request& r) {
@@ -277,16 +377,34 @@ void Service::Handle(Request& r) {
         playingGeneration_ = r.generation;
         return;
     }
+    int rate = 0;
+    const bool open = OpenDevice(rate);
+    {
+        std::lock_guard lk(reqMu_);
+        decided_ = std::max(decided_, r.generation);
+        decidedOpen_ = open;
+    }
+    settledCv_.notify_all();
+    if (!open) return;
     std::shared_ptr<const Clip> clip = r.clip;
+    if (clip && clip->rate != rate) {
+        // Decoded for a device that has since closed and opened at another rate.
+        clip.reset();
+        if (!r.file.empty()) r.source = Source::FromFile(r.file);
+        if (!r.source) return;
+    }
     if (!clip) {
-        clip = r.source->Decode(r.rate);
-        r.source.reset();
+        clip = r.source->Decode(rate);
         if (!clip) return;  // damaged after all: what plays goes on
         if (!r.file.empty()) clips.Add(r.file, clip);
     }
     {
+        std::lock_guard lk(reqMu_);
+        if (r.generation <= abandoned_) return;  // its caller has given up on it
+    }
+    {
         std::lock_guard lk(devMu_);
-        if (!open_ || rate_ != r.rate) return;  // the device went away meanwhile
+        if (!open_ || rate_ != rate) return;  // the device went away meanwhile
         lastUse_ = Clock::now();
     }
     std::lock_guard lk(mixMu_);
@@ -295,33 +413,41 @@ void Service::Handle(Request& r) {
     pos_ = 0;
     loop_ = r.loop;
     started_ = false;
+    handedOver_ = Clock::now();
     playingGeneration_ = r.generation;
 }
 
-void Service::CloseIfIdle() {
+void Service::Maintain() {
     std::shared_ptr<const Clip> old;
-    std::lock_guard dk(devMu_);
-    if (!open_) return;
+    std::shared_ptr<Output> output;
     {
-        std::lock_guard mk(mixMu_);
-        if (PlayingLocked()) {
-            lastUse_ = Clock::now();
-            return;
+        std::lock_guard dk(devMu_);
+        if (!open_) return;
+        const auto now = Clock::now();
+        {
+            std::lock_guard mk(mixMu_);
+            if (PlayingLocked()) {
+                if (now - std::max(lastRender_, handedOver_) < kStall) {
+                    lastUse_ = now;
+                    return;
+                }
+                // The device has stopped taking samples: closed below, and opened afresh by
+                // the next sound.
+            } else {
+                old.swap(clip_);  // ended: its memory goes now
+                if (now - lastUse_ < idle_) return;
+                std::lock_guard rk(reqMu_);
+                if (!queue_.empty()) return;
+            }
         }
-        old.swap(clip_);  // ended: its memory goes now
     }
-    if (Clock::now() - lastUse_ < idle_) return;
-    {
-        std::lock_guard rk(reqMu_);
-        if (!queue_.empty()) return;
-    }
-    output_->Close();
-    open_ = false;
+    CloseDevice();
 }
 
 void Service::Render(float* out, std::size_t frames) {
     std::lock_guard lk(mixMu_);
     std::size_t done = 0;
+    lastRender_ = Clock::now();
     if (clip_ && clip_->Frames() > 0) {
         const std::size_t total = clip_->Frames();
         while (done < frames && (pos_ < total || loop_)) {
@@ -329,35 +455,46 @@ void Service::Render(float* out, std::size_t frames) {
             const std::size_t n = std::min(frames - done, total - pos_);
             if (!started_) {
                 started_ = true;
-                startedAt_ = Clock::now();
+                startedAt_ = lastRender_;
             }
             std::memcpy(out + done * 2, clip_->samples.data() + pos_ * 2, n * 2 * sizeof(float));
             pos_ += n;
             done += n;
         }
     }
+    rendered_ += frames;
     std::fill(out + done * 2, out + frames * 2, 0.0f);
 }
 
-void Service::SetOutput(std::shared_ptr<Output> output) {
+bool Service::SetOutput(std::shared_ptr<Output> output) {
     WaitSettled(std::chrono::seconds(5));
+    // A device that hangs while opening or closing keeps its output.
+    std::unique_lock op(opMu_, std::chrono::seconds(5));
+    if (!op.owns_lock()) return false;
     std::shared_ptr<const Clip> old;
-    std::lock_guard dk(devMu_);
+    std::shared_ptr<Output> closing;
     {
-        std::lock_guard mk(mixMu_);
-        old.swap(clip_);
+        std::lock_guard dk(devMu_);
+        {
+            std::lock_guard mk(mixMu_);
+            old.swap(clip_);
+        }
+        if (open_) closing = output_;
+        open_ = false;
+        missingSince_.reset();
+        output_ = std::move(output);
     }
-    if (open_ && output_) output_->Close();
-    open_ = false;
-    missingSince_.reset();
-    output_ = std::move(output);
+    if (closing) closing->Close();
+    return true;
 }
 
 }  // namespace
 
 void Render(float* stereo, std::size_t frames) { Service::Get().Render(stereo, frames); }
 
-void SetOutput(std::shared_ptr<Output> output) { Service::Get().SetOutput(std::move(output)); }
+bool SetOutput(std::shared_ptr<Output> output) {
+    return Service::Get().SetOutput(std::move(output));
+}
 void SetIdleClose(std::chrono::milliseconds idle) { Service::Get().SetIdle(idle); }
 bool DeviceOpen() { return Service::Get().DeviceOpen(); }
 bool WaitUntilSettled(std::chrono::milliseconds timeout) {
@@ -370,9 +507,7 @@ std::optional<std::chrono::steady_clock::time_point> CurrentSoundStarted() {
 void ForgetMissingDevice() { Service::Get().ForgetMissing(); }
 
 bool PlaySoundMemory(const void* bytes, std::size_t size, win::DWORD flags) {
-    auto source = Source::FromMemory(bytes, size);
-    if (!source) return false;
-    return Service::Get().Play(std::move(source), flags);
+    return Service::Get().PlayMemory(bytes, size, flags);
 }
 
 std::optional<std::size_t> DecodeImage(const void* bytes, std::size_t size, int rate) {
@@ -406,13 +541,11 @@ namespace win {
 
 BOOL PlaySoundA(const char* pszSound, HMODULE hmod, DWORD fdwSound) {
     (void)hmod;
-    using sound::detail::Source;
     if (!pszSound || (fdwSound & SND_PURGE)) {
         sound::Service::Get().Stop();
         return TRUE;
     }
     if ((fdwSound & SND_RESOURCE) == SND_RESOURCE) return FALSE;
-    std::unique_ptr<Source> source;
     if (fdwSound & SND_MEMORY) {
         // A RIFF image says how long it is; nothing else can be read safely.
         const auto* p = reinterpret_cast<const unsigned char*>(pszSound);
@@ -423,14 +556,11 @@ BOOL PlaySoundA(const char* pszSound, HMODULE hmod, DWORD fdwSound) {
                                        static_cast<std::uint32_t>(p[7]) << 24;
         const std::size_t size = static_cast<std::size_t>(riffSize) + 8;
         if (size > sound::kMaxImageBytes) return FALSE;
-        source = Source::FromMemory(p, size);
-    } else {
-        const auto file = sound::FindSoundFile(pszSound, fdwSound);
-        if (!file) return FALSE;
-        return sound::Service::Get().PlayFile(*file, fdwSound) ? TRUE : FALSE;
+        return sound::Service::Get().PlayMemory(p, size, fdwSound) ? TRUE : FALSE;
     }
-    if (!source) return FALSE;
-    return sound::Service::Get().Play(std::move(source), fdwSound) ? TRUE : FALSE;
+    const auto file = sound::FindSoundFile(pszSound, fdwSound);
+    if (!file) return FALSE;
+    return sound::Service::Get().PlayFile(*file, fdwSound) ? TRUE : FALSE;
 }
 
 }  // namespace win

@@ -5,6 +5,7 @@
 // found) returns FALSE and leaves the sound that is playing alone.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -80,7 +81,7 @@ public:
 void Render(float* stereo, std::size_t frames);
 
 // A device of our own for tests and tools: it records nothing by itself; Pull renders as the
-// device would, on the caller's thread.
+// device would, on the caller's thread. The service opens and closes it on its own thread.
 class CaptureOutput final : public Output {
 public:
     explicit CaptureOutput(int rate = 48000) : rate_(rate) {}
@@ -93,13 +94,14 @@ public:
 
 private:
     int rate_;
-    bool present_ = true;
-    bool open_ = false;
-    int opens_ = 0;
+    std::atomic<bool> present_{true};
+    std::atomic<bool> open_{false};
+    std::atomic<int> opens_{0};
 };
 
 // Replaces the output (null: SDL2's). Stops the sound that plays and closes the old output.
-void SetOutput(std::shared_ptr<Output> output);
+// False when the old output is stuck opening or closing (it stays).
+bool SetOutput(std::shared_ptr<Output> output);
 // How long the device stays open without a sound (default 10 seconds).
 void SetIdleClose(std::chrono::milliseconds idle);
 bool DeviceOpen();
