@@ -6,8 +6,10 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -46,7 +48,7 @@ struct Setting {
         setenv("XDG_DATA_DIRS", (dir / "sys").c_str(), 1);
         setenv("XDG_DATA_HOME", (dir / "home").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (dir / "home").c_str(), 1);
-        if (!std::getenv("LQ_BENCH_REAL_AUDIO")) {
+        if (!std::getenv("LQ_BENCH_REAL_AUDIO") && !std::getenv("SDL_AUDIODRIVER")) {
             setenv("SDL_AUDIODRIVER", "disk", 1);
             setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
         }
@@ -66,33 +68,59 @@ bool OpenDevice(benchmark::State& state) {
     return true;
 }
 
-void BM_PlaySoundAsync_WavImage(benchmark::State& state) {
-    if (!OpenDevice(state)) return;
-    const auto& image = OneSecondWav();
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Times the call alone (wall and the caller's CPU); between calls the worker finishes decoding,
+// which is not the caller's. The count of runs is fixed: each one waits out a decode of some
+// milliseconds, so runs counted from the call's few microseconds would take many minutes.
+template <typename Call>
+void TimeCalls(benchmark::State& state, Call call) {
+    double cpu = 0;
+    std::vector<double> walls;
     for (auto _ : state) {
-        const win::BOOL ok = win::PlaySoundA(reinterpret_cast<const char*>(image.data()), 0,
-                                             win::SND_ASYNC | win::SND_NODEFAULT | win::SND_MEMORY);
-        benchmark::DoNotOptimize(ok);
-        state.PauseTiming();
-        sound::WaitUntilSettled();  // the decoding is not the caller's
-        state.ResumeTiming();
+        const double cpu0 = ThreadCpuSeconds();
+        const auto t0 = Clock::now();
+        const win::BOOL ok = call();
+        const auto t1 = Clock::now();
+        cpu += ThreadCpuSeconds() - cpu0;
+        walls.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        state.SetIterationTime(walls.back() * 1e-6);
+        if (!ok) {
+            state.SkipWithError("the call failed");
+            break;
+        }
+        if (!sound::WaitUntilSettled(std::chrono::seconds(5))) {
+            state.SkipWithError("the service did not settle");
+            break;
+        }
+    }
+    state.counters["cpu_us"] =
+        benchmark::Counter(cpu * 1e6 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
+    // The mean suffers most from the caller being preempted on a busy machine; the median less.
+    if (!walls.empty()) {
+        std::sort(walls.begin(), walls.end());
+        state.counters["p50_us"] = walls[walls.size() / 2];
+        state.counters["p90_us"] = walls[walls.size() * 9 / 10];
     }
     state.counters["target_us"] = 100;
 }
 
+void BM_PlaySoundAsync_WavImage(benchmark::State& state) {
+    if (!OpenDevice(state)) return;
+    const auto& image = OneSecondWav();
+    TimeCalls(state, [&] {
+        return win::PlaySoundA(reinterpret_cast<const char*>(image.data()), 0,
+                               win::SND_ASYNC | win::SND_NODEFAULT | win::SND_MEMORY);
+    });
+}
+
 void BM_PlaySoundAsync_ThemeName(benchmark::State& state) {
     if (!OpenDevice(state)) return;
-    for (auto _ : state) {
-        const win::BOOL ok = win::PlaySoundA("MenuPopup", 0, win::SND_ASYNC | win::SND_NODEFAULT);
-        if (!ok) {
-            state.SkipWithError("MenuPopup not found");
-            break;
-        }
-        state.PauseTiming();
-        sound::WaitUntilSettled();
-        state.ResumeTiming();
-    }
-    state.counters["target_us"] = 100;
+    TimeCalls(state, [] { return win::PlaySoundA("MenuPopup", 0, win::SND_ASYNC | win::SND_NODEFAULT); });
 }
 
 // Yardstick: the copy of the image every SND_MEMORY call makes.
@@ -159,8 +187,14 @@ void BM_Yardstick_BareSdlDevice(benchmark::State& state) {
         gSeen = 0;
         const auto called = Clock::now();
         gRequested = called.time_since_epoch().count();
-        while (gSeen.load() == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        const auto limit = called + std::chrono::seconds(1);
+        while (gSeen.load() == 0 && Clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
         gRequested = 0;
+        if (gSeen.load() == 0) {
+            state.SkipWithError("the device never called back");
+            break;
+        }
         const auto seen = Clock::time_point(Clock::duration(gSeen.load()));
         state.SetIterationTime(std::chrono::duration<double>(seen - called).count());
     }
@@ -172,8 +206,8 @@ const Setting gSetting;
 
 }  // namespace
 
-BENCHMARK(BM_PlaySoundAsync_WavImage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlaySoundAsync_ThemeName)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlaySoundAsync_WavImage)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlaySoundAsync_ThemeName)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Yardstick_CopyImage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstSampleReachesTheDevice)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Yardstick_BareSdlDevice)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
