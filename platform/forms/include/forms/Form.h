@@ -162,6 +162,9 @@ public:
     T* Add(std::string name, Control* container = nullptr) {
         return static_cast<T*>(AddControl(std::make_unique<T>(std::move(name)), container));
     }
+    // Adds a control made elsewhere (CreateControl of forms/ControlKinds.h, a designer placing
+    // one); it gets its windows at once when the form is loaded.
+    Control* AddControl(std::unique_ptr<Control> control, Control* container = nullptr);
     // The menu item of that name; never null (see Get).
     Menu* GetMenu(std::string_view name);
     // The invisible root whose items are the menu bar's titles; add to it in code.
@@ -236,7 +239,6 @@ private:
     void BuildMenus(const FormNode& node, Menu& parent);
     void ApplyProperties(PropertyObject& target, const FormNode& node);
     void NoteError(const std::string& what);
-    Control* AddControl(std::unique_ptr<Control> control, Control* container);
     std::string MissingName(std::string_view name) const;
     Control* AddMissing(std::string_view name, std::unique_ptr<Control> control);
     void ResetAll();
