@@ -1,5 +1,5 @@
 # What `cmake --install` puts where (prefix /usr/local by default; ~/.local for one user):
-#   bin/                           linkquill, lqhost, lqregsvr, lqsound
+#   bin/                           linkquill, lqhost, lqdesign, lqregsvr, lqsound
 #   lib/linkquill/                 the platform libraries and the control libraries, which
 #                                  register themselves for the user when linkquill first starts
 #   share/applications/            linkquill.desktop, the handler of Internet shortcuts
@@ -7,7 +7,7 @@
 #   share/mime/packages/           the *.url file type, for databases that lack it
 # Included last, when every target exists.
 
-install(TARGETS linkquill lqhost lqregsvr RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS linkquill lqhost lqdesign lqregsvr RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The user's menu sounds are chosen with it.
 if(TARGET lqsound)
   install(TARGETS lqsound RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

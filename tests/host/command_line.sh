@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The programs as a shell user meets them: --help and --version, bad usage, form files that
 # are too large or no files at all, and a program left idle without a display.
-#   command_line.sh <linkquill> <lqhost> <lqregsvr>
+#   command_line.sh <linkquill> <lqhost> <lqregsvr> <lqdesign>
 set -u
-linkquill=$1 lqhost=$2 lqregsvr=$3
+linkquill=$1 lqhost=$2 lqregsvr=$3 lqdesign=$4
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
@@ -18,7 +18,7 @@ expect() {
     echo "$out" | grep -qE -- "$pattern" || fail "$* said: $out (wanted /$pattern/)"
 }
 
-for prog in "$linkquill" "$lqhost" "$lqregsvr"; do
+for prog in "$linkquill" "$lqhost" "$lqregsvr" "$lqdesign"; do
     name=$(basename "$prog")
     expect 0 "^usage: $name" "$prog" --help
     expect 0 "^(Linkquill|$name) [0-9]+\.[0-9]+" "$prog" --version
@@ -33,6 +33,11 @@ expect 1 "cannot read .*huge.lqf" env LQ_DISPLAY=headless "$lqhost" "$work/huge.
 # A FIFO is no form file, and opening it must not wait for a writer.
 mkfifo "$work/fifo.lqf"
 expect 1 "cannot read .*fifo.lqf" env LQ_DISPLAY=headless "$lqhost" "$work/fifo.lqf"
+# The designer refuses a file it cannot read or parse, and leaves it as it was.
+expect 1 "cannot open .*huge.lqf" env LQ_DISPLAY=headless "$lqdesign" "$work/huge.lqf"
+printf 'Form frmBad {\n  Caption = "unterminated\n' > "$work/bad.lqf"
+expect 1 "cannot open .*bad.lqf" env LQ_DISPLAY=headless "$lqdesign" "$work/bad.lqf"
+grep -q unterminated "$work/bad.lqf" || fail "lqdesign changed a file it could not open"
 
 # Without a display the program says so and then sleeps while idle instead of spinning.
 mkdir -p "$work/home"

@@ -17,11 +17,11 @@ prefix="$work/prefix"
 
 libdir="$(cd "$prefix" && ls -d lib*/linkquill 2>/dev/null | head -1)"
 [ -n "$libdir" ] || { echo "FAIL: no lib*/linkquill folder"; find "$prefix"; exit 1; }
-for f in bin/linkquill bin/lqhost bin/lqregsvr "$libdir/libclearpane.so" "$libdir/libhoverpad.so" \
+for f in bin/linkquill bin/lqhost bin/lqdesign bin/lqregsvr "$libdir/libclearpane.so" "$libdir/libhoverpad.so" \
          share/applications/linkquill.desktop share/mime/packages/linkquill.xml; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
-for f in bin/linkquill bin/lqhost bin/lqregsvr bin/lqsound; do
+for f in bin/linkquill bin/lqhost bin/lqdesign bin/lqregsvr bin/lqsound; do
   [ -x "$prefix/$f" ] || fail "$f is not executable"
 done
 

@@ -1,0 +1,326 @@
+#include "DesignModel.h"
+
+#include <algorithm>
+
+#include "forms/ControlKinds.h"
+#include "forms/ControlTree.h"
+#include "ole/Picture.h"
+#include "registry/Registry.h"
+
+namespace designer {
+
+// ---- The designed form's window --------------------------------------------------------------
+
+void DesignedForm::Form_QueryUnload(int& cancel, int unloadMode) {
+    (void)unloadMode;
+    if (allowUnload) return;
+    // The designer decides: it asks about unsaved changes and closes both windows.
+    cancel = 1;
+    if (closeRequested) closeRequested();
+}
+
+void DesignedForm::Form_Resize() {
+    if (resized) resized();
+}
+
+// ---- Toolbox classes -------------------------------------------------------------------------
+
+const std::vector<std::string>& IntrinsicKinds() {
+    static const std::vector<std::string> kinds = {
+        "Label",    "TextBox", "Frame",    "CommandButton", "CheckBox",
+        "OptionButton", "ListBox", "ComboBox", "PictureBox", "Image"};
+    return kinds;
+}
+
+namespace {
+
+std::string ReadDefault(win::HKEY key, const char* subKey) {
+    win::HKEY sub = 0;
+    if (win::RegOpenKeyExA(key, subKey, 0, win::KEY_READ, &sub) != 0) return {};
+    char buf[512];
+    win::DWORD size = sizeof buf - 1;
+    win::DWORD type = 0;
+    std::string out;
+    if (win::RegQueryValueExA(sub, "", nullptr, &type, reinterpret_cast<win::BYTE*>(buf), &size) ==
+        0) {
+        buf[std::min<win::DWORD>(size, sizeof buf - 1)] = 0;
+        out = buf;
+    }
+    win::RegCloseKey(sub);
+    return out;
+}
+
+bool HasSubKey(win::HKEY key, const std::string& subKey) {
+    win::HKEY sub = 0;
+    if (win::RegOpenKeyExA(key, subKey.c_str(), 0, win::KEY_READ, &sub) != 0) return false;
+    win::RegCloseKey(sub);
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> RegisteredControlClasses() {
+    std::vector<std::string> out;
+    win::HKEY clsids = 0;
+    if (win::RegOpenKeyExA(win::HKEY_CLASSES_ROOT, "CLSID", 0, win::KEY_READ, &clsids) != 0)
+        return out;
+    for (win::DWORD i = 0;; ++i) {
+        char name[256];
+        win::DWORD chars = sizeof name;
+        if (win::RegEnumKeyExA(clsids, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != 0)
+            break;
+        const std::string clsid(name, chars);
+        if (!HasSubKey(clsids, clsid + "\\Control")) continue;
+        std::string progId = ReadDefault(clsids, (clsid + "\\ProgID").c_str());
+        if (!progId.empty()) out.push_back(std::move(progId));
+    }
+    win::RegCloseKey(clsids);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+// ---- The model -------------------------------------------------------------------------------
+
+core::Variant FileValue(const core::Variant& value) {
+    if (value.Type() == core::VarType::Picture) {
+        auto picture = value.ObjectAs<ole::Picture>();
+        if (!picture) return core::ByteArray{};
+        return core::ByteArray(picture->Save());
+    }
+    return value;
+}
+
+DesignModel::~DesignModel() { Clear(); }
+
+void DesignModel::Clear() {
+    items_.clear();
+    if (form_) {
+        form_->allowUnload = true;
+        form_->Unload();
+        form_.reset();
+    }
+    root_ = {};
+    problems_.clear();
+}
+
+core::Error DesignModel::Build(std::string_view text) {
+    auto parsed = forms::ParseFormFile(text);
+    if (!parsed) return parsed.GetError();
+    if (!forms::EqualsNoCase(parsed->kind, "Form"))
+        return core::Error(forms::kErrBadFileFormat, "the file describes a " + parsed->kind);
+    Clear();
+    root_ = std::move(*parsed);
+    form_ = std::make_unique<DesignedForm>(text);
+    problems_ = form_->LoadError() ? form_->LoadError().Description() : std::string();
+    TakeNodes(root_, nullptr);
+    // The form's own node keeps its properties and menus; the controls are the items'.
+    std::erase_if(root_.children, [](const forms::FormNode& n) {
+        return !forms::EqualsNoCase(n.kind, "Menu");
+    });
+    return {};
+}
+
+void DesignModel::TakeNodes(const forms::FormNode& node, DesignItem* container) {
+    for (const forms::FormNode& child : node.children) {
+        if (forms::EqualsNoCase(child.kind, "Menu")) continue;
+        forms::Control* c = form_->FindControl(child.name);
+        if (!c || Find(c)) continue;
+        forms::FormNode own = child;
+        own.children.clear();
+        Adopt(c, own, container);
+        TakeNodes(child, items_.back().get());
+    }
+}
+
+void DesignModel::Adopt(forms::Control* control, const forms::FormNode& node,
+                        DesignItem* container) {
+    // Controls by ProgID run at design time; their objects are made with the windows. Their
+    // node keeps what the file said, written back only if the object cannot be made.
+    if (auto* host = dynamic_cast<forms::OleControlHost*>(control)) host->SetUserMode(false);
+    auto item = std::make_unique<DesignItem>();
+    item->control = control;
+    item->node = node;
+    item->container = container;
+    items_.push_back(std::move(item));
+}
+
+DesignItem* DesignModel::Find(const forms::Control* control) const {
+    for (const auto& i : items_)
+        if (i->control == control) return i.get();
+    return nullptr;
+}
+
+DesignItem* DesignModel::FindByName(std::string_view name) const {
+    for (const auto& i : items_)
+        if (!i->deleted && forms::EqualsNoCase(i->node.name, name)) return i.get();
+    return nullptr;
+}
+
+std::string DesignModel::UniqueName(const std::string& base) const {
+    for (int n = 1;; ++n) {
+        std::string name = base + std::to_string(n);
+        bool used = form_ && form_->FindControl(name);
+        for (const auto& i : items_) used = used || forms::EqualsNoCase(i->node.name, name);
+        if (!used) return name;
+    }
+}
+
+DesignItem* DesignModel::Place(const std::string& classOrKind, DesignItem* container, int left,
+                               int top, int width, int height) {
+    if (!form_) return nullptr;
+    const bool intrinsic = std::any_of(IntrinsicKinds().begin(), IntrinsicKinds().end(),
+                                       [&](const std::string& k) { return k == classOrKind; });
+    forms::FormNode node;
+    std::string base;
+    if (intrinsic) {
+        node.kind = classOrKind;
+        static const std::pair<const char*, const char*> kBase[] = {
+            {"Label", "Label"},       {"TextBox", "Text"},       {"Frame", "Frame"},
+            {"CommandButton", "Command"}, {"CheckBox", "Check"}, {"OptionButton", "Option"},
+            {"ListBox", "List"},      {"ComboBox", "Combo"},     {"PictureBox", "Picture"},
+            {"Image", "Image"}};
+        base = classOrKind;
+        for (const auto& [k, b] : kBase)
+            if (classOrKind == k) base = b;
+    } else {
+        node.kind = "Control";
+        node.progId = classOrKind;
+        // "HalcyrixFlatBttn.FlatBttn" names its controls FlatBttn1, FlatBttn2, ...
+        const std::size_t dot = classOrKind.rfind('.');
+        base = dot == std::string::npos ? classOrKind : classOrKind.substr(dot + 1);
+    }
+    node.name = UniqueName(base);
+    node.Set("Left", left);
+    node.Set("Top", top);
+    node.Set("Width", width);
+    node.Set("Height", height);
+    if (intrinsic) {
+        if (classOrKind == "TextBox") node.Set("Text", node.name);
+        else if (classOrKind == "ComboBox") node.Set("Text", node.name);
+        else if (classOrKind != "ListBox" && classOrKind != "PictureBox" && classOrKind != "Image")
+            node.Set("Caption", node.name);
+    }
+    std::unique_ptr<forms::Control> made = forms::CreateControl(node);
+    if (!made) return nullptr;
+    forms::Control* c = made.get();
+    if (auto* host = dynamic_cast<forms::OleControlHost*>(c)) host->SetUserMode(false);
+    forms::ApplyNodeProperties(*c, node, [](const std::string&) {});
+    Adopt(c, node, container);
+    DesignItem* item = items_.back().get();
+    // With the form loaded the window, and the object with its InitProperties, come now.
+    form_->AddControl(std::move(made), container ? container->control : nullptr);
+    return item;
+}
+
+void DesignModel::Delete(DesignItem* item) {
+    if (!item || item->deleted) return;
+    for (const auto& i : items_)
+        if (i->container == item) Delete(i.get());
+    item->deleted = true;
+    if (auto* host = item->Host()) {
+        // What it would save now is what it comes back with.
+        forms::FormNode saved = item->node;
+        (void)host->SaveInto(saved);
+        host->ReleaseObject();
+    }
+    item->control->SetVisible(false);
+}
+
+void DesignModel::Restore(DesignItem* item) {
+    if (!item || !item->deleted) return;
+    item->deleted = false;
+    item->control->SetVisible(true);
+    if (auto* host = item->Host()) (void)host->EnsureObject();
+    for (const auto& i : items_)
+        if (i->container == item) Restore(i.get());
+}
+
+void DesignModel::Move(DesignItem* item, int left, int top, int width, int height) {
+    if (!item) return;
+    item->control->Move(left, top, width, height);
+    {
+        item->node.Set("Left", item->control->Left());
+        item->node.Set("Top", item->control->Top());
+        item->node.Set("Width", item->control->Width());
+        item->node.Set("Height", item->control->Height());
+    }
+}
+
+namespace {
+
+bool IsExtender(std::string_view name) {
+    static const char* const kNames[] = {"Name", "Left", "Top", "Width", "Height",
+                                         "Visible", "TabIndex", "TabStop", "Tag", "ToolTipText"};
+    for (const char* n : kNames)
+        if (forms::EqualsNoCase(n, name)) return true;
+    return false;
+}
+
+}  // namespace
+
+core::Error DesignModel::SetProperty(DesignItem* item, const std::string& name,
+                                     const core::Variant& value) {
+    if (!item) {
+        if (!form_) return core::HostError(core::kErrNotSupported);
+        if (core::Error e = form_->SetProperty(name, value)) return e;
+        core::Variant now;
+        root_.Set(name, form_->GetProperty(name, &now) ? FileValue(now) : value);
+        return {};
+    }
+    if (auto* host = item->Host()) {
+        if (IsExtender(name)) return host->SetProperty(name, value);
+        ole::Dispatch* object = host->Object();
+        if (!object) return host->CreateError();
+        if (value.IsObjectLike()) return object->Set(name, value);
+        return object->Let(name, value);
+    }
+    if (core::Error e = item->control->SetProperty(name, value)) return e;
+    core::Variant now;
+    item->node.Set(name, item->control->GetProperty(name, &now) ? FileValue(now) : value);
+    return {};
+}
+
+core::Result<core::Variant> DesignModel::GetProperty(DesignItem* item,
+                                                     const std::string& name) const {
+    core::Variant v;
+    if (!item) {
+        if (form_ && form_->GetProperty(name, &v)) return v;
+        return core::HostError(core::kErrNotSupported);
+    }
+    if (auto* host = item->Host()) {
+        if (IsExtender(name)) {
+            if (host->GetProperty(name, &v)) return v;
+            return core::HostError(core::kErrNotSupported);
+        }
+        ole::Dispatch* object = host->Object();
+        if (!object) return host->CreateError();
+        return object->Get(name);
+    }
+    if (item->control->GetProperty(name, &v)) return v;
+    return core::HostError(core::kErrNotSupported);
+}
+
+core::Result<std::string> DesignModel::Text() {
+    forms::FormNode out = root_;
+    out.children.clear();
+    std::function<void(DesignItem*, forms::FormNode&)> emit = [&](DesignItem* in,
+                                                                  forms::FormNode& parent) {
+        for (const auto& i : items_) {
+            if (i->container != in || i->deleted) continue;
+            forms::FormNode node = i->node;
+            if (auto* host = i->Host()) {
+                // A control whose class cannot be made keeps what the file said of it.
+                forms::FormNode saved = node;
+                if (!host->SaveInto(saved)) node = std::move(saved);
+            }
+            emit(i.get(), node);
+            parent.children.push_back(std::move(node));
+        }
+    };
+    emit(nullptr, out);
+    for (const forms::FormNode& n : root_.children) out.children.push_back(n);
+    return forms::WriteFormFile(out);
+}
+
+}  // namespace designer

@@ -1,0 +1,113 @@
+// The form being designed: a real form whose controls run at design time (ambient UserMode
+// false), and what the designer knows of each control to write the form file back.
+//
+// Controls by ProgID save themselves through WriteProperties (OleControlHost::SaveInto); the
+// designer keeps the form-file node of every intrinsic control and of the form itself, and
+// changes it as the user edits them. Deleted controls stay hidden on the form until it is
+// built again, so that undoing a deletion brings the very same control back.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Error.h"
+#include "forms/Form.h"
+#include "forms/FormFile.h"
+#include "hosting/ControlHost.h"
+
+namespace designer {
+
+struct DesignItem {
+    forms::Control* control = nullptr;  // owned by the designed form
+    forms::FormNode node;               // kind, name, class id; an intrinsic control's properties
+    DesignItem* container = nullptr;    // the frame or picture box it lies in, or null
+    bool deleted = false;
+
+    forms::OleControlHost* Host() const { return dynamic_cast<forms::OleControlHost*>(control); }
+};
+
+// The designed form's window: its close box closes the designer, which asks about saving.
+class DesignedForm : public forms::Form {
+public:
+    explicit DesignedForm(std::string_view text) : Form(FromText{text}) {}
+    std::function<void()> closeRequested;
+    std::function<void()> resized;
+    std::function<void()> activated;
+    bool allowUnload = false;
+
+protected:
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
+    void Form_Resize() override;
+    // The form gives the focus back to its last control as it activates; the designer takes
+    // it, so that keys never reach a control at design time.
+    void Form_Activate() override {
+        if (activated) activated();
+    }
+};
+
+// The kinds of intrinsic control the toolbox offers, in its order.
+const std::vector<std::string>& IntrinsicKinds();
+// The ProgIDs of the control classes in the registry store (CLSID\{...}\Control), sorted.
+std::vector<std::string> RegisteredControlClasses();
+
+class DesignModel {
+public:
+    DesignModel() = default;
+    ~DesignModel();
+    DesignModel(const DesignModel&) = delete;
+    DesignModel& operator=(const DesignModel&) = delete;
+
+    // Builds the form from form-file text (the old one goes). Problems in the text are kept in
+    // Problems(); the form is built from whatever parsed.
+    core::Error Build(std::string_view text);
+    // The form unloaded and every item gone.
+    void Clear();
+    DesignedForm* Form() const { return form_.get(); }
+    const std::vector<std::unique_ptr<DesignItem>>& Items() const { return items_; }
+    const std::string& Problems() const { return problems_; }
+
+    // The form file as it stands: the form's node, then every control not deleted, each
+    // container with its controls inside; the form's menus as they were read.
+    core::Result<std::string> Text();
+
+    // A new control of a toolbox entry (an intrinsic kind or a ProgID), at a rectangle in
+    // twips of `container` (null: the form). Its window and, by ProgID, its object exist at
+    // once, new (InitProperties runs).
+    DesignItem* Place(const std::string& classOrKind, DesignItem* container, int left, int top,
+                      int width, int height);
+    // A name not used yet: base followed by the first free number.
+    std::string UniqueName(const std::string& base) const;
+
+    DesignItem* Find(const forms::Control* control) const;
+    DesignItem* FindByName(std::string_view name) const;
+
+    // Deleting hides the control and lets its object go; restoring brings it back.
+    void Delete(DesignItem* item);
+    void Restore(DesignItem* item);
+
+    // Geometry in twips, kept in the item's node too.
+    void Move(DesignItem* item, int left, int top, int width, int height);
+    // A property of the form (item null) or of a control, by name.
+    core::Error SetProperty(DesignItem* item, const std::string& name, const core::Variant& value);
+    core::Result<core::Variant> GetProperty(DesignItem* item, const std::string& name) const;
+
+    forms::FormNode& RootNode() { return root_; }
+
+private:
+    void Adopt(forms::Control* control, const forms::FormNode& node, DesignItem* container);
+    void TakeNodes(const forms::FormNode& node, DesignItem* container);
+
+    std::unique_ptr<DesignedForm> form_;
+    std::vector<std::unique_ptr<DesignItem>> items_;
+    forms::FormNode root_;            // the form's own node: its properties and menus
+    std::string problems_;
+};
+
+// The value a form file keeps for a property value read from a control: pictures as their
+// bytes, everything else as it is.
+core::Variant FileValue(const core::Variant& value);
+
+}  // namespace designer

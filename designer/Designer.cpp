@@ -1,0 +1,1086 @@
+#include "Designer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "core/Files.h"
+#include "forms/App.h"
+#include "forms/CommonDialog.h"
+#include "forms/Label.h"
+#include "forms/MsgBox.h"
+#include "forms/Units.h"
+#include "hosting/PropertySheet.h"
+#include "ole/Picture.h"
+#include "ole/PropertyBag.h"
+#include "shell/Paths.h"
+#include "user/WindowSystem.h"
+
+namespace designer {
+
+namespace {
+
+constexpr int kTwips = forms::kTwipsPerPixel;
+
+int Snap(int twips) {
+    const int g = Designer::kGridTwips;
+    return (twips >= 0 ? twips + g / 2 : twips - g / 2) / g * g;
+}
+
+bool Contains(const win::RECT& r, win::POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+bool Meets(const win::RECT& a, const win::RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+win::RECT Normalized(win::POINT a, win::POINT b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+std::string NewFormText(const std::string& path) {
+    std::string name = std::filesystem::path(path).stem().string();
+    std::string ident;
+    for (char c : name)
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') ident += c;
+    if (ident.empty() || std::isdigit(static_cast<unsigned char>(ident[0]))) ident = "Form1";
+    forms::FormNode root;
+    root.kind = "Form";
+    root.name = ident;
+    root.Set("Caption", ident);
+    root.Set("ClientWidth", 4680);
+    root.Set("ClientHeight", 3195);
+    return forms::WriteFormFile(root);
+}
+
+// The control's own properties a property list shows, from its type information.
+bool Listed(const ole::MemberInfo& m) {
+    return !m.isMethod && !m.IsHidden() && m.canGet && (m.canLet || m.canSet);
+}
+
+const char* const kExtenderRows[] = {"Left", "Top", "Width", "Height", "Visible",
+                                     "TabIndex", "TabStop", "Tag", "ToolTipText"};
+
+struct RowSource {
+    std::string name;
+    const ole::MemberInfo* member = nullptr;
+    const ole::EnumInfo* enumeration = nullptr;
+    bool readOnly = false;
+};
+
+// The rows of one control (or of the form, item null), by name.
+std::map<std::string, RowSource, std::less<>> RowsOf(DesignModel& model, DesignItem* item) {
+    std::map<std::string, RowSource, std::less<>> rows;
+    auto addObject = [&](const forms::PropertyObject& object) {
+        for (const std::string& name : object.PropertyNames()) {
+            const ole::MemberInfo* m = object.DescribeProperty(name);
+            RowSource r;
+            r.name = name;
+            r.member = m;
+            r.readOnly = !m || !(m->canLet || m->canSet) || forms::EqualsNoCase(name, "Name");
+            rows[name] = r;
+        }
+    };
+    if (!item) {
+        if (model.Form()) addObject(*model.Form());
+        return rows;
+    }
+    if (auto* host = item->Host()) {
+        for (const char* e : kExtenderRows) rows[e] = RowSource{e, host->DescribeProperty(e), nullptr, false};
+        ole::Dispatch* object = host->Object();
+        const ole::ClassInfo* info = object ? object->GetTypeInfo() : nullptr;
+        if (info) {
+            for (const ole::MemberInfo& m : info->interface.members) {
+                if (!Listed(m)) continue;
+                // A property named like an extender one is the container's in the list.
+                if (rows.count(m.name)) continue;
+                RowSource r;
+                r.name = m.name;
+                r.member = &m;
+                r.enumeration = m.enumName.empty() ? nullptr : info->FindEnum(m.enumName);
+                rows[m.name] = r;
+            }
+        }
+        return rows;
+    }
+    addObject(*item->control);
+    return rows;
+}
+
+bool SameBag(const ole::PropertyBag& a, const ole::PropertyBag& b) {
+    const auto& x = a.Entries();
+    const auto& y = b.Entries();
+    if (x.size() != y.size()) return false;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (x[i].key != y[i].key || !(x[i].value == y[i].value) || x[i].picture != y[i].picture)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+// ---- Values in the property list -------------------------------------------------------------
+
+std::string FormatValue(const core::Variant& value, const ole::MemberInfo* member,
+                        const ole::EnumInfo* enumeration) {
+    (void)member;
+    switch (value.Type()) {
+        case core::VarType::Bool: return *value.ToBool() ? "True" : "False";
+        case core::VarType::Color: {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "&H%08X&", static_cast<unsigned>(*value.ToColor()));
+            return buf;
+        }
+        case core::VarType::Picture: {
+            auto p = value.ObjectAs<ole::Picture>();
+            if (!p || !p->Handle()) return "(None)";
+            switch (p->Type()) {
+                case ole::PICTYPE_BITMAP: return "(Bitmap)";
+                case ole::PICTYPE_ICON: return "(Icon)";
+                case ole::PICTYPE_METAFILE: return "(Metafile)";
+                case ole::PICTYPE_ENHMETAFILE: return "(Metafile)";
+                default: return "(None)";
+            }
+        }
+        case core::VarType::Bytes: return value.BytesIf()->empty() ? "(None)" : "(Picture)";
+        case core::VarType::Object: return value.IsNothing() ? "(Nothing)" : "(Object)";
+        case core::VarType::Empty: return "";
+        default: break;
+    }
+    if (enumeration) {
+        if (auto n = value.ToInt32()) {
+            if (const ole::EnumValue* e = enumeration->Find(*n))
+                return std::to_string(*n) + " - " + e->name;
+        }
+    }
+    auto s = value.ToString();
+    return s ? *s : std::string();
+}
+
+core::Result<core::Variant> ParseValue(const std::string& text, const ole::MemberInfo* member,
+                                       const ole::EnumInfo* enumeration) {
+    const ole::ValueType type = member ? member->type : ole::ValueType::Variant;
+    std::string t = text;
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    while (!t.empty() && t.front() == ' ') t.erase(t.begin());
+    auto invalid = [] { return core::Error(core::kErrInvalidPropertyValue); };
+    auto integer = [&](const std::string& s) -> std::optional<long long> {
+        if (s.empty()) return std::nullopt;
+        try {
+            std::size_t used = 0;
+            long long v;
+            if (s.size() > 2 && s[0] == '&' && (s[1] == 'H' || s[1] == 'h')) {
+                std::string hex = s.substr(2);
+                if (!hex.empty() && hex.back() == '&') hex.pop_back();
+                v = std::stoll(hex, &used, 16);
+                return used == hex.size() ? std::optional<long long>(v) : std::nullopt;
+            }
+            if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+                v = std::stoll(s.substr(2), &used, 16);
+                return used == s.size() - 2 ? std::optional<long long>(v) : std::nullopt;
+            }
+            v = std::stoll(s, &used, 10);
+            return used == s.size() ? std::optional<long long>(v) : std::nullopt;
+        } catch (...) {
+            return std::nullopt;
+        }
+    };
+    switch (type) {
+        case ole::ValueType::Bool: {
+            if (forms::EqualsNoCase(t, "True") || t == "-1" || t == "1") return core::Variant(true);
+            if (forms::EqualsNoCase(t, "False") || t == "0") return core::Variant(false);
+            return invalid();
+        }
+        case ole::ValueType::Color: {
+            auto v = integer(t);
+            if (!v || *v < 0 || *v > 0xFFFFFFFFll) return invalid();
+            return core::Variant(core::OleColor(static_cast<std::uint32_t>(*v)));
+        }
+        case ole::ValueType::Int16:
+        case ole::ValueType::Int32: {
+            std::string number = t;
+            // "1 - FixedSingle" as the list shows it, or the value's name alone.
+            if (const auto dash = number.find(" - "); dash != std::string::npos)
+                number = number.substr(0, dash);
+            if (enumeration && !integer(number))
+                if (const ole::EnumValue* e = enumeration->Find(number)) return core::Variant(e->value);
+            auto v = integer(number);
+            if (!v) return invalid();
+            if (type == ole::ValueType::Int16) {
+                if (*v < -32768 || *v > 32767) return core::Error(core::kErrOverflow);
+                return core::Variant(static_cast<std::int16_t>(*v));
+            }
+            if (*v < INT32_MIN || *v > INT32_MAX) return core::Error(core::kErrOverflow);
+            return core::Variant(static_cast<std::int32_t>(*v));
+        }
+        case ole::ValueType::Single:
+        case ole::ValueType::Double: {
+            try {
+                std::size_t used = 0;
+                const double d = std::stod(t, &used);
+                if (used != t.size()) return invalid();
+                return type == ole::ValueType::Single ? core::Variant(static_cast<float>(d))
+                                                      : core::Variant(d);
+            } catch (...) {
+                return invalid();
+            }
+        }
+        case ole::ValueType::Picture: {
+            if (t.empty() || t == "(None)") return core::Variant(core::RefPtr<ole::Picture>());
+            // A path: the host's own, or a drive path as the open dialog gives it.
+            std::string host = t;
+            if (t.size() > 1 && t[1] == ':')
+                if (auto mapped = shell::ToHostPath(t)) host = *mapped;
+            auto picture = ole::Picture::LoadFile(host);
+            if (!picture) return picture.GetError();
+            return core::Variant(*picture);
+        }
+        default:
+            return core::Variant(text);
+    }
+}
+
+// ---- Life --------------------------------------------------------------------------------------
+
+Designer::Designer()
+    : Form("frmDesigner"),
+      surface_({[this](win::POINT p, int s) { Press(p, s); },
+                [this](win::POINT p, int s) { DragTo(p, s); },
+                [this](win::POINT p, int s) { Release(p, s); },
+                [this](win::POINT p) { ContextMenu(p); },
+                [this](int which) { HandlePressed(which); },
+                [this](win::UINT vk, int shift) { return HandleKey(vk, shift); },
+                [this](int index) { MenuChosen(index); },
+                nullptr}) {
+    list_ = static_cast<PropertyList*>(
+        AddControl(std::make_unique<PropertyList>("lstProperties"), nullptr));
+    list_->Move(2310, 300, 3600, 6810);
+    list_->rowClicked = [this](int row) { BeginEdit(row); };
+    list_->rowDoubleClicked = [this](int row) {
+        const auto& r = list_->Rows()[row];
+        if (r.readOnly || r.choices.empty()) return;
+        CancelEdit();
+        auto at = std::find(r.choices.begin(), r.choices.end(), r.value);
+        const std::string next =
+            at == r.choices.end() || at + 1 == r.choices.end() ? r.choices.front() : *(at + 1);
+        if (core::Error e = EditProperty(r.name, next))
+            forms::MsgBox(e.Description(), forms::vbOKOnly | forms::vbExclamation);
+    };
+    txtValue->KeyDown = [this](int& keyCode, int) {
+        if (keyCode == win::VK_RETURN) {
+            keyCode = 0;
+            CommitEdit();
+        } else if (keyCode == win::VK_ESCAPE) {
+            keyCode = 0;
+            CancelEdit();
+        }
+    };
+    txtValue->LostFocus = [this] { CommitEdit(); };
+    lstToolbox->Click = [this] {
+        const int i = lstToolbox->ListIndex();
+        tool_ = i <= 0 ? std::string() : lstToolbox->List(i);
+    };
+    lstToolbox->DblClick = [this] {
+        // A double click places the class at its default size in the middle of the form.
+        const std::string tool = tool_;
+        if (tool.empty() || !Designed()) return;
+        const int w = 1215, h = 495;
+        const int left = Snap((Designed()->ClientWidth() - w) / 2);
+        const int top = Snap((Designed()->ClientHeight() - h) / 2);
+        const win::RECT r{left / kTwips, top / kTwips, (left + w) / kTwips, (top + h) / kTwips};
+        PlaceDrawn(r);
+    };
+    mnuOpen->Click = [this] { OpenDialog(); };
+    mnuSave->Click = [this] {
+        if (core::Error e = Save()) forms::MsgBox(e.Description(), forms::vbOKOnly | forms::vbCritical);
+    };
+    mnuSaveAs->Click = [this] { SaveAsDialog(); };
+    mnuExit->Click = [this] { Unload(); };
+    mnuUndo->Click = [this] { Undo(); };
+    mnuDelete->Click = [this] { DeleteSelection(); };
+    mnuSelectAll->Click = [this] { HandleKey('A', 2); };
+    mnuProperties->Click = [this] { ShowPropertySheet(); };
+    UpdateMenus();
+}
+
+Designer::~Designer() {
+    surface_.Detach();
+}
+
+void Designer::FillToolbox() {
+    lstToolbox->Clear();
+    lstToolbox->AddItem("(Pointer)");
+    for (const std::string& k : IntrinsicKinds()) lstToolbox->AddItem(k);
+    for (const std::string& p : RegisteredControlClasses()) lstToolbox->AddItem(p);
+    lstToolbox->SetListIndex(0);
+}
+
+void Designer::ChooseTool(const std::string& classOrKind) {
+    for (int i = 0; i < lstToolbox->ListCount(); ++i) {
+        if ((i == 0 && classOrKind.empty()) || lstToolbox->List(i) == classOrKind) {
+            lstToolbox->SetListIndex(i);
+            tool_ = i == 0 ? std::string() : classOrKind;
+            return;
+        }
+    }
+}
+
+void Designer::Form_Load() {
+    // The classes registered now; a form that unloaded has its file's empty list again.
+    FillToolbox();
+    txtValue->ZOrder(0);
+}
+
+void Designer::Form_Resize() {
+    const int h = ClientHeight() - 300 - 90;
+    if (h <= 0) return;
+    lstToolbox->Move(lstToolbox->Left(), lstToolbox->Top(), lstToolbox->Width(), h);
+    if (list_) {
+        const int w = std::max(1200, ClientWidth() - list_->Left() - 90);
+        list_->Move(list_->Left(), list_->Top(), w, h);
+    }
+}
+
+void Designer::Form_QueryUnload(int& cancel, int unloadMode) {
+    (void)unloadMode;
+    CommitEdit();
+    if (!ConfirmClose()) cancel = 1;
+}
+
+void Designer::Form_Unload(int& cancel) {
+    (void)cancel;
+    surface_.Detach();
+    selection_.clear();
+    undo_.clear();
+    model_.Clear();
+    // A close from the display arrives while the message loop waits for the next message;
+    // one more message lets the loop see that no form is left.
+    win::PostMessageA(0, win::WM_NULL, 0, 0);
+}
+
+void Designer::Form_KeyDown(int& keyCode, int shift) {
+    // The designer's own window: what works wherever the focus is.
+    const bool editing = ActiveControl() == txtValue;
+    if (keyCode == win::VK_F4 || (shift == 2 && keyCode == 'S') ||
+        (shift == 2 && keyCode == 'Z' && !editing)) {
+        if (HandleKey(static_cast<win::UINT>(keyCode), shift)) keyCode = 0;
+    }
+}
+
+// ---- Files -----------------------------------------------------------------------------------
+
+core::Error Designer::Open(const std::string& path) {
+    std::string text;
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        auto read = core::ReadRegularFile(path, forms::FormFileLimits{}.maxBytes);
+        if (!read) return read.GetError();
+        text = std::move(*read);
+    } else {
+        text = NewFormText(path);
+    }
+    if (core::Error e = Build(text)) return e;
+    path_ = path;
+    ShowDesigned();
+    // What the file would hold now, as the controls write themselves: an unchanged form is
+    // not "changed" because a control writes its properties differently from the file.
+    auto now = model_.Text();
+    savedText_ = now ? *now : std::string();
+    UpdateTitle();
+    return {};
+}
+
+core::Error Designer::Build(const std::string& text) {
+    surface_.Detach();
+    selection_.clear();
+    undo_.clear();
+    drag_ = Drag::None;
+    CancelEdit();
+    if (core::Error e = model_.Build(text)) return e;
+    DesignedForm* f = model_.Form();
+    // Later, not inside the form's own unload: closing the designer destroys the form.
+    f->closeRequested = [this] {
+        if (hWnd()) win::PostMessageA(hWnd(), win::WM_CLOSE, 0, 0);
+    };
+    f->activated = [this] { surface_.Focus(); };
+    f->resized = [this] {
+        DesignedForm* d = Designed();
+        if (!d || !d->Loaded()) return;
+        surface_.FitClient();
+        forms::FormNode& root = model_.RootNode();
+        const core::Variant* w = root.Find("ClientWidth");
+        const core::Variant* h = root.Find("ClientHeight");
+        const auto fw = w ? w->ToInt32() : core::Result<std::int32_t>(4680);
+        const auto fh = h ? h->ToInt32() : core::Result<std::int32_t>(3195);
+        const int fileW = fw ? *fw : 4680, fileH = fh ? *fh : 3195;
+        if (d->ClientWidth() != fileW) root.Set("ClientWidth", d->ClientWidth());
+        if (d->ClientHeight() != fileH) root.Set("ClientHeight", d->ClientHeight());
+    };
+    return {};
+}
+
+void Designer::ShowDesigned() {
+    if (!Loaded()) Show();
+    DesignedForm* f = Designed();
+    if (!f) return;
+    // Beside the designer's window, whatever position the form will open at when it runs.
+    f->SetStartUpPosition(forms::vbStartUpManual);
+    f->Move(Left() + Width() + 120, Top());
+    f->Show(forms::vbModeless, this);
+    surface_.Attach(f->ClientHwnd());
+    surface_.Focus();
+    if (!model_.Problems().empty())
+        std::fprintf(stderr, "lqdesign: %s\n", model_.Problems().c_str());
+    RefreshProperties();
+}
+
+core::Error Designer::Save() {
+    CommitEdit();
+    if (path_.empty()) return core::Error(core::kErrFileNotFound, "the form has no file yet");
+    auto text = model_.Text();
+    if (!text) return text.GetError();
+    if (core::Error e = core::WriteFileAtomically(path_, *text)) return e;
+    savedText_ = *text;
+    UpdateTitle();
+    return {};
+}
+
+core::Error Designer::SaveAs(const std::string& path) {
+    const std::string old = path_;
+    path_ = path;
+    if (core::Error e = Save()) {
+        path_ = old;
+        return e;
+    }
+    return {};
+}
+
+bool Designer::Dirty() {
+    if (!Designed()) return false;
+    auto text = model_.Text();
+    return !text || *text != savedText_;
+}
+
+bool Designer::ConfirmClose() {
+    if (!Dirty()) return true;
+    const std::string name = std::filesystem::path(path_).filename().string();
+    const int answer = forms::MsgBox("Save changes to " + name + "?",
+                                     forms::vbYesNoCancel | forms::vbExclamation, "lqdesign");
+    if (answer == forms::vbCancel) return false;
+    if (answer == forms::vbNo) return true;
+    if (core::Error e = Save()) {
+        forms::MsgBox("Cannot save " + path_ + ": " + e.Description(),
+                      forms::vbOKOnly | forms::vbCritical, "lqdesign");
+        return false;
+    }
+    return true;
+}
+
+void Designer::OpenDialog() {
+    CommitEdit();
+    if (!ConfirmClose()) return;
+    auto* dialog = Get<forms::CommonDialog>("cdlFile");
+    dialog->SetFilter("Form files (*.lqf)|*.lqf|All files|*.*");
+    dialog->SetCancelError(true);
+    dialog->SetFileName("");
+    if (dialog->ShowOpen()) return;
+    auto host = shell::ToHostPath(dialog->FileName());
+    if (!host) return;
+    if (core::Error e = Open(*host))
+        forms::MsgBox("Cannot open " + *host + ": " + e.Description(),
+                      forms::vbOKOnly | forms::vbCritical, "lqdesign");
+}
+
+void Designer::SaveAsDialog() {
+    CommitEdit();
+    auto* dialog = Get<forms::CommonDialog>("cdlFile");
+    dialog->SetFilter("Form files (*.lqf)|*.lqf");
+    dialog->SetDefaultExt("lqf");
+    dialog->SetCancelError(true);
+    dialog->SetFileName(shell::ToWindowsPath(path_));
+    if (dialog->ShowSave()) return;
+    auto host = shell::ToHostPath(dialog->FileName());
+    if (!host) return;
+    if (core::Error e = SaveAs(*host))
+        forms::MsgBox("Cannot save " + *host + ": " + e.Description(),
+                      forms::vbOKOnly | forms::vbCritical, "lqdesign");
+}
+
+void Designer::UpdateTitle() {
+    const std::string name = std::filesystem::path(path_).filename().string();
+    SetCaption("lqdesign - " + name);
+}
+
+void Designer::UpdateMenus() {
+    mnuUndo->SetEnabled(!undo_.empty());
+    mnuUndo->SetCaption(undo_.empty() ? "&Undo" : "&Undo " + undo_.back().what);
+    mnuDelete->SetEnabled(!selection_.empty());
+}
+
+// ---- Selection -------------------------------------------------------------------------------
+
+win::RECT Designer::ControlRect(const DesignItem* item) const {
+    DesignedForm* f = Designed();
+    if (!f || !item) return {};
+    const win::RECT s = item->control->ScreenRect();
+    win::POINT tl{s.left, s.top}, br{s.right, s.bottom};
+    win::ScreenToClient(f->ClientHwnd(), &tl);
+    win::ScreenToClient(f->ClientHwnd(), &br);
+    return {tl.x, tl.y, br.x, br.y};
+}
+
+DesignItem* Designer::ItemAt(win::POINT pt) const {
+    const auto& items = model_.Items();
+    // Later controls lie above earlier ones, and a container's controls above it.
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        DesignItem* item = it->get();
+        if (item->deleted || !item->control->Visible()) continue;
+        if (item->container && !item->container->control->Visible()) continue;
+        if (Contains(ControlRect(item), pt)) return item;
+    }
+    return nullptr;
+}
+
+void Designer::Select(std::vector<DesignItem*> items) {
+    CommitEdit();
+    std::vector<DesignItem*> unique;
+    for (DesignItem* i : items)
+        if (i && !i->deleted && std::find(unique.begin(), unique.end(), i) == unique.end())
+            unique.push_back(i);
+    selection_ = std::move(unique);
+    UpdateHandles();
+    RefreshProperties();
+    UpdateMenus();
+}
+
+void Designer::UpdateHandles() {
+    std::vector<win::RECT> rects;
+    for (DesignItem* i : selection_) rects.push_back(ControlRect(i));
+    surface_.ShowHandles(rects);
+}
+
+// ---- Editing ---------------------------------------------------------------------------------
+
+void Designer::Changed(std::string what, std::function<void()> undo) {
+    undo_.push_back({std::move(what), std::move(undo)});
+    // A long session keeps the last hundred steps.
+    if (undo_.size() > 100) undo_.erase(undo_.begin());
+    UpdateMenus();
+}
+
+std::vector<Designer::Geometry> Designer::SelectionGeometry() const {
+    std::vector<Geometry> g;
+    for (DesignItem* i : selection_)
+        g.push_back({i, i->control->Left(), i->control->Top(), i->control->Width(),
+                     i->control->Height()});
+    return g;
+}
+
+void Designer::RestoreGeometry(const std::vector<Geometry>& before) {
+    for (const Geometry& g : before) model_.Move(g.item, g.left, g.top, g.width, g.height);
+}
+
+bool Designer::Undo() {
+    CancelEdit();
+    if (undo_.empty()) return false;
+    UndoStep step = std::move(undo_.back());
+    undo_.pop_back();
+    step.undo();
+    std::erase_if(selection_, [](DesignItem* i) { return i->deleted; });
+    surface_.Raise();
+    UpdateHandles();
+    RefreshProperties();
+    UpdateMenus();
+    return true;
+}
+
+void Designer::DeleteSelection() {
+    CancelEdit();
+    if (selection_.empty()) return;
+    std::vector<DesignItem*> gone = selection_;
+    for (DesignItem* i : gone) model_.Delete(i);
+    Select({});
+    Changed("Delete", [this, gone] {
+        for (DesignItem* i : gone) model_.Restore(i);
+        selection_ = gone;
+    });
+}
+
+void Designer::MoveSelection(int dx, int dy) {
+    if (selection_.empty()) return;
+    const auto before = SelectionGeometry();
+    for (const Geometry& g : before) model_.Move(g.item, g.left + dx, g.top + dy, g.width, g.height);
+    UpdateHandles();
+    RefreshProperties();
+    Changed("Move", [this, before] { RestoreGeometry(before); });
+}
+
+void Designer::SizeSelection(int dw, int dh) {
+    if (selection_.empty()) return;
+    const auto before = SelectionGeometry();
+    for (const Geometry& g : before)
+        model_.Move(g.item, g.left, g.top, std::max(kTwips, g.width + dw),
+                    std::max(kTwips, g.height + dh));
+    UpdateHandles();
+    RefreshProperties();
+    Changed("Size", [this, before] { RestoreGeometry(before); });
+}
+
+bool Designer::HandleKey(win::UINT vk, int shift) {
+    const bool ctrl = (shift & 2) != 0, shiftKey = (shift & 1) != 0;
+    switch (vk) {
+        case win::VK_DELETE: DeleteSelection(); return true;
+        case win::VK_F4: ShowPropertySheet(); return true;
+        case win::VK_ESCAPE:
+            ChooseTool("");
+            Select({});
+            return true;
+        case win::VK_TAB: {
+            std::vector<DesignItem*> live;
+            for (const auto& i : model_.Items())
+                if (!i->deleted) live.push_back(i.get());
+            if (live.empty()) return true;
+            auto at = selection_.empty() ? live.end()
+                                         : std::find(live.begin(), live.end(), selection_.front());
+            std::ptrdiff_t n = at == live.end() ? -1 : at - live.begin();
+            const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(live.size());
+            n = shiftKey ? (n <= 0 ? count - 1 : n - 1) : (n + 1) % count;
+            Select({live[n]});
+            return true;
+        }
+        case win::VK_LEFT:
+        case win::VK_RIGHT:
+        case win::VK_UP:
+        case win::VK_DOWN: {
+            const int step = ctrl ? kTwips : kGridTwips;
+            const int dx = vk == win::VK_LEFT ? -step : vk == win::VK_RIGHT ? step : 0;
+            const int dy = vk == win::VK_UP ? -step : vk == win::VK_DOWN ? step : 0;
+            if (shiftKey) SizeSelection(dx, dy);
+            else MoveSelection(dx, dy);
+            return true;
+        }
+        default: break;
+    }
+    if (ctrl && !shiftKey) {
+        switch (vk) {
+            case 'Z': Undo(); return true;
+            case 'S':
+                if (core::Error e = Save())
+                    forms::MsgBox(e.Description(), forms::vbOKOnly | forms::vbCritical);
+                return true;
+            case 'A': {
+                std::vector<DesignItem*> all;
+                for (const auto& i : model_.Items())
+                    if (!i->deleted && !i->container) all.push_back(i.get());
+                Select(all);
+                return true;
+            }
+            default: break;
+        }
+    }
+    return false;
+}
+
+// ---- The mouse on the designed form ----------------------------------------------------------
+
+void Designer::Press(win::POINT pt, int shift) {
+    CommitEdit();
+    dragStart_ = pt;
+    dragMoved_ = false;
+    if (!tool_.empty()) {
+        drag_ = Drag::Draw;
+        return;
+    }
+    DesignItem* hit = ItemAt(pt);
+    if (shift & 3) {
+        drag_ = Drag::None;
+        if (!hit) return;
+        std::vector<DesignItem*> s = selection_;
+        if (auto at = std::find(s.begin(), s.end(), hit); at != s.end()) s.erase(at);
+        else s.push_back(hit);
+        Select(s);
+        return;
+    }
+    if (hit) {
+        if (std::find(selection_.begin(), selection_.end(), hit) == selection_.end()) Select({hit});
+        drag_ = Drag::Move;
+        dragBefore_ = SelectionGeometry();
+        return;
+    }
+    Select({});
+    drag_ = Drag::Lasso;
+}
+
+void Designer::HandlePressed(int which) {
+    CommitEdit();
+    if (selection_.empty()) return;
+    drag_ = Drag::Resize;
+    handle_ = which;
+    dragMoved_ = false;
+    const win::RECT r = ControlRect(selection_.front());
+    const win::POINT corner[8] = {{r.left, r.top},     {(r.left + r.right) / 2, r.top},
+                                  {r.right, r.top},    {r.right, (r.top + r.bottom) / 2},
+                                  {r.right, r.bottom}, {(r.left + r.right) / 2, r.bottom},
+                                  {r.left, r.bottom},  {r.left, (r.top + r.bottom) / 2}};
+    dragStart_ = corner[which];
+    dragBefore_ = SelectionGeometry();
+}
+
+void Designer::DragTo(win::POINT pt, int shift) {
+    (void)shift;
+    const int dx = pt.x - dragStart_.x, dy = pt.y - dragStart_.y;
+    if (!dragMoved_ && std::abs(dx) < 2 && std::abs(dy) < 2) return;
+    dragMoved_ = true;
+    switch (drag_) {
+        case Drag::Move: {
+            if (dragBefore_.empty()) return;
+            // The first selected control snaps to the grid; the others keep their distance.
+            const Geometry& lead = dragBefore_.front();
+            const int mx = Snap(lead.left + dx * kTwips) - lead.left;
+            const int my = Snap(lead.top + dy * kTwips) - lead.top;
+            for (const Geometry& g : dragBefore_)
+                model_.Move(g.item, g.left + mx, g.top + my, g.width, g.height);
+            UpdateHandles();
+            break;
+        }
+        case Drag::Resize: {
+            if (dragBefore_.empty()) return;
+            const Geometry& lead = dragBefore_.front();
+            int l = lead.left, t = lead.top, r = lead.left + lead.width, b = lead.top + lead.height;
+            const bool left = handle_ == 0 || handle_ == 6 || handle_ == 7;
+            const bool right = handle_ >= 2 && handle_ <= 4;
+            const bool top = handle_ <= 2;
+            const bool bottom = handle_ >= 4 && handle_ <= 6;
+            if (left) l = std::min(Snap(l + dx * kTwips), r - kTwips);
+            if (right) r = std::max(Snap(r + dx * kTwips), l + kTwips);
+            if (top) t = std::min(Snap(t + dy * kTwips), b - kTwips);
+            if (bottom) b = std::max(Snap(b + dy * kTwips), t + kTwips);
+            const int dl = l - lead.left, dt = t - lead.top;
+            const int dw = (r - l) - lead.width, dh = (b - t) - lead.height;
+            for (const Geometry& g : dragBefore_)
+                model_.Move(g.item, g.left + dl, g.top + dt, std::max(kTwips, g.width + dw),
+                            std::max(kTwips, g.height + dh));
+            UpdateHandles();
+            break;
+        }
+        case Drag::Draw:
+        case Drag::Lasso: {
+            const win::RECT r = Normalized(dragStart_, pt);
+            surface_.Outline(&r);
+            break;
+        }
+        case Drag::None: break;
+    }
+}
+
+void Designer::Release(win::POINT pt, int shift) {
+    DragTo(pt, shift);
+    const Drag was = drag_;
+    drag_ = Drag::None;
+    surface_.Outline(nullptr);
+    switch (was) {
+        case Drag::Move:
+        case Drag::Resize: {
+            if (!dragMoved_) return;
+            auto before = dragBefore_;
+            RefreshProperties();
+            Changed(was == Drag::Move ? "Move" : "Size", [this, before] { RestoreGeometry(before); });
+            break;
+        }
+        case Drag::Draw: {
+            win::RECT r = Normalized(dragStart_, pt);
+            if (!dragMoved_ || r.right - r.left < 4 || r.bottom - r.top < 4) {
+                // A click places the class at its default size.
+                r = {dragStart_.x, dragStart_.y, dragStart_.x + 1215 / kTwips,
+                     dragStart_.y + 495 / kTwips};
+            }
+            PlaceDrawn(r);
+            break;
+        }
+        case Drag::Lasso: {
+            if (!dragMoved_) return;
+            const win::RECT r = Normalized(dragStart_, pt);
+            std::vector<DesignItem*> touched;
+            for (const auto& i : model_.Items())
+                if (!i->deleted && !i->container && Meets(ControlRect(i.get()), r))
+                    touched.push_back(i.get());
+            Select(touched);
+            break;
+        }
+        case Drag::None: break;
+    }
+}
+
+void Designer::PlaceDrawn(const win::RECT& rect) {
+    const std::string tool = tool_;
+    if (tool.empty()) return;
+    // Into the frame or picture box under the start, else onto the form.
+    DesignItem* container = nullptr;
+    for (DesignItem* hit = ItemAt({rect.left, rect.top}); hit; hit = hit->container) {
+        if (hit->control->IsContainer()) {
+            container = hit;
+            break;
+        }
+    }
+    win::POINT origin{0, 0};
+    if (container && container->control->hWnd()) {
+        win::POINT c{0, 0};
+        win::ClientToScreen(container->control->hWnd(), &c);
+        win::ScreenToClient(Designed()->ClientHwnd(), &c);
+        origin = c;
+    }
+    const int left = Snap((rect.left - origin.x) * kTwips);
+    const int top = Snap((rect.top - origin.y) * kTwips);
+    const int width = std::max(kGridTwips, Snap((rect.right - origin.x) * kTwips) - left);
+    const int height = std::max(kGridTwips, Snap((rect.bottom - origin.y) * kTwips) - top);
+    DesignItem* item = model_.Place(tool, container, left, top, width, height);
+    ChooseTool("");
+    if (!item) {
+        forms::MsgBox("Cannot place " + tool, forms::vbOKOnly | forms::vbExclamation, "lqdesign");
+        return;
+    }
+    if (auto* host = item->Host(); host && !host->Object())
+        forms::MsgBox(tool + ": " + host->CreateError().Description(),
+                      forms::vbOKOnly | forms::vbExclamation, "lqdesign");
+    surface_.Raise();
+    Select({item});
+    surface_.Focus();
+    Changed("Place", [this, item] { model_.Delete(item); });
+}
+
+void Designer::ContextMenu(win::POINT pt) {
+    CommitEdit();
+    DesignItem* hit = ItemAt(pt);
+    if (hit && std::find(selection_.begin(), selection_.end(), hit) == selection_.end())
+        Select({hit});
+    if (!hit && !selection_.empty()) Select({});
+    menuActions_.clear();
+    std::vector<std::string> items;
+    if (!selection_.empty()) {
+        items = {"Properties...", "Bring to Front", "Send to Back", "Delete"};
+        menuActions_ = {"properties", "front", "back", "delete"};
+    } else {
+        items = {"Select All"};
+        menuActions_ = {"selectall"};
+    }
+    if (!undo_.empty()) {
+        items.push_back("Undo " + undo_.back().what);
+        menuActions_.push_back("undo");
+    }
+    surface_.ShowMenu(pt, items);
+}
+
+void Designer::MenuChosen(int index) {
+    if (index < 0 || index >= static_cast<int>(menuActions_.size())) return;
+    const std::string action = menuActions_[index];
+    if (action == "properties") ShowPropertySheet();
+    else if (action == "delete") DeleteSelection();
+    else if (action == "undo") Undo();
+    else if (action == "selectall") HandleKey('A', 2);
+    else if (action == "front" || action == "back") {
+        for (DesignItem* i : selection_) i->control->ZOrder(action == "front" ? 0 : 1);
+        surface_.Raise();
+    }
+}
+
+// ---- The property sheet ----------------------------------------------------------------------
+
+void Designer::ShowPropertySheet() {
+    CommitEdit();
+    std::vector<DesignItem*> items;
+    std::vector<ole::DispatchPtr> objects;
+    const ole::ClassInfo* cls = nullptr;
+    for (DesignItem* i : selection_) {
+        forms::OleControlHost* host = i->Host();
+        ole::Dispatch* object = host ? host->Object() : nullptr;
+        const ole::ClassInfo* info = object ? object->GetTypeInfo() : nullptr;
+        if (!info) continue;
+        // The sheet shows the pages of the first selected control's class, for those of it.
+        if (!cls) cls = info;
+        if (info->clsid != cls->clsid) continue;
+        items.push_back(i);
+        objects.push_back(ole::DispatchPtr(object));
+    }
+    if (objects.empty() || cls->propertyPages.empty()) {
+        forms::MsgBox(selection_.empty() ? "Select a control first."
+                                         : "The selected control has no property pages.",
+                      forms::vbOKOnly | forms::vbInformation, "lqdesign");
+        return;
+    }
+    std::vector<ole::PropertyBag> before(objects.size());
+    for (std::size_t k = 0; k < objects.size(); ++k)
+        if (auto persist = objects[k]->QueryAs<ole::PersistPropertyBag>())
+            (void)persist->SaveProperties(before[k]);
+    {
+        forms::PropertySheet sheet(objects);
+        sheet.Show(forms::vbModal, this);
+        sheet.Unload();
+    }
+    bool changed = false;
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        ole::PropertyBag after;
+        if (auto persist = objects[k]->QueryAs<ole::PersistPropertyBag>())
+            (void)persist->SaveProperties(after);
+        changed = changed || !SameBag(after, before[k]);
+    }
+    surface_.Raise();
+    UpdateHandles();
+    RefreshProperties();
+    surface_.Focus();
+    if (!changed) return;
+    Changed("Properties", [items, before] {
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            forms::OleControlHost* host = items[k]->Host();
+            ole::Dispatch* object = host ? host->Object() : nullptr;
+            if (!object) continue;
+            auto persist = object->QueryAs<ole::PersistPropertyBag>();
+            const ole::ClassInfo* info = object->GetTypeInfo();
+            if (persist && info)
+                (void)persist->LoadProperties(forms::OleControlHost::WithDeclaredTypes(before[k], *info));
+        }
+    });
+}
+
+// ---- The property list -----------------------------------------------------------------------
+
+void Designer::RefreshProperties() {
+    if (!list_) return;
+    std::vector<DesignItem*> targets = selection_;
+    std::string title = "Properties";
+    if (targets.empty()) {
+        if (Designed()) title += " - " + Designed()->Name() + " (Form)";
+    } else if (targets.size() == 1) {
+        const DesignItem* i = targets.front();
+        title += " - " + i->node.name + " (" + (i->node.progId.empty() ? i->node.kind : i->node.progId) + ")";
+    } else {
+        title += " - " + std::to_string(targets.size()) + " controls";
+    }
+    Get<forms::Label>("lblProperties")->SetCaption(title);
+    if (!Designed()) {
+        list_->SetRows({});
+        return;
+    }
+    if (targets.empty()) targets.push_back(nullptr);
+    // The rows every selected control has; a value shows where they all agree.
+    std::map<std::string, RowSource, std::less<>> common = RowsOf(model_, targets.front());
+    for (std::size_t k = 1; k < targets.size(); ++k) {
+        auto other = RowsOf(model_, targets[k]);
+        std::erase_if(common, [&](const auto& kv) { return !other.count(kv.first); });
+    }
+    std::vector<PropertyList::Row> rows;
+    if (targets.front()) {
+        PropertyList::Row name;
+        name.name = "(Name)";
+        name.value = targets.size() == 1 ? targets.front()->node.name : std::string();
+        name.readOnly = true;
+        rows.push_back(name);
+    }
+    for (const auto& [key, src] : common) {
+        if (targets.front() && forms::EqualsNoCase(key, "Name")) continue;
+        PropertyList::Row row;
+        row.name = key;
+        row.readOnly = src.readOnly;
+        std::string shown;
+        bool first = true, same = true;
+        for (DesignItem* t : targets) {
+            auto v = model_.GetProperty(t, key);
+            const std::string text = v ? FormatValue(*v, src.member, src.enumeration) : std::string();
+            if (first) shown = text;
+            else if (text != shown) same = false;
+            first = false;
+        }
+        row.value = same ? shown : std::string();
+        const ole::ValueType type = src.member ? src.member->type : ole::ValueType::Variant;
+        if (type == ole::ValueType::Bool) row.choices = {"True", "False"};
+        if (src.enumeration)
+            for (const ole::EnumValue& e : src.enumeration->values)
+                row.choices.push_back(std::to_string(e.value) + " - " + e.name);
+        rows.push_back(std::move(row));
+    }
+    list_->SetRows(std::move(rows));
+}
+
+void Designer::BeginEdit(int row) {
+    CommitEdit();
+    const auto& rows = list_->Rows();
+    if (row < 0 || row >= static_cast<int>(rows.size()) || rows[row].readOnly) return;
+    const win::RECT cell = list_->ValueRect(row);
+    if (cell.right <= cell.left) return;
+    editRow_ = row;
+    editName_ = rows[row].name;
+    txtValue->Move(list_->Left() + cell.left * kTwips, list_->Top() + cell.top * kTwips,
+                   (cell.right - cell.left) * kTwips, (cell.bottom - cell.top + 1) * kTwips);
+    txtValue->SetText(rows[row].value);
+    txtValue->SetSelStart(0);
+    txtValue->SetSelLength(static_cast<int>(rows[row].value.size()));
+    txtValue->ZOrder(0);
+    txtValue->SetVisible(true);
+    txtValue->SetFocus();
+}
+
+void Designer::CancelEdit() {
+    if (editRow_ < 0) return;
+    editRow_ = -1;
+    committing_ = true;
+    txtValue->SetVisible(false);
+    committing_ = false;
+}
+
+void Designer::CommitEdit() {
+    if (editRow_ < 0 || committing_) return;
+    committing_ = true;
+    const std::string name = editName_;
+    const std::string text = txtValue->Text();
+    const auto& rows = list_->Rows();
+    const bool unchanged = editRow_ < static_cast<int>(rows.size()) && rows[editRow_].value == text;
+    editRow_ = -1;
+    txtValue->SetVisible(false);
+    if (!unchanged)
+        if (core::Error e = EditProperty(name, text))
+            forms::MsgBox(e.Description(), forms::vbOKOnly | forms::vbExclamation, "lqdesign");
+    committing_ = false;
+}
+
+core::Error Designer::EditProperty(const std::string& name, const std::string& text) {
+    std::vector<DesignItem*> targets = selection_;
+    if (targets.empty()) targets.push_back(nullptr);
+    struct Old {
+        DesignItem* item;
+        core::Variant value;
+    };
+    std::vector<Old> old;
+    core::Error first;
+    for (DesignItem* t : targets) {
+        auto rows = RowsOf(model_, t);
+        auto src = rows.find(name);
+        if (src == rows.end() || src->second.readOnly) {
+            first = core::Error(forms::kErrPropertyReadOnly);
+            continue;
+        }
+        auto value = ParseValue(text, src->second.member, src->second.enumeration);
+        if (!value) {
+            if (!first) first = value.GetError();
+            continue;
+        }
+        auto was = model_.GetProperty(t, name);
+        if (core::Error e = model_.SetProperty(t, name, *value)) {
+            if (!first) first = e;
+            continue;
+        }
+        old.push_back({t, was ? *was : core::Variant()});
+    }
+    if (!old.empty()) {
+        Changed(name, [this, old, name] {
+            for (const Old& o : old) (void)model_.SetProperty(o.item, name, o.value);
+        });
+    }
+    surface_.Raise();
+    UpdateHandles();
+    RefreshProperties();
+    return first;
+}
+
+}  // namespace designer

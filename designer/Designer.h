@@ -1,0 +1,157 @@
+// lqdesign: a form designer. Its own window holds the toolbox and the property list; the form
+// being designed is a window of its own beside it, with its controls running at design time.
+//
+// The toolbox offers the intrinsic controls and the control classes registered in the
+// registry store. With a class chosen, dragging on the form draws a new control; with the
+// pointer, a click selects (Ctrl or Shift adds or removes), a drag moves the selection, the
+// handles resize it, and a drag over the empty form selects what it touches. Keys on the form:
+// arrows move by a grid step (Ctrl: a pixel), Shift+arrows size, Delete deletes, F4 opens the
+// property sheet, Ctrl+Z undoes, Ctrl+S saves, Ctrl+A selects all, Tab steps through the
+// controls, Escape selects the form.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DesignModel.h"
+#include "DesignSurface.h"
+#include "PropertyList.h"
+#include "forms/Form.h"
+#include "forms/ListBox.h"
+#include "forms/Menu.h"
+#include "forms/TextBox.h"
+
+namespace designer {
+
+class Designer : public forms::Form {
+public:
+    // The grid controls snap to when moved, drawn or sized with the mouse.
+    static constexpr int kGridTwips = 120;
+
+    Designer();
+    ~Designer() override;
+
+    // Opens a form file, or a new form saved there later when the file does not exist. The
+    // designer's window is shown and the form beside it.
+    core::Error Open(const std::string& path);
+    core::Error Save();
+    core::Error SaveAs(const std::string& path);
+    const std::string& Path() const { return path_; }
+    // The form differs from its file.
+    bool Dirty();
+    // Asks about unsaved changes ("Save changes to ...?"): false when the user cancels or the
+    // save fails.
+    bool ConfirmClose();
+
+    DesignModel& Model() { return model_; }
+    DesignedForm* Designed() const { return model_.Form(); }
+    DesignSurface& Surface() { return surface_; }
+
+    // ---- Toolbox ----
+    forms::ListBox* lstToolbox = Get<forms::ListBox>("lstToolbox");
+    // "" for the pointer.
+    void ChooseTool(const std::string& classOrKind);
+    const std::string& Tool() const { return tool_; }
+
+    // ---- Selection and editing ----
+    const std::vector<DesignItem*>& Selection() const { return selection_; }
+    void Select(std::vector<DesignItem*> items);
+    // A control's rectangle in the designed form's client pixels.
+    win::RECT ControlRect(const DesignItem* item) const;
+    DesignItem* ItemAt(win::POINT clientPt) const;
+    void DeleteSelection();
+    void MoveSelection(int dxTwips, int dyTwips);
+    void SizeSelection(int dwTwips, int dhTwips);
+    bool Undo();
+    std::size_t UndoDepth() const { return undo_.size(); }
+    void ShowPropertySheet();
+    // The keys of the designed form (and F4, Ctrl+S, Ctrl+Z from the designer's window).
+    bool HandleKey(win::UINT vk, int shift);
+
+    // ---- Property list ----
+    PropertyList* Properties() const { return list_; }
+    forms::TextBox* txtValue = Get<forms::TextBox>("txtValue");
+    // Sets a property of the selection (or of the form) from text, as typed into the list.
+    core::Error EditProperty(const std::string& name, const std::string& text);
+    void BeginEdit(int row);
+    void RefreshProperties();
+
+    forms::Menu* mnuOpen = GetMenu("mnuOpen");
+    forms::Menu* mnuSave = GetMenu("mnuSave");
+    forms::Menu* mnuSaveAs = GetMenu("mnuSaveAs");
+    forms::Menu* mnuExit = GetMenu("mnuExit");
+    forms::Menu* mnuUndo = GetMenu("mnuUndo");
+    forms::Menu* mnuDelete = GetMenu("mnuDelete");
+    forms::Menu* mnuSelectAll = GetMenu("mnuSelectAll");
+    forms::Menu* mnuProperties = GetMenu("mnuProperties");
+
+protected:
+    void Form_Load() override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
+    void Form_Unload(int& cancel) override;
+    void Form_Resize() override;
+    void Form_KeyDown(int& keyCode, int shift) override;
+
+private:
+    enum class Drag { None, Move, Resize, Draw, Lasso };
+    struct Geometry {
+        DesignItem* item;
+        int left, top, width, height;
+    };
+
+    core::Error Build(const std::string& text);
+    void ShowDesigned();
+    void FillToolbox();
+    void UpdateHandles();
+    void UpdateTitle();
+    void UpdateMenus();
+    void Changed(std::string what, std::function<void()> undo);
+    std::vector<Geometry> SelectionGeometry() const;
+    void RestoreGeometry(const std::vector<Geometry>& before);
+
+    void Press(win::POINT pt, int shift);
+    void DragTo(win::POINT pt, int shift);
+    void Release(win::POINT pt, int shift);
+    void HandlePressed(int which);
+    void ContextMenu(win::POINT pt);
+    void MenuChosen(int index);
+    void PlaceDrawn(const win::RECT& rect);
+    void CommitEdit();
+    void CancelEdit();
+    void OpenDialog();
+    void SaveAsDialog();
+
+    DesignModel model_;
+    DesignSurface surface_;
+    PropertyList* list_ = nullptr;
+    std::string path_;
+    std::string savedText_;  // the text the file holds, for Dirty()
+    std::string tool_;
+    std::vector<DesignItem*> selection_;
+    struct UndoStep {
+        std::string what;
+        std::function<void()> undo;
+    };
+    std::vector<UndoStep> undo_;
+
+    Drag drag_ = Drag::None;
+    win::POINT dragStart_{};
+    bool dragMoved_ = false;
+    int handle_ = 0;
+    std::vector<Geometry> dragBefore_;
+    std::vector<std::string> menuActions_;
+    int editRow_ = -1;
+    std::string editName_;
+    bool committing_ = false;
+    bool closing_ = false;
+};
+
+// How the property list shows a value, and reads one typed back for a declared type.
+std::string FormatValue(const core::Variant& value, const ole::MemberInfo* member,
+                        const ole::EnumInfo* enumeration);
+core::Result<core::Variant> ParseValue(const std::string& text, const ole::MemberInfo* member,
+                                       const ole::EnumInfo* enumeration);
+
+}  // namespace designer

@@ -1,0 +1,520 @@
+// The designer driven as a user drives it: the toolbox, the mouse on the designed form, keys,
+// the property list, the property sheet, saving and closing; the saved form run by lqhost.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ControlFormTest.h"
+#include "ControlLibrary.h"
+#include "Designer.h"
+#include "codecs/Codecs.h"
+#include "core/Files.h"
+#include "forms/CommandButton.h"
+#include "forms/Label.h"
+#include "forms/MsgBox.h"
+#include "gdi/GdiPlatform.h"
+#include "hosting/PropertySheet.h"
+#include "hosting/UserControl.h"
+#include "ole/ClassBuilder.h"
+#include "ole/ClassRegistry.h"
+#include "user/WindowSystem.h"
+
+namespace {
+
+[[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(
+    new testsupport::RegisteredLibraries({LQ_CLEARPANE_LIBRARY, LQ_HOVERPAD_LIBRARY}));
+
+constexpr const char* kTransImg = "HalcyrixTransImg.TransImg";
+constexpr const char* kFlatBttn = "HalcyrixFlatBttn.FlatBttn";
+
+std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A 32 x 32 24-bit BMP file: silver (the mask colour) with a red square in the middle.
+std::string PictureFile() {
+    auto le = [](std::string& s, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    std::string pixels;
+    for (int y = 31; y >= 0; --y)  // bottom-up
+        for (int x = 0; x < 32; ++x) {
+            const bool red = x >= 8 && x < 24 && y >= 8 && y < 24;
+            pixels += red ? std::string("\x00\x00\xff", 3) : std::string("\xc0\xc0\xc0", 3);
+        }
+    std::string f = "BM";
+    le(f, 54 + static_cast<std::uint32_t>(pixels.size()), 4);
+    le(f, 0, 4);
+    le(f, 54, 4);
+    le(f, 40, 4);
+    le(f, 32, 4);
+    le(f, 32, 4);
+    le(f, 1, 2);
+    le(f, 24, 2);
+    le(f, 0, 4);
+    le(f, static_cast<std::uint32_t>(pixels.size()), 4);
+    le(f, 2835, 4);
+    le(f, 2835, 4);
+    le(f, 0, 4);
+    le(f, 0, 4);
+    return f + pixels;
+}
+
+// A control of this program that lists the host's colour page, so that the sheet has a page
+// whatever the control libraries list.
+class Chip : public forms::UserControl {
+public:
+    static const ole::ClassDef& Class() {
+        static const ole::ClassDef def =
+            ole::ClassBuilder<Chip>("Chip")
+                .Clsid(core::MakeGuid("{5D0E6C11-8A47-4B3E-9C2D-1F7A3B9E4D21}"))
+                .ProgId("LqDesignerTest.Chip")
+                .Control()
+                .PropertyPages({"StandardColor"})
+                .Property("BackColor", [](Chip& c) { return c.BackColor(); },
+                          [](Chip& c, forms::OleColor v) {
+                              c.SetBackColor(v);
+                              c.PropertyChanged("BackColor");
+                          })
+                .Persist(core::OleColor(0x8000000Fu))
+                .Build();
+        return def;
+    }
+    Chip() : UserControl(Class()) {}
+};
+
+class DesignerTest : public testsupport::ControlFormTest {
+protected:
+    void SetUp() override {
+        ControlFormTest::SetUp();
+        dir = testsupport::RegisteredLibraries::Dir() /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+
+    // A point of the designed form's client area on the screen.
+    win::POINT At(designer::Designer& d, int x, int y) {
+        win::POINT p{x, y};
+        win::ClientToScreen(d.Designed()->ClientHwnd(), &p);
+        return p;
+    }
+    void Drag(win::POINT from, win::POINT to) {
+        screen->MoveMouse(from.x, from.y);
+        screen->PressButton();
+        screen->MoveMouse((from.x + to.x) / 2, (from.y + to.y) / 2);
+        screen->MoveMouse(to.x, to.y);
+        screen->ReleaseButton();
+    }
+    void ClickAt(win::POINT p) { screen->ClickAt(p.x, p.y); }
+    void ChordAt(win::UINT modifier, win::POINT p) {
+        screen->KeyDown(modifier);
+        screen->ClickAt(p.x, p.y);
+        screen->KeyUp(modifier);
+    }
+    // Draws a control of the toolbox's class from one client point to another.
+    designer::DesignItem* Draw(designer::Designer& d, const std::string& cls, win::POINT from,
+                               win::POINT to) {
+        d.ChooseTool(cls);
+        EXPECT_EQ(d.Tool(), cls) << "the toolbox does not offer " << cls;
+        Drag(At(d, from.x, from.y), At(d, to.x, to.y));
+        EXPECT_EQ(d.Tool(), "") << "the toolbox goes back to the pointer";
+        return d.Selection().empty() ? nullptr : d.Selection().front();
+    }
+    static std::vector<int> Geometry(const designer::DesignItem* i) {
+        return {i->control->Left(), i->control->Top(), i->control->Width(), i->control->Height()};
+    }
+    void Close(designer::Designer& d) {
+        d.Unload();
+        forms::detail::ShutdownDownloads();
+        ExpectNothingLeft();
+        EXPECT_EQ(ole::LiveObjectCount(), objectsBefore) << "a control was not released";
+    }
+
+    std::filesystem::path dir;
+};
+
+// The designed form's window as its window DC holds it, frame and all, decoded from a PNG.
+codecs::DecodedImage WindowPixels(win::HWND hwnd, const std::filesystem::path& png) {
+    user::PumpPending();
+    const win::HDC dc = win::GetWindowDC(hwnd);
+    EXPECT_TRUE(gdi::SaveBitmapPng(gdi::DCBitmap(dc), png.c_str()));
+    win::ReleaseDC(hwnd, dc);
+    const std::string bytes = ReadFile(png);
+    codecs::DecodedPicture pic;
+    EXPECT_TRUE(codecs::DecodePicture(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 32, &pic));
+    return std::move(pic.bitmap);
+}
+
+// lqhost's first frame of a form file, headless, with this test's registry.
+codecs::DecodedImage RunInLqhost(const std::filesystem::path& form, const std::filesystem::path& png) {
+    const std::string cmd = "LQ_DISPLAY=headless LQ_FIRST_FRAME_PROBE=1 LQ_FIRST_FRAME_PNG='" +
+                            png.string() + "' '" LQ_LQHOST "' '" + form.string() + "' >/dev/null";
+    const int rc = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd;
+    const std::string bytes = ReadFile(png);
+    codecs::DecodedPicture pic;
+    EXPECT_TRUE(codecs::DecodePicture(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 32, &pic))
+        << "lqhost left no first frame";
+    return std::move(pic.bitmap);
+}
+
+TEST_F(DesignerTest, DrawnMovedAndSizedControlsAreSavedAndRunInLqhostAsDesigned) {
+    const auto path = dir / "frmDrawn.lqf";
+    {
+        designer::Designer d;
+        ASSERT_FALSE(d.Open(path.string()));
+        ASSERT_TRUE(d.Designed() && d.Designed()->Visible());
+        EXPECT_EQ(d.Designed()->Name(), "frmDrawn");
+
+        // A TransImg drawn from (16, 16) to (88, 64): snapped to the 8-pixel grid. A new
+        // instance runs InitProperties: AutoSize on, as the control starts.
+        designer::DesignItem* img = Draw(d, kTransImg, {17, 15}, {89, 66});
+        ASSERT_NE(img, nullptr);
+        ASSERT_NE(img->Host(), nullptr);
+        ole::Dispatch* object = img->Host()->Object();
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(img->node.name, "TransImg1");
+        EXPECT_TRUE(*object->Get("AutoSize")->ToBool());
+        EXPECT_FALSE(*img->Host()->Ambient("UserMode")->ToBool()) << "controls run at design time";
+        // Without a picture it sized itself to its default picture size at once.
+        EXPECT_EQ(Geometry(img), (std::vector<int>{240, 240, 480, 480}));
+        // Off with AutoSize, back to the drawn size and on with a picture, through the list.
+        EXPECT_FALSE(d.EditProperty("AutoSize", "False"));
+        EXPECT_FALSE(d.EditProperty("Width", "1080"));
+        EXPECT_FALSE(d.EditProperty("Height", "720"));
+        EXPECT_FALSE(d.EditProperty("Stretch", "True"));
+        EXPECT_FALSE(d.EditProperty("BackColor", "&H0000FFFF&"));
+        std::ofstream(dir / "pic.bmp", std::ios::binary) << PictureFile();
+        EXPECT_FALSE(d.EditProperty("Picture", (dir / "pic.bmp").string()));
+        EXPECT_EQ(d.Properties()->Rows()[d.Properties()->RowOf("Picture")].value, "(Bitmap)");
+
+        // A command button placed by a click: default size.
+        designer::DesignItem* cmd = Draw(d, "CommandButton", {160, 120}, {160, 120});
+        ASSERT_NE(cmd, nullptr);
+        EXPECT_EQ(cmd->node.name, "Command1");
+        EXPECT_EQ(Geometry(cmd), (std::vector<int>{2400, 1800, 1200, 480}));
+
+        // A click selects the image; dragging it moves it by grid steps.
+        ClickAt(At(d, 50, 40));
+        ASSERT_EQ(d.Selection(), std::vector<designer::DesignItem*>{img});
+        EXPECT_EQ(d.Surface().HandleCount(), 8u);
+        Drag(At(d, 50, 40), At(d, 50 + 21, 40 + 35));
+        EXPECT_EQ(Geometry(img), (std::vector<int>{240 + 360, 240 + 480, 1080, 720}));
+        // The bottom-right handle sizes it.
+        win::RECT h{};
+        win::GetWindowRect(d.Surface().Handle(4), &h);
+        Drag({h.left + 3, h.top + 3}, {h.left + 3 + 16, h.top + 3 + 8});
+        EXPECT_EQ(Geometry(img), (std::vector<int>{600, 720, 1080 + 240, 720 + 120}));
+        // Ctrl+Right: one pixel; Shift+Down: a grid step taller.
+        Chord(win::VK_CONTROL, win::VK_RIGHT);
+        Chord(win::VK_SHIFT, win::VK_DOWN);
+        EXPECT_EQ(Geometry(img), (std::vector<int>{615, 720, 1320, 960}));
+        EXPECT_EQ(d.Properties()->Rows()[d.Properties()->RowOf("Left")].value, "615");
+        EXPECT_TRUE(d.Dirty());
+
+        // Ctrl+S saves; reopening finds the same controls at the same places.
+        Chord(win::VK_CONTROL, 'S');
+        EXPECT_FALSE(d.Dirty());
+        Close(d);
+    }
+    const std::string saved = ReadFile(path);
+    auto parsed = forms::ParseFormFile(saved);
+    ASSERT_TRUE(parsed) << saved;
+    ASSERT_EQ(parsed->children.size(), 2u) << saved;
+    EXPECT_EQ(parsed->children[0].progId, kTransImg);
+    EXPECT_EQ(parsed->children[1].kind, "CommandButton");
+
+    win::RECT designedImg{}, designedCmd{};
+    codecs::DecodedImage designed;
+    win::POINT clientOffset{};
+    {
+        designer::Designer d;
+        ASSERT_FALSE(d.Open(path.string()));
+        EXPECT_FALSE(d.Dirty()) << "a form just opened has nothing to save";
+        designer::DesignItem* img = d.Model().FindByName("TransImg1");
+        designer::DesignItem* cmd = d.Model().FindByName("Command1");
+        ASSERT_TRUE(img && cmd);
+        EXPECT_EQ(Geometry(img), (std::vector<int>{615, 720, 1320, 960}));
+        EXPECT_EQ(Geometry(cmd), (std::vector<int>{2400, 1800, 1200, 480}));
+        EXPECT_FALSE(*img->Host()->Object()->Get("AutoSize")->ToBool());
+        designedImg = d.ControlRect(img);
+        designedCmd = d.ControlRect(cmd);
+        // The layout as the designer shows it, without selection handles.
+        d.Select({});
+        designed = WindowPixels(d.Designed()->hWnd(), dir / "designed.png");
+        win::RECT wr{};
+        win::GetWindowRect(d.Designed()->hWnd(), &wr);
+        win::POINT c{0, 0};
+        win::ClientToScreen(d.Designed()->ClientHwnd(), &c);
+        clientOffset = {c.x - wr.left, c.y - wr.top};
+        Close(d);
+    }
+    EXPECT_EQ(designedImg.left, 41);
+    EXPECT_EQ(designedImg.top, 48);
+    EXPECT_EQ(designedImg.right - designedImg.left, 88);
+    EXPECT_EQ(designedCmd.left, 160);
+
+    // lqhost runs the file: the same window, pixel for pixel in the client area (the caption's
+    // colour depends on which window is active).
+    const codecs::DecodedImage run = RunInLqhost(path, dir / "run.png");
+    ASSERT_EQ(run.width, designed.width);
+    ASSERT_EQ(run.height, designed.height);
+    int differ = 0;
+    for (int y = clientOffset.y; y < designed.height - 4; ++y)
+        for (int x = clientOffset.x; x < designed.width - 4; ++x)
+            if ((run.argb[y * run.width + x] & 0xFFFFFF) != (designed.argb[y * designed.width + x] & 0xFFFFFF))
+                ++differ;
+    EXPECT_EQ(differ, 0) << "the run form differs from the designed one; see " << dir;
+    // And the image is there: the red square stretched into the control's middle.
+    const int mx = clientOffset.x + (designedImg.left + designedImg.right) / 2;
+    const int my = clientOffset.y + (designedImg.top + designedImg.bottom) / 2;
+    EXPECT_EQ(run.argb[my * run.width + mx] & 0xFFFFFF, 0xFF0000u);
+    const int cx = clientOffset.x + designedImg.left + 1, cy = clientOffset.y + designedImg.top + 1;
+    EXPECT_EQ(run.argb[cy * run.width + cx] & 0xFFFFFF, 0xFFFF00u) << "the back colour shows";
+}
+
+TEST_F(DesignerTest, SelectionKeysDeleteAndUndo) {
+    const auto path = dir / "frmKeys.lqf";
+    std::ofstream(path) << "Form frmKeys {\n ClientWidth = 4800\n ClientHeight = 3600\n"
+                           " CommandButton cmdA { Caption = \"A\" Left = 240 Top = 240 Width = 960 Height = 480 }\n"
+                           " CommandButton cmdB { Caption = \"B\" Left = 1440 Top = 240 Width = 960 Height = 480 }\n"
+                           " Label lblC { Caption = \"C\" Left = 240 Top = 1440 Width = 960 Height = 480 }\n"
+                           " TextBox txtD { Text = \"D\" Left = 3000 Top = 2400 Width = 960 Height = 300 }\n"
+                           "}\n";
+    designer::Designer d;
+    ASSERT_FALSE(d.Open(path.string()));
+    auto* a = d.Model().FindByName("cmdA");
+    auto* b = d.Model().FindByName("cmdB");
+    auto* c = d.Model().FindByName("lblC");
+    ASSERT_TRUE(a && b && c);
+    // At design time keys go to the designer, never into a control of the form.
+    auto* d4 = d.Model().FindByName("txtD");
+    ASSERT_NE(d4, nullptr);
+    EXPECT_EQ(win::GetFocus(), d.Surface().Window());
+    Type("zz");
+    EXPECT_EQ(static_cast<forms::TextBox*>(d4->control)->Text(), "D");
+
+    // Clicks select; Ctrl+click adds and takes away; the first keeps the filled handles.
+    ClickAt(At(d, 30, 30));
+    ChordAt(win::VK_CONTROL, At(d, 110, 30));
+    ChordAt(win::VK_CONTROL, At(d, 30, 110));
+    EXPECT_EQ(d.Selection(), (std::vector<designer::DesignItem*>{a, b, c}));
+    EXPECT_EQ(d.Surface().HandleCount(), 24u);
+    ChordAt(win::VK_CONTROL, At(d, 110, 30));
+    EXPECT_EQ(d.Selection(), (std::vector<designer::DesignItem*>{a, c}));
+    // The property list shows what they share; a value where they agree.
+    EXPECT_EQ(d.Properties()->Rows()[d.Properties()->RowOf("Width")].value, "960");
+    EXPECT_EQ(d.Properties()->Rows()[d.Properties()->RowOf("Top")].value, "");
+    EXPECT_EQ(d.Properties()->RowOf("Default"), -1) << "a label has no Default";
+
+    // Arrows move both a grid step, Ctrl a pixel; Shift sizes.
+    Key(win::VK_RIGHT);
+    Chord(win::VK_CONTROL, win::VK_DOWN);
+    Chord(win::VK_SHIFT, win::VK_LEFT);
+    EXPECT_EQ(Geometry(a), (std::vector<int>{360, 255, 840, 480}));
+    EXPECT_EQ(Geometry(c), (std::vector<int>{360, 1455, 840, 480}));
+    EXPECT_EQ(Geometry(b), (std::vector<int>{1440, 240, 960, 480})) << "not selected";
+
+    // Delete hides them; undo brings the very same controls back, then their old places.
+    Key(win::VK_DELETE);
+    EXPECT_TRUE(d.Selection().empty());
+    EXPECT_FALSE(a->control->Visible());
+    EXPECT_EQ(d.ItemAt({30, 30}), nullptr) << "a deleted control is not hit";
+    auto text = d.Model().Text();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->find("cmdA"), std::string::npos) << *text;
+    Chord(win::VK_CONTROL, 'Z');
+    EXPECT_TRUE(a->control->Visible() && c->control->Visible());
+    EXPECT_EQ(d.Selection(), (std::vector<designer::DesignItem*>{a, c}));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(d.Undo());
+    EXPECT_EQ(Geometry(a), (std::vector<int>{240, 240, 960, 480}));
+    EXPECT_EQ(Geometry(c), (std::vector<int>{240, 1440, 960, 480}));
+    EXPECT_FALSE(d.Dirty()) << "everything undone is the file again";
+
+    // Dragging over the empty form selects what it touches; Escape selects the form.
+    Drag(At(d, 4, 4), At(d, 70, 120));
+    EXPECT_EQ(d.Selection(), (std::vector<designer::DesignItem*>{a, c}));
+    Key(win::VK_ESCAPE);
+    EXPECT_TRUE(d.Selection().empty());
+    EXPECT_NE(d.Properties()->RowOf("Caption"), -1) << "the form's own properties";
+    // Tab steps through the controls.
+    Key(win::VK_TAB);
+    Key(win::VK_TAB);
+    EXPECT_EQ(d.Selection(), std::vector<designer::DesignItem*>{b});
+    Close(d);
+}
+
+TEST_F(DesignerTest, PropertyListEditsInPlaceAndControlsShowTheirDesignTimeMessages) {
+    const auto path = dir / "frmList.lqf";
+    designer::Designer d;
+    ASSERT_FALSE(d.Open(path.string()));
+    designer::DesignItem* img = Draw(d, kTransImg, {8, 8}, {200, 184});
+    ASSERT_NE(img, nullptr);
+    ASSERT_FALSE(d.EditProperty("AutoSize", "False"));
+    ASSERT_FALSE(d.EditProperty("Width", "3000"));
+    ASSERT_FALSE(d.EditProperty("Height", "2700"));
+
+    // Typed into the list's value cell over the row: Enter applies it.
+    const int row = d.Properties()->RowOf("ToolTipText");
+    ASSERT_GE(row, 0);
+    const win::RECT cell = d.Properties()->ValueRect(row);
+    win::POINT p{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    win::ClientToScreen(d.Properties()->hWnd(), &p);
+    screen->ClickAt(p.x, p.y);
+    ASSERT_TRUE(d.txtValue->Visible());
+    Type("Shows a picture");
+    Key(win::VK_RETURN);
+    EXPECT_FALSE(d.txtValue->Visible());
+    EXPECT_EQ(img->Host()->ToolTipText(), "Shows a picture");
+
+    // A check pattern on a control this large: the control's design-time message, once.
+    std::string said;
+    forms::testing::ExpectModal([&](forms::Form& box) {
+        for (const auto& c : box.Controls())
+            if (auto* l = dynamic_cast<forms::Label*>(c.get())) said += l->Caption();
+        for (const auto& c : box.Controls())
+            if (auto* b = dynamic_cast<forms::CommandButton*>(c.get())) Click(b);
+    });
+    EXPECT_FALSE(d.EditProperty("DrawCheckPattern", "True"));
+    EXPECT_EQ(said, "For performance reasons, checks are not recommended on images this large");
+    EXPECT_EQ(forms::testing::UnansweredModals(), 0);
+    // A double click steps a boolean; a bad value is refused and changes nothing.
+    const int stretch = d.Properties()->RowOf("Stretch");
+    EXPECT_EQ(d.Properties()->Rows()[stretch].value, "False");
+    d.Properties()->rowDoubleClicked(stretch);
+    EXPECT_TRUE(*img->Host()->Object()->Get("Stretch")->ToBool());
+    EXPECT_TRUE(d.EditProperty("BorderStyle", "seven"));
+    EXPECT_FALSE(d.EditProperty("BorderStyle", "1 - FixedSingle"));
+    EXPECT_EQ(*img->Host()->Object()->Get("BorderStyle")->ToInt32(), 1);
+    EXPECT_EQ(d.Properties()->Rows()[d.Properties()->RowOf("BorderStyle")].value, "1 - FixedSingle");
+    // Undo the last edit, and the one before.
+    EXPECT_TRUE(d.Undo());
+    EXPECT_EQ(*img->Host()->Object()->Get("BorderStyle")->ToInt32(), 0);
+    EXPECT_TRUE(d.Undo());
+    EXPECT_FALSE(*img->Host()->Object()->Get("Stretch")->ToBool());
+    d.Model().Clear();
+    Close(d);
+}
+
+TEST_F(DesignerTest, PropertiesOpensTheSheetOfTheSelectionFromF4AndTheContextMenu) {
+    const auto path = dir / "frmSheet.lqf";
+    const std::uint32_t cookie = ole::RegisterClass<Chip>();
+    objectsBefore = ole::LiveObjectCount();  // the class factory stays until the end
+    designer::Designer d;
+    ASSERT_FALSE(d.Open(path.string()));
+    designer::DesignItem* one = d.Model().Place("LqDesignerTest.Chip", nullptr, 120, 120, 960, 960);
+    designer::DesignItem* two = d.Model().Place("LqDesignerTest.Chip", nullptr, 1200, 120, 960, 960);
+    ASSERT_TRUE(one && two && one->Host()->Object() && two->Host()->Object());
+    d.Surface().Raise();
+    ClickAt(At(d, 30, 30));
+    ChordAt(win::VK_CONTROL, At(d, 100, 30));
+    ASSERT_EQ(d.Selection(), (std::vector<designer::DesignItem*>{one, two}));
+
+    // F4: the sheet of both, the first selected first; its Cancel changes nothing.
+    std::vector<std::string> tabs;
+    std::size_t shown = 0;
+    forms::testing::ExpectModal([&](forms::Form& modal) {
+        auto* sheet = dynamic_cast<forms::PropertySheet*>(&modal);
+        ASSERT_NE(sheet, nullptr) << "no property sheet: " << modal.Caption();
+        for (std::size_t i = 0; i < sheet->PageCount(); ++i) tabs.push_back(sheet->TabCaption(i));
+        if (sheet->PageCount()) shown = sheet->Page(0)->PageWidth() > 0 ? 1 : 0;
+        Click(sheet->cmdCancel);
+    });
+    Key(win::VK_F4);
+    EXPECT_EQ(forms::testing::UnansweredModals(), 0);
+    EXPECT_FALSE(tabs.empty());
+    EXPECT_EQ(shown, 1u);
+    EXPECT_EQ(d.UndoDepth(), 0u) << "a cancelled sheet is no edit";
+
+    // The context menu's "Properties..." opens it too; a change applied there is undone.
+    bool opened = false;
+    forms::testing::ExpectModal([&](forms::Form& modal) {
+        auto* sheet = dynamic_cast<forms::PropertySheet*>(&modal);
+        ASSERT_NE(sheet, nullptr);
+        opened = true;
+        ole::Dispatch* first = one->Host()->Object();
+        (void)first->Let("BackColor", core::Variant(core::OleColor(0x0000FF)));
+        Click(sheet->cmdOK);
+    });
+    const win::POINT p = At(d, 30, 30);
+    screen->MoveMouse(p.x, p.y);
+    screen->Click(user::MouseButton::Right);
+    ASSERT_TRUE(d.Surface().MenuOpen());
+    Click(d.Surface().MenuItemScreenRect(0));
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(d.Surface().MenuOpen());
+    EXPECT_EQ(*one->Host()->Object()->Get("BackColor")->ToColor(), core::OleColor(0x0000FF));
+    ASSERT_EQ(d.UndoDepth(), 1u);
+    EXPECT_TRUE(d.Undo());
+    EXPECT_EQ(*one->Host()->Object()->Get("BackColor")->ToColor(), core::OleColor(0x8000000Fu));
+    d.Model().Clear();
+    Close(d);
+    ole::RevokeClass(cookie);
+}
+
+TEST_F(DesignerTest, AnUnsavedFormAsksBeforeClosing) {
+    const auto path = dir / "frmAsk.lqf";
+    struct Case {
+        int answer;
+        bool closes;
+        bool written;
+    };
+    for (const Case& c : {Case{forms::vbCancel, false, false}, Case{forms::vbNo, true, false},
+                          Case{forms::vbYes, true, true}}) {
+        std::filesystem::remove(path);
+        designer::Designer d;
+        ASSERT_FALSE(d.Open(path.string()));
+        EXPECT_TRUE(d.Unload()) << "nothing changed, nothing asked";
+        ASSERT_FALSE(d.Open(path.string()));
+        ASSERT_NE(Draw(d, "Label", {8, 8}, {64, 32}), nullptr);
+        std::string prompt;
+        forms::testing::ExpectModal([&](forms::Form& box) {
+            for (const auto& ctl : box.Controls())
+                if (auto* l = dynamic_cast<forms::Label*>(ctl.get())) prompt += l->Caption();
+            const char* want = c.answer == forms::vbYes ? "&Yes" : c.answer == forms::vbNo ? "&No" : "Cancel";
+            for (const auto& ctl : box.Controls())
+                if (auto* b = dynamic_cast<forms::CommandButton*>(ctl.get()); b && b->Caption() == want)
+                    Click(b);
+        });
+        // The designed form's close box closes the designer.
+        win::SendMessageA(d.Designed()->hWnd(), win::WM_CLOSE, 0, 0);
+        user::PumpPending();
+        EXPECT_NE(prompt.find("Save changes to frmAsk.lqf?"), std::string::npos) << prompt;
+        EXPECT_EQ(!d.Loaded(), c.closes);
+        EXPECT_EQ(std::filesystem::exists(path), c.written);
+        if (c.written) {
+            EXPECT_NE(ReadFile(path).find("Label1"), std::string::npos);
+        }
+        if (d.Loaded()) {
+            d.Model().Clear();
+            d.Unload();
+        }
+        forms::detail::ShutdownDownloads();
+        ExpectNothingLeft();
+    }
+}
+
+TEST_F(DesignerTest, AFormFileThatDoesNotParseIsRefusedAndLeftAlone) {
+    const auto path = dir / "broken.lqf";
+    const std::string broken = "Form frmBroken {\n  Caption = \"unterminated\n";
+    std::ofstream(path) << broken;
+    designer::Designer d;
+    EXPECT_TRUE(d.Open(path.string()));
+    EXPECT_EQ(d.Designed(), nullptr);
+    d.Unload();
+    EXPECT_EQ(ReadFile(path), broken);
+    ExpectNothingLeft();
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""lqdesign in a real window, used as a user uses it: run under an X server with a window
+manager (xvfb-run ... tests/user/sdl_with_wm.sh), the pointer and keys given by xdotool, the
+screen read back with xwd.
+
+    designer_window.py lqdesign lqregsvr libclearpane.so libhoverpad.so [screenshot.png]
+
+Opens a form of a flat button, an image and a command button; checks that the designer's
+window and the form's are shown, that the flat button is drawn raised (design time), that a
+click on the image puts selection handles round it, that Delete takes it away and Ctrl+S
+saves the form without it, and that closing the designer's window ends the program. With a
+fifth argument the screen is saved there as a PNG once the form is shown, for a look by eye.
+"""
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+FACE = (192, 192, 192)
+HIGHLIGHT = (255, 255, 255)
+BACK = (0x20, 0x60, 0x40)  # the designed form's back colour, 0x406020
+IMAGE = (255, 255, 0)      # the image's back colour, 0x00FFFF
+
+
+def fail(message, proc=None):
+    sys.stderr.write("FAIL: " + message + "\n")
+    try:
+        Screen().save_png("designer_window_failure.png")
+        sys.stderr.write("the screen: " + os.path.abspath("designer_window_failure.png") + "\n")
+    except Exception:  # noqa: BLE001 - the failure above is what matters
+        pass
+    if proc is not None:
+        proc.kill()
+        out, err = proc.communicate()
+        sys.stderr.write(out.decode(errors="replace") + err.decode(errors="replace"))
+    sys.exit(1)
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *map(str, args)], check=True, capture_output=True,
+                          text=True, timeout=30).stdout
+
+
+def visible(title):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
+                           capture_output=True, text=True, timeout=30)
+    return found.stdout.split()
+
+
+class Screen:
+    """The X screen as xwd gives it (TrueColor, 24 or 32 bits per pixel)."""
+
+    def __init__(self):
+        data = subprocess.run(["xwd", "-root", "-silent"], check=True, capture_output=True,
+                              timeout=30).stdout
+        h = struct.unpack(">25I", data[:100])
+        header_size, bpp, bytes_per_line, ncolors = h[0], h[11], h[12], h[19]
+        self.width, self.height = h[4], h[5]
+        self.little = h[7] == 0
+        self.bytes = bpp // 8
+        self.stride = bytes_per_line
+        self.pixels = data[header_size + ncolors * 12:]
+
+    def at(self, x, y):
+        if not (0 <= x < self.width and 0 <= y < self.height):
+            return None
+        i = y * self.stride + x * self.bytes
+        v = int.from_bytes(self.pixels[i:i + self.bytes], "little" if self.little else "big")
+        return ((v >> 16) & 255, (v >> 8) & 255, v & 255)
+
+    def save_png(self, path):
+        raw = b""
+        for y in range(self.height):
+            raw += b"\0" + b"".join(bytes(self.at(x, y)) for x in range(self.width))
+
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(
+                ">I", zlib.crc32(kind + body))
+
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n"
+                    + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
+                    + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def origin(wid):
+    info = subprocess.run(["xwininfo", "-id", wid], check=True, capture_output=True, text=True,
+                          timeout=30).stdout
+    fields = {}
+    for line in info.splitlines():
+        key, _, value = line.strip().partition(":")
+        fields[key] = value.strip()
+    return int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
+
+
+def wait_for(what, condition, proc, seconds=20):
+    end = time.time() + seconds
+    while time.time() < end:
+        if proc.poll() is not None:
+            fail(f"lqdesign ended ({proc.returncode}) while waiting for {what}", proc)
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.1)
+    fail("timed out waiting for " + what, proc)
+
+
+def main():
+    lqdesign, lqregsvr, clearpane, hoverpad = sys.argv[1:5]
+    keep = sys.argv[5] if len(sys.argv) > 5 else None
+    work = tempfile.mkdtemp()
+    env = dict(os.environ, LQ_REGISTRY=os.path.join(work, "registry.db"),
+               LQ_DRIVE_C=os.path.join(work, "c"), HOME=os.path.join(work, "home"),
+               XDG_CONFIG_HOME=os.path.join(work, "home", ".config"), LQ_DISPLAY="sdl")
+    os.makedirs(env["HOME"])
+    os.makedirs(env["LQ_DRIVE_C"])
+    for lib in (clearpane, hoverpad):
+        subprocess.run([lqregsvr, "-s", lib], check=True, env=env, timeout=60)
+    form = os.path.join(work, "frmSmoke.lqf")
+    # 400 x 200 pixels; the button at (16, 16), the image at (160, 16) 96 x 64, the command
+    # button at (16, 120).
+    with open(form, "w") as f:
+        f.write("""Form frmSmoke {
+    Caption = "Smoke form"
+    ClientWidth = 6000
+    ClientHeight = 3000
+    BackColor = 0x406020
+    Control FlatBttn1 "HalcyrixFlatBttn.FlatBttn" {
+        Left = 240  Top = 240  Width = 1200  Height = 900
+        Caption = "Flat"
+    }
+    Control TransImg1 "HalcyrixTransImg.TransImg" {
+        Left = 2400  Top = 240  Width = 1440  Height = 960
+        AutoSize = false
+        BackColor = 0x00FFFF
+    }
+    CommandButton Command1 { Caption = "Run"  Left = 240  Top = 1800  Width = 1215  Height = 495 }
+}
+""")
+    proc = subprocess.Popen([lqdesign, form], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    designer = wait_for("the designer's window", lambda: visible("^lqdesign - frmSmoke.lqf$"), proc)
+    designed = wait_for("the designed form", lambda: visible("^Smoke form$"), proc)
+    time.sleep(1.0)
+    fx, fy = origin(designed[0])
+
+    def shown(check):
+        s = Screen()
+        return s if check(s) else None
+
+    screen = wait_for("the form's back colour", lambda: shown(lambda s: s.at(fx + 300, fy + 150) == BACK), proc)
+    if keep:
+        screen.save_png(keep)
+    # Design time: the flat button is raised, its top edge in the highlight colour.
+    top_edge = {screen.at(fx + 16 + x, fy + 16) for x in range(4, 20)}
+    if top_edge != {HIGHLIGHT}:
+        fail(f"the flat button is not drawn raised at design time: top edge {top_edge}", proc)
+    # The image paints its back colour under where its picture goes.
+    if screen.at(fx + 170, fy + 26) != IMAGE:
+        fail(f"the image is not shown: {screen.at(fx + 170, fy + 26)}", proc)
+
+    # A click on the image selects it: black handles at its corners.
+    xdotool("mousemove", fx + 200, fy + 40)
+    xdotool("click", "1")
+    screen = wait_for("selection handles", lambda: shown(
+        lambda s: s.at(fx + 160, fy + 16) == (0, 0, 0) and s.at(fx + 255, fy + 79) == (0, 0, 0)), proc)
+    # Delete takes it away; Ctrl+S saves the form without it.
+    xdotool("key", "Delete")
+    wait_for("the image to go", lambda: shown(
+        lambda s: s.at(fx + 170, fy + 26) == BACK and s.at(fx + 160, fy + 16) == BACK), proc)
+    xdotool("key", "ctrl+s")
+    wait_for("the saved form", lambda: "TransImg1" not in open(form).read(), proc)
+    text = open(form).read()
+    if "FlatBttn1" not in text or "Command1" not in text:
+        fail("the saved form lost a control:\n" + text, proc)
+
+    # Closing the designer's window ends the program (nothing is unsaved).
+    xdotool("windowactivate", "--sync", designer[0])
+    xdotool("key", "alt+F4")
+    try:
+        proc.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        fail("lqdesign did not end when its window was closed", proc)
+    err = proc.stderr.read().decode(errors="replace")
+    if proc.returncode != 0:
+        fail(f"lqdesign exited {proc.returncode}: {err}")
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
