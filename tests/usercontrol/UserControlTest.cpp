@@ -336,7 +336,7 @@ TEST_F(UserControlTest, UnloadingWithAReadOutstandingDropsItsCompletion) {
     int completions = 0;
     one->On("ReadDone", [&](std::span<core::Variant>) { ++completions; });
     ASSERT_TRUE(one->Object()->Call(
-        "Fetch", {core::Variant("/nonexistent/x.bmp"), core::Variant(std::int16_t{1})}));
+        "Fetch", {core::Variant("/nonexistent/x.bmp"), core::Variant(std::int16_t{forms::vbAsyncTypePicture})}));
     UnloadAndCheck(form);
     user::PumpPending();
     EXPECT_EQ(completions, 0);

@@ -14,9 +14,10 @@
 
 namespace forms {
 
+// The host's own values: code written against it passes them as numbers.
 enum AsyncReadType : int {
-    vbAsyncTypeFile = 0,  // not offered: the value would be a temporary file name
-    vbAsyncTypePicture = 1,
+    vbAsyncTypePicture = 0,
+    vbAsyncTypeFile = 1,  // not offered: the value would be a temporary file name
     vbAsyncTypeByteArray = 2,
 };
 
