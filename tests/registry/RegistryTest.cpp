@@ -4,12 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "registry/Registry.h"
@@ -159,6 +162,206 @@ void MakeStore() {
               ERROR_SUCCESS);
     RegCloseKey(k);
     registry::Reset();
+}
+
+// Keys and values through the API, for the cases below: HKCU\<path> with "v" = value.
+LSTATUS WriteKey(const char* path, DWORD value) {
+    HKEY k = 0;
+    LSTATUS st = RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                 &k, nullptr);
+    if (st != ERROR_SUCCESS) return st;
+    st = RegSetValueExA(k, "v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
+    RegCloseKey(k);
+    return st;
+}
+
+// The key's "v", or -1 when the key or the value is missing.
+long ReadKey(const char* path) {
+    HKEY k = 0;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &k) != ERROR_SUCCESS) return -1;
+    DWORD v = 0, size = 4;
+    const LSTATUS st = RegQueryValueExA(k, "v", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size);
+    RegCloseKey(k);
+    return st == ERROR_SUCCESS ? static_cast<long>(v) : -1;
+}
+
+// What another process reads of HKCU\<name>: whether the key is there.
+bool AnotherProcessSeesKey(const char* name) {
+    const pid_t kid = fork();
+    if (kid == 0) {
+        alarm(60);
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(std::getenv("LQ_REGISTRY"), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT 1 FROM keys WHERE parent = 2 AND folded = lower(?)", -1, &s,
+                           nullptr);
+        sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
+        const bool seen = sqlite3_step(s) == SQLITE_ROW;
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        _exit(seen ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(kid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+TEST_F(RegistryTest, StatementsArePreparedOnceAndFinalizedWithTheStore) {
+    auto round = [] {
+        ASSERT_EQ(WriteKey("Round\\A", 1), ERROR_SUCCESS);
+        ASSERT_EQ(WriteKey("Round\\A", 2), ERROR_SUCCESS);  // opens it again
+        EXPECT_EQ(ReadKey("round\\a"), 2);
+        HKEY k = 0;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Round", 0, KEY_READ, &k), ERROR_SUCCESS);
+        char name[16];
+        DWORD len = sizeof name;
+        EXPECT_EQ(RegEnumKeyExA(k, 0, name, &len, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+        EXPECT_EQ(RegDeleteValueA(k, "missing"), ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(RegDeleteKeyA(k, "A"), ERROR_SUCCESS);
+        RegCloseKey(k);
+        registry::Transaction t;
+        EXPECT_EQ(WriteKey("Round\\B", 3), ERROR_SUCCESS);
+        t.Rollback();
+    };
+    round();
+    const std::size_t afterOne = registry::LiveStatementCount();
+    EXPECT_GT(afterOne, 0u);
+    for (int i = 0; i < 50; ++i) round();
+    EXPECT_EQ(registry::LiveStatementCount(), afterOne) << "statements pile up";
+    registry::Reset();
+    EXPECT_EQ(registry::LiveStatementCount(), 0u);
+    // A store opened afresh prepares its own.
+    round();
+    EXPECT_EQ(registry::LiveStatementCount(), afterOne);
+}
+
+TEST_F(RegistryTest, ATransactionIsWrittenWholeOrNotAtAll) {
+    MakeStore();
+    {
+        registry::Transaction t;
+        ASSERT_EQ(WriteKey("One", 1), ERROR_SUCCESS);
+        ASSERT_EQ(WriteKey("Two\\Deeper", 2), ERROR_SUCCESS);
+        // The scope reads its own writes; another process sees none of them yet.
+        EXPECT_EQ(ReadKey("Two\\Deeper"), 2);
+        EXPECT_FALSE(AnotherProcessSeesKey("One"));
+        EXPECT_EQ(t.Commit(), ERROR_SUCCESS);
+    }
+    EXPECT_TRUE(AnotherProcessSeesKey("One"));
+    EXPECT_TRUE(AnotherProcessSeesKey("Two"));
+
+    // Undone: by Rollback, and by leaving the scope without a commit (an early return).
+    for (const bool explicitly : {true, false}) {
+        {
+            registry::Transaction t;
+            ASSERT_EQ(WriteKey("Three", 3), ERROR_SUCCESS);
+            ASSERT_EQ(WriteKey("One", 10), ERROR_SUCCESS);
+            EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Two\\Deeper"), ERROR_SUCCESS);
+            if (explicitly) t.Rollback();
+        }
+        EXPECT_EQ(ReadKey("Three"), -1);
+        EXPECT_EQ(ReadKey("One"), 1);
+        EXPECT_EQ(ReadKey("Two\\Deeper"), 2);
+    }
+    registry::Reset();  // and so it is on disk
+    EXPECT_EQ(ReadKey("Three"), -1);
+    EXPECT_EQ(ReadKey("One"), 1);
+}
+
+TEST_F(RegistryTest, AFailedCallInsideATransactionIsUndoneAloneAndNestedScopesKeepWithTheOuter) {
+    MakeStore();
+    {
+        registry::Transaction outer;
+        ASSERT_EQ(WriteKey("Kept", 1), ERROR_SUCCESS);
+        HKEY gone = 0;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Gone", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &gone, nullptr), ERROR_SUCCESS);
+        ASSERT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Gone"), ERROR_SUCCESS);
+        const DWORD v = 1;
+        EXPECT_EQ(RegSetValueExA(gone, "x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4),
+                  ERROR_FILE_NOT_FOUND);
+        RegCloseKey(gone);
+        {
+            registry::Transaction undone;
+            ASSERT_EQ(WriteKey("Inner\\Undone", 2), ERROR_SUCCESS);
+            ASSERT_EQ(WriteKey("Kept", 20), ERROR_SUCCESS);
+        }
+        {
+            registry::Transaction kept;
+            ASSERT_EQ(WriteKey("Inner\\Kept", 3), ERROR_SUCCESS);
+            EXPECT_EQ(kept.Commit(), ERROR_SUCCESS);
+        }
+        EXPECT_EQ(ReadKey("Kept"), 1);
+        EXPECT_EQ(ReadKey("Inner\\Undone"), -1);
+        EXPECT_FALSE(AnotherProcessSeesKey("Inner")) << "an inner commit is not yet written";
+        EXPECT_EQ(outer.Commit(), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(ReadKey("Kept"), 1);
+    EXPECT_EQ(ReadKey("Inner\\Kept"), 3);
+    EXPECT_EQ(ReadKey("Inner\\Undone"), -1);
+    EXPECT_TRUE(AnotherProcessSeesKey("Inner"));
+    {
+        // What an inner scope kept goes when the outer one is undone.
+        registry::Transaction outer;
+        {
+            registry::Transaction inner;
+            ASSERT_EQ(WriteKey("Later", 4), ERROR_SUCCESS);
+            EXPECT_EQ(inner.Commit(), ERROR_SUCCESS);
+        }
+    }
+    EXPECT_EQ(ReadKey("Later"), -1);
+}
+
+TEST_F(RegistryTest, ATransactionLocksNothingUntilItWrites) {
+    MakeStore();
+    // Reading in a scope works on a read-only store.
+    const fs::path db = dir_ / "registry.db";
+    ASSERT_EQ(chmod(db.c_str(), 0444), 0);
+    {
+        registry::Transaction t;
+        EXPECT_EQ(ReadKey("App"), -1);
+        EXPECT_EQ(WriteKey("App", 1), ERROR_ACCESS_DENIED);
+        EXPECT_EQ(t.Commit(), ERROR_SUCCESS);  // nothing was written
+    }
+    registry::Reset();
+    ASSERT_EQ(chmod(db.c_str(), 0644), 0);
+    // Another process writes while a scope that has only read is open.
+    registry::Transaction t;
+    EXPECT_EQ(ReadKey("App"), -1);
+    const pid_t kid = fork();
+    if (kid == 0) {
+        alarm(60);
+        sqlite3* other = nullptr;
+        sqlite3_open(std::getenv("LQ_REGISTRY"), &other);
+        sqlite3_busy_timeout(other, 200);
+        const int rc = sqlite3_exec(other, "BEGIN IMMEDIATE; COMMIT;", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        _exit(rc == SQLITE_OK ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(kid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the store was locked";
+    EXPECT_EQ(t.Commit(), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryTest, OtherThreadsWaitForATransactionAndKeepTheirWrites) {
+    MakeStore();
+    std::atomic<bool> wrote{false};
+    std::thread other;
+    {
+        registry::Transaction t;
+        ASSERT_EQ(WriteKey("Mine", 1), ERROR_SUCCESS);
+        other = std::thread([&wrote] {
+            EXPECT_EQ(WriteKey("Theirs", 2), ERROR_SUCCESS);
+            wrote = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(wrote) << "a write of another thread went into the scope";
+        t.Rollback();
+    }
+    other.join();
+    EXPECT_TRUE(wrote);
+    EXPECT_EQ(ReadKey("Mine"), -1);
+    EXPECT_EQ(ReadKey("Theirs"), 2);
 }
 
 TEST_F(RegistryTest, DamagedStoreIsReportedOnceWithItsPathAndKept) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -58,10 +59,115 @@ std::vector<std::string> SplitPath(std::string_view path) {
     return parts;
 }
 
+// The statements the calls run, each prepared once per connection and kept until it closes.
+enum class Sql : int {
+    KeyExists,
+    FindChild,
+    InsertKey,
+    SetValue,
+    QueryValue,
+    DeleteValue,
+    EnumKey,
+    HasChildren,
+    DeleteValuesOf,
+    DeleteKey,
+    Begin,
+    Commit,
+    Rollback,
+    CallSavepoint,
+    CallRelease,
+    CallRollback,
+    ScopeSavepoint,
+    ScopeRelease,
+    ScopeRollback,
+    Count
+};
+
+constexpr const char* kSql[] = {
+    "SELECT 1 FROM keys WHERE id = ?",
+    "SELECT id FROM keys WHERE parent = ? AND folded = ?",
+    "INSERT INTO keys(parent, name, folded) VALUES (?, ?, ?)",
+    "INSERT OR REPLACE INTO vals(key, name, folded, type, data) VALUES (?, ?, ?, ?, ?)",
+    "SELECT type, data FROM vals WHERE key = ? AND folded = ?",
+    "DELETE FROM vals WHERE key = ? AND folded = ?",
+    "SELECT name FROM keys WHERE parent = ? ORDER BY folded LIMIT 1 OFFSET ?",
+    "SELECT 1 FROM keys WHERE parent = ? LIMIT 1",
+    "DELETE FROM vals WHERE key = ?",
+    "DELETE FROM keys WHERE id = ?",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+    "SAVEPOINT lq_call",
+    "RELEASE lq_call",
+    "ROLLBACK TO lq_call",
+    "SAVEPOINT lq_scope",
+    "RELEASE lq_scope",
+    "ROLLBACK TO lq_scope",
+};
+static_assert(std::size(kSql) == static_cast<std::size_t>(Sql::Count));
+
+class StatementCache {
+public:
+    StatementCache() = default;
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+    ~StatementCache() { Clear(); }
+
+    void Attach(sqlite3* db) { db_ = db; }
+    // Finalizes them all; the connection can then close.
+    void Clear() {
+        for (Slot& slot : slots_) {
+            sqlite3_finalize(slot.stmt);
+            slot = Slot{};
+        }
+        db_ = nullptr;
+    }
+    // The kept statement, or a new one of the caller's own (*owned) while the kept one is in use.
+    sqlite3_stmt* Acquire(Sql which, bool* owned) {
+        Slot& slot = slots_[static_cast<int>(which)];
+        *owned = false;
+        if (!db_) return nullptr;
+        if (slot.busy) {
+            *owned = true;
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(db_, kSql[static_cast<int>(which)], -1, &s, nullptr);
+            return s;
+        }
+        if (!slot.stmt) sqlite3_prepare_v3(db_, kSql[static_cast<int>(which)], -1,
+                                           SQLITE_PREPARE_PERSISTENT, &slot.stmt, nullptr);
+        slot.busy = slot.stmt != nullptr;
+        return slot.stmt;
+    }
+    void Release(Sql which) { slots_[static_cast<int>(which)].busy = false; }
+
+private:
+    struct Slot {
+        sqlite3_stmt* stmt = nullptr;
+        bool busy = false;
+    };
+    sqlite3* db_ = nullptr;
+    Slot slots_[static_cast<int>(Sql::Count)];
+};
+
+// One use of a statement: the kept one of its kind, reset when the use ends so that a read
+// holds no snapshot of the store afterwards; or, for the store's own set-up, a one-off.
 class Stmt {
 public:
-    Stmt(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s_, nullptr); }
-    ~Stmt() { sqlite3_finalize(s_); }
+    Stmt(StatementCache& cache, Sql which) : cache_(&cache), which_(which) {
+        s_ = cache.Acquire(which, &owned_);
+    }
+    Stmt(sqlite3* db, const char* sql) : owned_(true) { sqlite3_prepare_v2(db, sql, -1, &s_, nullptr); }
+    ~Stmt() {
+        if (owned_) {
+            sqlite3_finalize(s_);
+            return;
+        }
+        if (s_) {
+            sqlite3_reset(s_);
+            sqlite3_clear_bindings(s_);
+            cache_->Release(which_);
+        }
+    }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
     bool Ok() const { return s_ != nullptr; }
@@ -89,22 +195,36 @@ public:
     }
 
 private:
+    StatementCache* cache_ = nullptr;
+    Sql which_ = Sql::Count;
     sqlite3_stmt* s_ = nullptr;
+    bool owned_ = false;
 };
 
 void ReportToStderr(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
 
 std::atomic<DamageReporter> g_reporter{&ReportToStderr};
 
+LSTATUS StatusOf(sqlite3* db) {
+    const int err = sqlite3_errcode(db);
+    if (err == SQLITE_CORRUPT || err == SQLITE_NOTADB) return ERROR_REGISTRY_CORRUPT;
+    if (err == SQLITE_READONLY) return ERROR_ACCESS_DENIED;
+    return ERROR_REGISTRY_IO_FAILED;
+}
+
 class Store {
 public:
     ~Store() { Close(); }
 
     void Close() {
+        statements.Clear();
         if (db_) sqlite3_close_v2(db_);
         db_ = nullptr;
         corrupt_ = false;
         opened_ = false;
+        scopes_.clear();
+        lost_ = false;
+        ++generation_;
     }
 
     // The open database, or an error status.
@@ -116,10 +236,90 @@ public:
         return ERROR_SUCCESS;
     }
 
+    std::size_t LiveStatements() const {
+        std::size_t n = 0;
+        for (sqlite3_stmt* s = db_ ? sqlite3_next_stmt(db_, nullptr) : nullptr; s;
+             s = sqlite3_next_stmt(db_, s))
+            ++n;
+        return n;
+    }
+
+    // Transaction scopes (see registry::Transaction). Each scope's BEGIN or savepoint is made
+    // only by the first write inside it.
+    std::uint64_t Generation() const { return generation_; }
+    void OpenScope() { scopes_.push_back(false); }
+    LSTATUS CloseScope(bool keep) {
+        if (scopes_.empty()) return ERROR_SUCCESS;
+        const bool begun = scopes_.back();
+        const bool outermost = scopes_.size() == 1;
+        scopes_.pop_back();
+        LSTATUS st = lost_ ? ERROR_REGISTRY_IO_FAILED : ERROR_SUCCESS;
+        if (begun && !lost_) {
+            if (keep) {
+                st = Run(outermost ? Sql::Commit : Sql::ScopeRelease);
+                if (st != ERROR_SUCCESS) keep = false;
+            }
+            if (!keep) {
+                if (outermost) {
+                    Run(Sql::Rollback);
+                } else {
+                    Run(Sql::ScopeRollback);
+                    Run(Sql::ScopeRelease);
+                }
+            }
+            // A failed COMMIT may leave SQLite's transaction open or end it: make sure it ended.
+            if (outermost && db_ && !sqlite3_get_autocommit(db_)) Run(Sql::Rollback);
+        }
+        if (scopes_.empty()) lost_ = false;
+        return st;
+    }
+
+    // Runs fn as one write. Outside any scope it is a transaction of its own, so that another
+    // process sees all of it or none; inside one it is a savepoint, undone alone when it fails.
+    template <class Fn>
+    LSTATUS Write(Fn&& fn) {
+        if (scopes_.empty()) {
+            if (LSTATUS st = Run(Sql::Begin)) return st;
+            LSTATUS st = fn();
+            if (st == ERROR_SUCCESS) st = Run(Sql::Commit);
+            if (!sqlite3_get_autocommit(db_)) Run(Sql::Rollback);
+            return st;
+        }
+        if (lost_) return ERROR_REGISTRY_IO_FAILED;
+        for (std::size_t i = 0; i < scopes_.size(); ++i) {
+            if (scopes_[i]) continue;
+            if (LSTATUS st = Run(i == 0 ? Sql::Begin : Sql::ScopeSavepoint)) return st;
+            scopes_[i] = true;
+        }
+        if (LSTATUS st = Run(Sql::CallSavepoint)) return Lose(st);
+        LSTATUS st = fn();
+        if (st != ERROR_SUCCESS) Run(Sql::CallRollback);
+        const LSTATUS released = Run(Sql::CallRelease);
+        if (st == ERROR_SUCCESS) st = released;
+        // Some failures (a full disk, an I/O error) make SQLite give up the whole transaction.
+        if (sqlite3_get_autocommit(db_)) return Lose(st == ERROR_SUCCESS ? ERROR_REGISTRY_IO_FAILED : st);
+        return st;
+    }
+
     core::HandleTable<OpenKey> keys{core::HandleKind::RegistryKey};
-    std::mutex mutex;
+    StatementCache statements;
+    // Recursive: a transaction scope holds it from start to end, across the calls inside it.
+    std::recursive_mutex mutex;
 
 private:
+    LSTATUS Run(Sql which) {
+        Stmt s(statements, which);
+        return s.Step() == SQLITE_DONE ? ERROR_SUCCESS : StatusOf(db_);
+    }
+
+    // The scope's transaction is gone with everything written in it: the rest of the scope
+    // fails rather than write a part on its own.
+    LSTATUS Lose(LSTATUS st) {
+        if (db_ && !sqlite3_get_autocommit(db_)) Run(Sql::Rollback);
+        lost_ = true;
+        return st;
+    }
+
     // Opens the store once. Reads take no write lock: in WAL mode they see the last committed
     // state even while another process holds a write transaction. Only a store that lacks its
     // tables is set up, under one bounded write transaction; a store whose file has no write
@@ -146,6 +346,7 @@ private:
                 return;
             }
         }
+        statements.Attach(db_);
         if (HasTables() || sqlite3_db_readonly(db_, "main") == 1) return;  // nothing to set up
         // A new store: WAL first (it stays with the file), then the tables. Two processes may
         // meet a new store at once; whoever gets the lock creates them.
@@ -187,6 +388,7 @@ private:
             }
             return;
         }
+        statements.Clear();
         sqlite3_close_v2(db_);
         db_ = nullptr;
         opened_ = false;
@@ -201,6 +403,9 @@ private:
     bool opened_ = false;
     bool corrupt_ = false;
     std::string reported_;  // the store whose damage was reported
+    std::vector<bool> scopes_;  // open transaction scopes, outermost first: begun yet?
+    bool lost_ = false;         // SQLite gave up the scopes' transaction
+    std::uint64_t generation_ = 0;
 };
 
 Store& TheStore() {
@@ -215,42 +420,33 @@ std::optional<std::int64_t> KeyId(HKEY key) {
     return std::nullopt;
 }
 
-bool KeyExists(sqlite3* db, std::int64_t id) {
-    Stmt s(db, "SELECT 1 FROM keys WHERE id = ?");
+Stmt Use(Sql which) { return Stmt(TheStore().statements, which); }
+
+bool KeyExists(std::int64_t id) {
+    Stmt s = Use(Sql::KeyExists);
     return s.Bind(1, id).Step() == SQLITE_ROW;
 }
 
-std::optional<std::int64_t> FindChild(sqlite3* db, std::int64_t parent, const std::string& name) {
-    Stmt s(db, "SELECT id FROM keys WHERE parent = ? AND folded = ?");
+std::optional<std::int64_t> FindChild(std::int64_t parent, const std::string& name) {
+    Stmt s = Use(Sql::FindChild);
     if (s.Bind(1, parent).Bind(2, Fold(name)).Step() == SQLITE_ROW) return s.Int(0);
     return std::nullopt;
 }
 
-LSTATUS StatusOf(sqlite3* db) {
-    const int err = sqlite3_errcode(db);
-    if (err == SQLITE_CORRUPT || err == SQLITE_NOTADB) return ERROR_REGISTRY_CORRUPT;
-    if (err == SQLITE_READONLY) return ERROR_ACCESS_DENIED;
-    return ERROR_REGISTRY_IO_FAILED;
-}
-
-// Runs fn inside a write transaction, so that another process sees all of it or none.
-template <class Fn>
-LSTATUS Write(sqlite3* db, Fn&& fn) {
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return StatusOf(db);
-    const LSTATUS st = fn();
-    if (st == ERROR_SUCCESS) {
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            const LSTATUS err = StatusOf(db);
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return err;
-        }
-    } else {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+// The key at `path` below `id`, if it and every key on the way exist.
+std::optional<std::int64_t> FindPath(std::int64_t id, const std::vector<std::string>& path) {
+    if (!KeyExists(id)) return std::nullopt;
+    for (const std::string& part : path) {
+        const auto child = FindChild(id, part);
+        if (!child) return std::nullopt;
+        id = *child;
     }
-    return st;
+    return id;
 }
 
 std::string NameOf(const char* ansi) { return ansi ? core::AnsiToUtf8(ansi) : std::string(); }
+
+using Lock = std::lock_guard<std::recursive_mutex>;
 
 }  // namespace
 
@@ -268,7 +464,7 @@ std::string StorePath() {
 
 void Reset() {
     Store& s = TheStore();
-    std::lock_guard lock(s.mutex);
+    Lock lock(s.mutex);
     std::vector<std::uint32_t> open;
     s.keys.ForEach([&](std::uint32_t h, const OpenKey&) { open.push_back(h); });
     for (std::uint32_t h : open) s.keys.Remove(h);
@@ -277,15 +473,48 @@ void Reset() {
 }
 
 std::string DamagedStore() {
-    std::lock_guard lock(TheStore().mutex);
+    Lock lock(TheStore().mutex);
     return TheStore().Reported();
 }
 
 void SetDamageReporter(DamageReporter reporter) { g_reporter = reporter ? reporter : &ReportToStderr; }
 
 std::size_t OpenKeyCount() {
-    std::lock_guard lock(TheStore().mutex);
+    Lock lock(TheStore().mutex);
     return TheStore().keys.LiveCount();
+}
+
+std::size_t LiveStatementCount() {
+    Lock lock(TheStore().mutex);
+    return TheStore().LiveStatements();
+}
+
+Transaction::Transaction() {
+    Store& s = TheStore();
+    s.mutex.lock();
+    generation_ = s.Generation();
+    s.OpenScope();
+}
+
+Transaction::~Transaction() {
+    if (!ended_) Rollback();
+    TheStore().mutex.unlock();
+}
+
+LSTATUS Transaction::Commit() {
+    if (ended_) return ERROR_INVALID_PARAMETER;
+    ended_ = true;
+    Store& s = TheStore();
+    // The store was closed under the scope (Reset): what it wrote went with the connection.
+    if (s.Generation() != generation_) return ERROR_REGISTRY_IO_FAILED;
+    return s.CloseScope(true);
+}
+
+void Transaction::Rollback() {
+    if (ended_) return;
+    ended_ = true;
+    Store& s = TheStore();
+    if (s.Generation() == generation_) s.CloseScope(false);
 }
 
 }  // namespace registry
@@ -293,12 +522,16 @@ std::size_t OpenKeyCount() {
 namespace win {
 
 using registry::FindChild;
+using registry::FindPath;
 using registry::KeyExists;
 using registry::KeyId;
+using registry::Lock;
 using registry::NameOf;
+using registry::Sql;
 using registry::SplitPath;
 using registry::Stmt;
 using registry::TheStore;
+using registry::Use;
 
 namespace {
 
@@ -314,21 +547,30 @@ LSTATUS NewHandle(std::int64_t id, HKEY* result) {
 LSTATUS RegCreateKeyExA(HKEY key, const char* subKey, DWORD, const char*, DWORD, REGSAM,
                         const void*, HKEY* result, DWORD* disposition) {
     if (!result) return ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(TheStore().mutex);
+    Lock lock(TheStore().mutex);
     const auto parent = KeyId(key);
     if (!parent) return ERROR_INVALID_HANDLE;
     sqlite3* db = nullptr;
     if (LSTATUS st = TheStore().Db(&db)) return st;
+    const std::vector<std::string> parts = SplitPath(NameOf(subKey));
+    // A key that is there already is opened without taking the write lock (controls declare
+    // their keys each time they start); a read-only store still refuses it as a write.
+    if (sqlite3_db_readonly(db, "main") == 0) {
+        if (const auto found = FindPath(*parent, parts)) {
+            if (disposition) *disposition = REG_OPENED_EXISTING_KEY;
+            return NewHandle(*found, result);
+        }
+    }
     std::int64_t id = *parent;
     bool created = false;
-    const LSTATUS st = registry::Write(db, [&]() -> LSTATUS {
-        if (!KeyExists(db, id)) return ERROR_FILE_NOT_FOUND;  // deleted under an open handle
-        for (const std::string& part : SplitPath(NameOf(subKey))) {
-            if (auto child = FindChild(db, id, part)) {
+    const LSTATUS st = TheStore().Write([&]() -> LSTATUS {
+        if (!KeyExists(id)) return ERROR_FILE_NOT_FOUND;  // deleted under an open handle
+        for (const std::string& part : parts) {
+            if (auto child = FindChild(id, part)) {
                 id = *child;
                 continue;
             }
-            Stmt ins(db, "INSERT INTO keys(parent, name, folded) VALUES (?, ?, ?)");
+            Stmt ins = Use(Sql::InsertKey);
             if (ins.Bind(1, id).Bind(2, part).Bind(3, registry::Fold(part)).Step() != SQLITE_DONE)
                 return registry::StatusOf(db);
             id = sqlite3_last_insert_rowid(db);
@@ -343,25 +585,20 @@ LSTATUS RegCreateKeyExA(HKEY key, const char* subKey, DWORD, const char*, DWORD,
 
 LSTATUS RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM, HKEY* result) {
     if (!result) return ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(TheStore().mutex);
+    Lock lock(TheStore().mutex);
     const auto parent = KeyId(key);
     if (!parent) return ERROR_INVALID_HANDLE;
     sqlite3* db = nullptr;
     if (LSTATUS st = TheStore().Db(&db)) return st;
-    std::int64_t id = *parent;
-    if (!KeyExists(db, id)) return ERROR_FILE_NOT_FOUND;
-    for (const std::string& part : SplitPath(NameOf(subKey))) {
-        const auto child = FindChild(db, id, part);
-        if (!child) return ERROR_FILE_NOT_FOUND;
-        id = *child;
-    }
-    return NewHandle(id, result);
+    const auto found = FindPath(*parent, SplitPath(NameOf(subKey)));
+    if (!found) return ERROR_FILE_NOT_FOUND;
+    return NewHandle(*found, result);
 }
 
 LSTATUS RegSetValueExA(HKEY key, const char* valueName, DWORD, DWORD type, const BYTE* data,
                        DWORD size) {
     if (!data && size) return ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(TheStore().mutex);
+    Lock lock(TheStore().mutex);
     const auto id = KeyId(key);
     if (!id) return ERROR_INVALID_HANDLE;
     sqlite3* db = nullptr;
@@ -370,9 +607,9 @@ LSTATUS RegSetValueExA(HKEY key, const char* valueName, DWORD, DWORD type, const
     // String data is kept in UTF-8 like the names; the size given counts ANSI bytes.
     std::string stored(reinterpret_cast<const char*>(data), size);
     if (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ) stored = core::AnsiToUtf8(stored);
-    return registry::Write(db, [&]() -> LSTATUS {
-        if (!KeyExists(db, *id)) return ERROR_FILE_NOT_FOUND;
-        Stmt s(db, "INSERT OR REPLACE INTO vals(key, name, folded, type, data) VALUES (?, ?, ?, ?, ?)");
+    return TheStore().Write([&]() -> LSTATUS {
+        if (!KeyExists(*id)) return ERROR_FILE_NOT_FOUND;
+        Stmt s = Use(Sql::SetValue);
         s.Bind(1, *id).Bind(2, name).Bind(3, registry::Fold(name)).Bind(4, type);
         s.BindBlob(5, stored.data(), static_cast<int>(stored.size()));
         return s.Step() == SQLITE_DONE ? ERROR_SUCCESS : registry::StatusOf(db);
@@ -382,16 +619,20 @@ LSTATUS RegSetValueExA(HKEY key, const char* valueName, DWORD, DWORD type, const
 LSTATUS RegQueryValueExA(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE* data,
                          DWORD* size) {
     if (data && !size) return ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(TheStore().mutex);
+    Lock lock(TheStore().mutex);
     const auto id = KeyId(key);
     if (!id) return ERROR_INVALID_HANDLE;
     sqlite3* db = nullptr;
     if (LSTATUS st = TheStore().Db(&db)) return st;
-    Stmt s(db, "SELECT type, data FROM vals WHERE key = ? AND folded = ?");
-    if (s.Bind(1, *id).Bind(2, registry::Fold(NameOf(valueName))).Step() != SQLITE_ROW)
-        return ERROR_FILE_NOT_FOUND;
-    const DWORD t = static_cast<DWORD>(s.Int(0));
-    std::string bytes = s.Blob(1);
+    DWORD t = 0;
+    std::string bytes;
+    {
+        Stmt s = Use(Sql::QueryValue);
+        if (s.Bind(1, *id).Bind(2, registry::Fold(NameOf(valueName))).Step() != SQLITE_ROW)
+            return ERROR_FILE_NOT_FOUND;
+        t = static_cast<DWORD>(s.Int(0));
+        bytes = s.Blob(1);
+    }
     if (t == REG_SZ || t == REG_EXPAND_SZ || t == REG_MULTI_SZ) bytes = core::Utf8ToAnsi(bytes);
     if (type) *type = t;
     if (!size) return ERROR_SUCCESS;
@@ -406,13 +647,13 @@ LSTATUS RegQueryValueExA(HKEY key, const char* valueName, DWORD*, DWORD* type, B
 }
 
 LSTATUS RegDeleteValueA(HKEY key, const char* valueName) {
-    std::lock_guard lock(TheStore().mutex);
+    Lock lock(TheStore().mutex);
     const auto id = KeyId(key);
     if (!id) return ERROR_INVALID_HANDLE;
     sqlite3* db = nullptr;
     if (LSTATUS st = TheStore().Db(&db)) return st;
-    return registry::Write(db, [&]() -> LSTATUS {
-        Stmt s(db, "DELETE FROM vals WHERE key = ? AND folded = ?");
+    return TheStore().Write([&]() -> LSTATUS {
+        Stmt s = Use(Sql::DeleteValue);
         if (s.Bind(1, *id).Bind(2, registry::Fold(NameOf(valueName))).Step() != SQLITE_DONE)
             return registry::StatusOf(db);
         return sqlite3_changes(db) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
@@ -422,15 +663,18 @@ LSTATUS RegDeleteValueA(HKEY key, const char* valueName) {
 LSTATUS RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameChars, DWORD*, char* className,
                       DWORD* classChars, void*) {
     if (!name || !nameChars) return ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(TheStore().mutex);
+    Lock lock(TheStore().mutex);
     const auto id = KeyId(key);
     if (!id) return ERROR_INVALID_HANDLE;
     sqlite3* db = nullptr;
     if (LSTATUS st = TheStore().Db(&db)) return st;
-    Stmt s(db, "SELECT name FROM keys WHERE parent = ? ORDER BY folded LIMIT 1 OFFSET ?");
-    if (s.Bind(1, *id).Bind(2, static_cast<std::int64_t>(index)).Step() != SQLITE_ROW)
-        return ERROR_NO_MORE_ITEMS;
-    const std::string ansi = core::Utf8ToAnsi(s.Text(0));
+    std::string ansi;
+    {
+        Stmt s = Use(Sql::EnumKey);
+        if (s.Bind(1, *id).Bind(2, static_cast<std::int64_t>(index)).Step() != SQLITE_ROW)
+            return ERROR_NO_MORE_ITEMS;
+        ansi = core::Utf8ToAnsi(s.Text(0));
+    }
     if (*nameChars < ansi.size() + 1) return ERROR_MORE_DATA;
     std::memcpy(name, ansi.c_str(), ansi.size() + 1);
     *nameChars = static_cast<DWORD>(ansi.size());
@@ -441,23 +685,25 @@ LSTATUS RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameChars, DWORD
 
 LSTATUS RegDeleteKeyA(HKEY key, const char* subKey) {
     if (!subKey || !*subKey) return ERROR_INVALID_PARAMETER;  // a root or the key itself
-    std::lock_guard lock(TheStore().mutex);
+    Lock lock(TheStore().mutex);
     const auto parent = KeyId(key);
     if (!parent) return ERROR_INVALID_HANDLE;
     sqlite3* db = nullptr;
     if (LSTATUS st = TheStore().Db(&db)) return st;
-    return registry::Write(db, [&]() -> LSTATUS {
+    return TheStore().Write([&]() -> LSTATUS {
         std::int64_t id = *parent;
         for (const std::string& part : SplitPath(NameOf(subKey))) {
-            const auto child = FindChild(db, id, part);
+            const auto child = FindChild(id, part);
             if (!child) return ERROR_FILE_NOT_FOUND;
             id = *child;
         }
         if (id == *parent) return ERROR_INVALID_PARAMETER;
-        Stmt kids(db, "SELECT 1 FROM keys WHERE parent = ? LIMIT 1");
-        if (kids.Bind(1, id).Step() == SQLITE_ROW) return ERROR_ACCESS_DENIED;
-        Stmt dv(db, "DELETE FROM vals WHERE key = ?");
-        Stmt dk(db, "DELETE FROM keys WHERE id = ?");
+        {
+            Stmt kids = Use(Sql::HasChildren);
+            if (kids.Bind(1, id).Step() == SQLITE_ROW) return ERROR_ACCESS_DENIED;
+        }
+        Stmt dv = Use(Sql::DeleteValuesOf);
+        Stmt dk = Use(Sql::DeleteKey);
         if (dv.Bind(1, id).Step() != SQLITE_DONE || dk.Bind(1, id).Step() != SQLITE_DONE)
             return registry::StatusOf(db);
         return ERROR_SUCCESS;
@@ -466,7 +712,7 @@ LSTATUS RegDeleteKeyA(HKEY key, const char* subKey) {
 
 LSTATUS RegCloseKey(HKEY key) {
     if (key >= HKEY_CLASSES_ROOT && key <= HKEY_LOCAL_MACHINE) return ERROR_SUCCESS;
-    std::lock_guard lock(TheStore().mutex);
+    Lock lock(TheStore().mutex);
     return TheStore().keys.Remove(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 

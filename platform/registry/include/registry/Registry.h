@@ -7,6 +7,7 @@
 // (ERROR_REGISTRY_CORRUPT, and once to the user), never replaced.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/WinTypes.h"
@@ -88,5 +89,36 @@ void SetDamageReporter(DamageReporter reporter);
 std::string DamagedStore();
 // Open key handles (predefined roots not counted).
 std::size_t OpenKeyCount();
+// Prepared statements alive on the store's connection: each kind of call prepares its own once
+// and keeps it until the store is closed.
+std::size_t LiveStatementCount();
+
+// Makes the writes of a scope one transaction of the store: another process sees all of them or
+// none, and they reach the disk together. Commit keeps them; a scope that ends without it (an
+// early return, an exception) undoes every one, so a failed registration leaves nothing half
+// written. Each call inside stays whole on its own: a failed one is undone alone, and whether
+// the rest is kept is the scope's choice. Scopes nest; an inner one undone alone leaves the
+// outer one's writes, and what it kept is written only when the outer one commits.
+//
+// Nothing is locked before the first write, so a scope that only reads costs nothing and works
+// on a read-only store; from the first write on, other processes' writes wait for the scope's
+// end (a moment at most), while their reads go on and see the store as it was. The scope belongs
+// to the thread that opened it: other threads' calls wait until it ends.
+class Transaction {
+public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // Keeps the scope's writes: ERROR_SUCCESS, or why they could not be written (they are then
+    // undone).
+    win::LSTATUS Commit();
+    void Rollback();
+
+private:
+    std::uint64_t generation_;  // of the store's connection it was opened on
+    bool ended_ = false;
+};
 
 }  // namespace registry
