@@ -134,6 +134,10 @@ std::string PrepareControlLibraries(std::span<const ControlLibrary> libraries) {
         problems += what;
     };
     const std::vector<fs::path> folders = ControlLibraryFolders();
+    // A first start registers both libraries in one transaction of the store (each library's
+    // own registration is a part that is undone alone when it fails). Nothing is locked unless
+    // something is registered.
+    registry::Transaction transaction;
     for (const ControlLibrary& library : libraries) {
         // The program's own copy is the one it was built with: a registration naming another
         // copy (another build or an older install) is replaced by it. Without a copy of its
@@ -153,6 +157,9 @@ std::string PrepareControlLibraries(std::span<const ControlLibrary> libraries) {
             note(std::string(library.progId) + " is not available after registering " +
                  own.string());
     }
+    if (transaction.Commit() != win::ERROR_SUCCESS)
+        note("cannot write the control libraries' registration to the registry store " +
+             registry::StorePath());
     return problems;
 }
 

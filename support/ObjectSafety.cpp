@@ -26,8 +26,11 @@ void EnsureKey(const std::string& path) {
 
 void RegisterSafeCategories(const std::string& clsid) {
     const std::string base = "CLSID\\{" + clsid + "}\\Implemented Categories\\";
+    // Both in one commit; when both are there already, nothing is locked or written.
+    registry::Transaction transaction;
     EnsureKey(base + kCatidSafeForScripting);
     EnsureKey(base + kCatidSafeForInitializing);
+    (void)transaction.Commit();
 }
 
 ole::HRESULT GetSafetyOptions(const ole::Guid* iid, std::uint32_t* supported,

@@ -5,12 +5,14 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
 #include "RegistryFixture.h"
 #include "TestClasses.h"
 #include "ole/ClassRegistry.h"
+#include "ole/ComServer.h"
 #include "ole/Events.h"
 #include "ole/Picture.h"
 #include "ole/PropertyBag.h"
@@ -112,6 +114,31 @@ TEST_F(ServerTest, RegistrationWritesTheClassKeys) {
     EXPECT_EQ(ReadValue(kLibKey + "\\1.0\\0\\linux"), path);
     EXPECT_EQ(ReadValue(kLibKey + "\\1.0\\FLAGS"), "0");
     EXPECT_EQ(ReadValue(kLibKey + "\\1.0\\HELPDIR"), path.substr(0, path.rfind('/')));
+}
+
+TEST_F(ServerTest, ARegistrationThatFailsPartWayLeavesTheStoreAsItWas) {
+    // This program's own module of the library's classes, whose second class cannot be described
+    // (as when memory runs out): the first class's keys are written by then.
+    ole::ServerModule broken(
+        {ole::ServerClassOf<comtest::Counter>(),
+         {[]() -> const ole::ClassInfo& { throw std::bad_alloc(); }, nullptr}});
+    const std::string path = ServerPath();
+    ASSERT_EQ(register_(), ole::S_OK);
+    EXPECT_EQ(broken.RegisterServer(), ole::E_OUTOFMEMORY);
+    // The library's registration is still whole and still names the library.
+    EXPECT_EQ(ReadValue(kCounterKey + "\\InprocServer32"), path);
+    EXPECT_EQ(ReadValue("LqTest.Counter\\CLSID"), comtest::kClsidCounter.ToString());
+    EXPECT_EQ(ReadValue(kNoteKey + "\\InprocServer32"), path);
+    EXPECT_EQ(ReadValue(kLibKey + "\\1.0\\0\\linux"), path);
+
+    // Into a store without it, nothing at all is written.
+    ASSERT_EQ(unregister_(), ole::S_OK);
+    EXPECT_EQ(broken.RegisterServer(), ole::E_OUTOFMEMORY);
+    for (const std::string& absent :
+         {kCounterKey, std::string("LqTest.Counter"), kLibKey,
+          "Interface\\" + comtest::kIidCounter.ToString()})
+        EXPECT_FALSE(KeyExists(absent)) << absent;
+    EXPECT_EQ(registry::OpenKeyCount(), 0u);
 }
 
 TEST_F(ServerTest, UnregistrationRemovesWhatRegistrationWrote) {

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "RegKey.h"
+#include "registry/Registry.h"
 
 namespace ole {
 namespace {
@@ -92,9 +93,12 @@ HRESULT ServerModule::RegisterServer() {
         const std::string path = LibraryPath();
         // The registry keeps ANSI text: a path it cannot hold would name another file.
         if (path.empty() || !detail::FitsAnsi(path)) return SELFREG_E_CLASS;
+        // One transaction: a registration that fails (or throws) part-way is undone whole,
+        // leaving the store as it was, an earlier registration included.
+        registry::Transaction transaction;
         const HRESULT hr = Register(path);
-        if (Failed(hr)) (void)UnregisterServer();  // leave no half-registered class behind
-        return hr;
+        if (Failed(hr)) return hr;
+        return transaction.Commit() == win::ERROR_SUCCESS ? S_OK : SELFREG_E_CLASS;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     } catch (...) {
@@ -150,6 +154,8 @@ HRESULT ServerModule::Register(const std::string& path) {
 
 HRESULT ServerModule::UnregisterServer() {
     try {
+        // All of it or none, as registration.
+        registry::Transaction transaction;
         bool ok = true;
         std::set<std::pair<Guid, std::string>> libs;
         for (const ServerClass& cls : classes_) {
@@ -173,7 +179,8 @@ HRESULT ServerModule::UnregisterServer() {
             const bool others = RegKey::Open(HKEY_CLASSES_ROOT, lkey).HasSubKeys();
             if (!others) ok = detail::DeleteTree(HKEY_CLASSES_ROOT, lkey) && ok;
         }
-        return ok ? S_OK : SELFREG_E_CLASS;
+        if (!ok) return SELFREG_E_CLASS;
+        return transaction.Commit() == win::ERROR_SUCCESS ? S_OK : SELFREG_E_CLASS;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     } catch (...) {
