@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "ControlLibrary.h"
+#include "RealPointer.h"
+#include "TestPictures.h"
 #include "display/Display.h"
 #include "forms/App.h"
 #include "forms/Form.h"
@@ -23,25 +25,14 @@
 #include "ole/Picture.h"
 #include "user/WindowSystem.h"
 
-extern char** environ;
-
 namespace {
+
+using testsupport::MovePointer;
+using testsupport::PumpUntil;
+using testsupport::SquarePicture;
 
 [[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(
     new testsupport::RegisteredLibraries({LQ_CLEARPANE_LIBRARY, LQ_HOVERPAD_LIBRARY}));
-
-bool HaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
-
-void Xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ), 0);
-    int status = 0;
-    waitpid(pid, &status, 0);
-}
 
 // With LQ_SCREENSHOT_DIR set, the X screen as a PNG there, for a look by eye.
 void ScreenShot(const std::string& name) {
@@ -57,27 +48,6 @@ void ScreenShot(const std::string& name) {
     waitpid(pid, &status, 0);
 }
 
-// Moves the real pointer in one jump.
-void MovePointer(int x, int y) { Xdotool({"mousemove", std::to_string(x), std::to_string(y)}); }
-
-ole::PicturePtr Square() {
-    const win::HDC screen = win::GetDC(0);
-    const win::HBITMAP bitmap = win::CreateCompatibleBitmap(screen, 32, 32);
-    win::ReleaseDC(0, screen);
-    const win::HDC dc = win::CreateCompatibleDC(0);
-    const win::HGDIOBJ old = win::SelectObject(dc, bitmap);
-    auto fill = [dc](win::RECT r, win::COLORREF c) {
-        const win::HBRUSH b = win::CreateSolidBrush(c);
-        win::FillRect(dc, &r, b);
-        win::DeleteObject(b);
-    };
-    fill({0, 0, 32, 32}, 0xC0C0C0);
-    fill({8, 8, 24, 24}, 0x0000FF);
-    win::SelectObject(dc, old);
-    win::DeleteDC(dc);
-    return ole::Picture::FromBitmap(bitmap, true);
-}
-
 std::string FormText(const char* name, int left, bool withButton) {
     std::string text = std::string("Form ") + name + " {\n Caption = \"" + name +
                        "\"\n ClientWidth = 3600\n ClientHeight = 2400\n Left = " +
@@ -88,33 +58,19 @@ std::string FormText(const char* name, int left, bool withButton) {
     return text + "}\n";
 }
 
-class FlatBttnSdlLeaveTest : public ::testing::Test {
+class FlatBttnSdlLeaveTest : public testsupport::RealPointerTest {
 protected:
     void SetUp() override {
-        const char* d = std::getenv("DISPLAY");
-        if (!(d && *d)) GTEST_SKIP() << "no X display";
-        if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-        auto driver = display::CreateSdlDriver();
-        if (!driver) GTEST_SKIP() << "SDL video did not start";
-        user::SetDisplayDriver(std::move(driver));
+        RealPointerTest::SetUp();
+        if (IsSkipped()) return;
         forms::testing::Reset();
     }
     void TearDown() override {
         for (auto& f : forms_) f->Unload();
         forms_.clear();
         user::PumpPending();
-        user::ResetForTests();
+        RealPointerTest::TearDown();
         forms::testing::Reset();
-        user::SetDisplayDriver(std::make_unique<display::HeadlessDriver>());
-    }
-    template <class F>
-    void PumpUntil(F done, int ms = 3000) {
-        const std::uint64_t end = user::NowMs() + static_cast<std::uint64_t>(ms);
-        while (!done() && user::NowMs() < end) {
-            user::PumpPending();
-            SDL_Delay(5);
-        }
-        user::PumpPending();
     }
     forms::Form& Open(const char* name, int left, bool withButton) {
         texts_.push_back(FormText(name, left, withButton));
@@ -127,7 +83,7 @@ protected:
             ole::Dispatch* button = host_->Object();
             EXPECT_NE(button, nullptr) << host_->CreateError().Description();
             if (button) {
-                EXPECT_FALSE(button->Set("Picture", core::Variant(Square())));
+                EXPECT_FALSE(button->Set("Picture", core::Variant(SquarePicture(0x0000FF))));
             }
             form_ = &f;
         }

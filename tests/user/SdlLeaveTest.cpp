@@ -5,21 +5,19 @@
 // child must see a move outside itself wherever the pointer lands.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <string>
 #include <vector>
 
+#include "RealPointer.h"
 #include "display/Display.h"
 #include "user/WindowSystem.h"
-
-extern char** environ;
 
 using namespace win;
 
 namespace {
+
+using testsupport::MovePointer;
+using testsupport::PumpUntil;
 
 struct Tracker {
     HWND button = 0;
@@ -63,26 +61,6 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     return DefWindowProcA(h, msg, w, l);
 }
 
-bool HaveXdotool() {
-    return std::system("command -v xdotool >/dev/null 2>&1") == 0;
-}
-
-void Xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ), 0);
-    int status = 0;
-    waitpid(pid, &status, 0);
-}
-
-// Moves the real pointer, as the mouse would, in one jump.
-void MovePointer(int x, int y) {
-    Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
-}
-
 // Whether any of our SDL windows holds the pointer grab.
 bool Grabbed() {
     for (Uint32 id = 1; id < 64; ++id) {
@@ -92,35 +70,17 @@ bool Grabbed() {
     return false;
 }
 
-class SdlLeaveTest : public ::testing::Test {
+class SdlLeaveTest : public testsupport::RealPointerTest {
   protected:
     void SetUp() override {
-        const char* d = std::getenv("DISPLAY");
-        if (!(d && *d)) GTEST_SKIP() << "no X display";
-        if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
-        auto driver = display::CreateSdlDriver();
-        if (!driver) GTEST_SKIP() << "SDL video did not start";
-        user::SetDisplayDriver(std::move(driver));
+        RealPointerTest::SetUp();
+        if (IsSkipped()) return;
         WNDCLASSA wc;
         wc.lpfnWndProc = ButtonProc;
         wc.hCursor = LoadCursorA(0, IDC_ARROW);
         wc.lpszClassName = "LeaveTest";
         RegisterClassA(&wc);
         gTrack = Tracker();
-    }
-    void TearDown() override {
-        user::ResetForTests();
-        user::SetDisplayDriver(std::make_unique<display::HeadlessDriver>());
-    }
-    // Pumps until `done` or `ms` have passed.
-    template <class F>
-    void PumpUntil(F done, int ms = 2000) {
-        const std::uint64_t end = user::NowMs() + static_cast<std::uint64_t>(ms);
-        while (!done() && user::NowMs() < end) {
-            user::PumpPending();
-            SDL_Delay(5);
-        }
-        user::PumpPending();
     }
     // A captioned window with the button as its child, at (left, top) of the screen.
     HWND Open(const char* title, int left, int top, bool withButton) {

@@ -4,14 +4,13 @@
 // the logical pixel there, clicked with xdotool as a user's mouse clicks.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "RealPointer.h"
 #include "display/Display.h"
 #include "user/WindowSystem.h"
 
@@ -24,8 +23,6 @@
 #undef None
 #undef Bool
 #undef Status
-
-extern char** environ;
 
 using namespace win;
 
@@ -71,21 +68,6 @@ LRESULT Proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         return 0;
     }
     return DefWindowProcA(h, msg, w, l);
-}
-
-bool HaveXdotool() {
-    return std::system("command -v xdotool >/dev/null 2>&1") == 0;
-}
-
-void Xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ), 0);
-    int status = 0;
-    waitpid(pid, &status, 0);
 }
 
 SDL_Window* FindSdlWindow(const char* title) {
@@ -135,9 +117,7 @@ unsigned long XidOf(SDL_Window* window) {
 class SdlScaleTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* d = std::getenv("DISPLAY");
-        if (!(d && *d)) GTEST_SKIP() << "no X display";
-        if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+        if (const std::string why = testsupport::WhyNoRealPointer(); !why.empty()) GTEST_SKIP() << why;
         gClicks.clear();
     }
     void TearDown() override { Close(); }
@@ -197,8 +177,8 @@ class SdlScaleTest : public ::testing::Test {
     // system delivered.
     Click ClickAt(int x, int y) {
         gClicks.clear();
-        Xdotool({"mousemove", "--window", std::to_string(XidOf(window_)), std::to_string(x),
-                 std::to_string(y), "click", "1"});
+        testsupport::Xdotool({"mousemove", "--window", std::to_string(XidOf(window_)),
+                              std::to_string(x), std::to_string(y), "click", "1"});
         const std::uint64_t end = user::NowMs() + 3000;
         while (gClicks.empty() && user::NowMs() < end) {
             user::PumpPending();
