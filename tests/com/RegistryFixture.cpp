@@ -1,40 +1,16 @@
 #include "RegistryFixture.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <vector>
-
+#include "ControlLibrary.h"
+#include "RegistryKeys.h"
 #include "registry/Registry.h"
 
 namespace comtest {
 namespace {
 
-namespace fs = std::filesystem;
-
-class PrivateRegistry : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("lq-com-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        setenv("LQ_REGISTRY", (dir_ / "registry.db").c_str(), 1);
-        registry::Reset();
-    }
-    void TearDown() override {
-        registry::Reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-  private:
-    fs::path dir_;
-};
-
 [[maybe_unused]] ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new PrivateRegistry);
+    ::testing::AddGlobalTestEnvironment(new testsupport::RegisteredLibraries({}));
 
 }  // namespace
 
@@ -74,19 +50,7 @@ void WriteValue(const std::string& path, const std::string& value) {
 }
 
 void DeleteKeyTree(const std::string& path) {
-    std::vector<std::string> children;
-    win::HKEY key = 0;
-    if (win::RegOpenKeyExA(win::HKEY_CLASSES_ROOT, path.c_str(), 0, win::KEY_READ, &key) != 0)
-        return;
-    for (win::DWORD i = 0;; ++i) {
-        char name[512];
-        win::DWORD chars = sizeof name;
-        if (win::RegEnumKeyExA(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != 0)
-            break;
-        children.emplace_back(name, chars);
-    }
-    win::RegCloseKey(key);
-    for (const auto& c : children) DeleteKeyTree(path + "\\" + c);
+    for (const std::string& c : testsupport::SubKeys(path)) DeleteKeyTree(path + "\\" + c);
     win::RegDeleteKeyA(win::HKEY_CLASSES_ROOT, path.c_str());
 }
 

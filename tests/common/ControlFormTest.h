@@ -11,6 +11,7 @@
 
 #include "FormsTestSupport.h"
 #include "hosting/AsyncRead.h"
+#include "hosting/ControlHost.h"
 #include "forms/Form.h"
 #include "ole/Dispatch.h"
 #include "ole/Unknown.h"
@@ -50,6 +51,19 @@ protected:
             user::PumpPending();
             usleep(10000);
         }
+    }
+    // Rests the pointer on a screen point long enough for a tooltip to show.
+    void RestAt(win::POINT p) {
+        screen->MoveMouse(p.x, p.y);
+        screen->AdvanceClock(50);
+        screen->MoveMouse(p.x + 1, p.y);
+        screen->AdvanceClock(600);
+        user::PumpPending();
+    }
+    // A control's own window, inside the window its container keeps for it.
+    static win::HWND ControlWindow(win::HWND site) { return win::GetWindow(site, win::GW_CHILD); }
+    static win::HWND ControlWindow(forms::Form& f, const char* name) {
+        return ControlWindow(f.Get<forms::OleControlHost>(name)->hWnd());
     }
 
     std::size_t objectsBefore = 0;

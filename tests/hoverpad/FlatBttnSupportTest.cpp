@@ -3,43 +3,22 @@
 #include <cstring>
 
 #include "FlatBttnFixture.h"
+#include "RegistryKeys.h"
+#include "ToolTipWindows.h"
 #include "ole/ClassRegistry.h"
 #include "ole/Dispatch.h"
 #include "ole/ObjectSafety.h"
-#include "registry/Registry.h"
-#include "user/CommCtrl.h"
 
 namespace {
 
 using namespace hoverpadtest;
+using testsupport::SubKeys;
+using testsupport::TipWindow;
+using testsupport::TipWindows;
+using testsupport::ToolCount;
 
 [[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(
     new testsupport::RegisteredLibraries({LQ_CLEARPANE_LIBRARY, LQ_HOVERPAD_LIBRARY}));
-
-struct TipWindow {
-    win::HWND hwnd = 0;
-    win::HINSTANCE instance = 0;
-};
-
-std::vector<TipWindow> TipWindows() {
-    std::vector<TipWindow> out;
-    win::EnumWindows(
-        [](win::HWND h, win::LPARAM l) -> win::BOOL {
-            char name[64] = {};
-            win::GetClassNameA(h, name, sizeof name);
-            if (std::strcmp(name, win::TOOLTIPS_CLASSA) == 0) {
-                reinterpret_cast<std::vector<TipWindow>*>(l)->push_back(
-                    {h, static_cast<win::HINSTANCE>(win::GetWindowLongPtrA(h, win::GWLP_HINSTANCE))});
-            }
-            return win::TRUE;
-        },
-        reinterpret_cast<win::LPARAM>(&out));
-    return out;
-}
-
-int ToolCount(win::HWND tip) {
-    return static_cast<int>(win::SendMessageA(tip, win::TTM_GETTOOLCOUNT, 0, 0));
-}
 
 // The one visible tip's text, or "" when none or more than one shows.
 std::string VisibleTip() {
@@ -53,22 +32,6 @@ std::string VisibleTip() {
         text = buffer;
     }
     return n == 1 ? text : "";
-}
-
-std::vector<std::string> SubKeys(const std::string& path) {
-    std::vector<std::string> out;
-    win::HKEY key = 0;
-    if (win::RegOpenKeyExA(win::HKEY_CLASSES_ROOT, path.c_str(), 0, win::KEY_READ, &key) != 0)
-        return out;
-    for (win::DWORD i = 0;; ++i) {
-        char name[256];
-        win::DWORD chars = sizeof name;
-        if (win::RegEnumKeyExA(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != 0)
-            break;
-        out.emplace_back(name, chars);
-    }
-    win::RegCloseKey(key);
-    return out;
 }
 
 class FlatBttnSupportTest : public FlatBttnTest {
@@ -88,16 +51,6 @@ protected:
         f.Show();
         user::PumpPending();
         return f;
-    }
-    static win::HWND ControlWindow(forms::Form& f, const char* name) {
-        return win::GetWindow(f.Get<forms::OleControlHost>(name)->hWnd(), win::GW_CHILD);
-    }
-    void RestAt(win::POINT p) {
-        screen->MoveMouse(p.x, p.y);
-        screen->AdvanceClock(50);
-        screen->MoveMouse(p.x + 1, p.y);
-        screen->AdvanceClock(600);
-        user::PumpPending();
     }
 
     std::vector<std::string> moreTexts_;

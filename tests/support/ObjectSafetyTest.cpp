@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "RegistryKeys.h"
 #include "ole/ClassBuilder.h"
 #include "ole/ClassRegistry.h"
 #include "ole/Dispatch.h"
@@ -20,6 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::SubKeys;
 
 constexpr ole::Guid kSafeThingClsid = core::MakeGuid("{5E0C41B2-7A3D-4F19-8B62-C1D0E4F7A311}");
 constexpr ole::Guid kSafeThingIid = core::MakeGuid("{5E0C41B2-7A3D-4F19-8B62-C1D0E4F7A312}");
@@ -45,22 +47,6 @@ public:
         return DispatchObject::QueryInterface(iid, out);
     }
 };
-
-std::vector<std::string> SubKeys(const std::string& path) {
-    std::vector<std::string> out;
-    win::HKEY key = 0;
-    if (win::RegOpenKeyExA(win::HKEY_CLASSES_ROOT, path.c_str(), 0, win::KEY_READ, &key) != 0)
-        return out;
-    for (win::DWORD i = 0;; ++i) {
-        char name[256];
-        win::DWORD chars = sizeof name;
-        if (win::RegEnumKeyExA(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != 0)
-            break;
-        out.emplace_back(name, chars);
-    }
-    win::RegCloseKey(key);
-    return out;
-}
 
 bool HasAnyValue(const std::string& path) {
     win::HKEY key = 0;

@@ -11,6 +11,7 @@
 
 #include "ControlFormTest.h"
 #include "ControlLibrary.h"
+#include "ToolTipWindows.h"
 #include "core/Ansi.h"
 #include "hosting/ControlHost.h"
 #include "ole/ClassBuilder.h"
@@ -21,6 +22,9 @@
 namespace {
 
 using core::Variant;
+using testsupport::TipWindow;
+using testsupport::TipWindows;
+using testsupport::ToolCount;
 
 [[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(
     new testsupport::RegisteredLibraries({LQ_CLEARPANE_LIBRARY}));
@@ -74,36 +78,11 @@ private:
     bool m_HasOwnToolTip = false;
 };
 
-struct TipWindow {
-    win::HWND hwnd = 0;
-    win::HINSTANCE instance = 0;
-};
-
-std::vector<TipWindow> TipWindows() {
-    std::vector<TipWindow> out;
-    win::EnumWindows(
-        [](win::HWND h, win::LPARAM l) -> win::BOOL {
-            char name[64] = {};
-            win::GetClassNameA(h, name, sizeof name);
-            if (std::strcmp(name, win::TOOLTIPS_CLASSA) == 0) {
-                reinterpret_cast<std::vector<TipWindow>*>(l)->push_back(
-                    {h, static_cast<win::HINSTANCE>(win::GetWindowLongPtrA(h, win::GWLP_HINSTANCE))});
-            }
-            return win::TRUE;
-        },
-        reinterpret_cast<win::LPARAM>(&out));
-    return out;
-}
-
 win::HWND WindowText(win::HWND h, std::string* text) {
     char buffer[256] = {};
     win::GetWindowTextA(h, buffer, sizeof buffer);
     *text = buffer;
     return h;
-}
-
-int ToolCount(win::HWND tip) {
-    return static_cast<int>(win::SendMessageA(tip, win::TTM_GETTOOLCOUNT, 0, 0));
 }
 
 class ToolTipTest : public testsupport::ControlFormTest {
@@ -147,19 +126,6 @@ protected:
     }
     static forms::OleControlHost* Host(forms::Form& f, const char* name) {
         return f.Get<forms::OleControlHost>(name);
-    }
-    // The control's own window, inside the window its container keeps for it.
-    static win::HWND ControlWindow(win::HWND site) { return win::GetWindow(site, win::GW_CHILD); }
-    static win::HWND ControlWindow(forms::Form& f, const char* name) {
-        return ControlWindow(Host(f, name)->hWnd());
-    }
-    // Rests the pointer on a screen point long enough for a tip.
-    void RestAt(win::POINT p) {
-        screen->MoveMouse(p.x, p.y);
-        screen->AdvanceClock(50);
-        screen->MoveMouse(p.x + 1, p.y);
-        screen->AdvanceClock(600);
-        user::PumpPending();
     }
     static win::POINT CentreOf(win::HWND h) {
         win::RECT r;
