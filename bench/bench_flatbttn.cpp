@@ -14,6 +14,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "TestPictures.h"
 #include "core/Variant.h"
 #include "display/Display.h"
 #include "display/HeadlessDriver.h"
@@ -27,30 +28,10 @@
 namespace {
 
 using benchsupport::PrivateRegistry;
+using testsupport::SquarePicture;
 using core::Variant;
 
-constexpr win::COLORREF kMask = 0xC0C0C0;
-
 display::HeadlessDriver* gScreen = nullptr;
-
-// 32 x 32, the mask colour round a square of `colour`.
-ole::PicturePtr SquarePicture(win::COLORREF colour) {
-    const win::HDC screen = win::GetDC(0);
-    const win::HBITMAP bitmap = win::CreateCompatibleBitmap(screen, 32, 32);
-    win::ReleaseDC(0, screen);
-    const win::HDC dc = win::CreateCompatibleDC(0);
-    const win::HGDIOBJ old = win::SelectObject(dc, bitmap);
-    auto fill = [dc](win::RECT r, win::COLORREF c) {
-        const win::HBRUSH b = win::CreateSolidBrush(c);
-        win::FillRect(dc, &r, b);
-        win::DeleteObject(b);
-    };
-    fill({0, 0, 32, 32}, kMask);
-    fill({8, 8, 24, 24}, colour);
-    win::SelectObject(dc, old);
-    win::DeleteDC(dc);
-    return ole::Picture::FromBitmap(bitmap, true);
-}
 
 constexpr const char* kForm =
     "Form frmBench {\n ClientWidth = 4500\n ClientHeight = 1500\n"

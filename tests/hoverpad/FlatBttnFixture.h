@@ -12,6 +12,7 @@
 
 #include "ControlFormTest.h"
 #include "ControlLibrary.h"
+#include "TestPictures.h"
 #include "forms/App.h"
 #include "gdi/Gdi.h"
 #include "hosting/ControlHost.h"
@@ -32,21 +33,7 @@ inline win::COLORREF Face() { return Sys(win::COLOR_BTNFACE); }
 
 // A 32 x 32 picture in the mask colour with a square of `square` at [8, 24).
 inline ole::PicturePtr TestPicture(win::COLORREF square = kRed, int size = 32) {
-    const win::HDC screen = win::GetDC(0);
-    const win::HBITMAP bitmap = win::CreateCompatibleBitmap(screen, size, size);
-    win::ReleaseDC(0, screen);
-    const win::HDC dc = win::CreateCompatibleDC(0);
-    const win::HGDIOBJ old = win::SelectObject(dc, bitmap);
-    auto fill = [dc](win::RECT r, win::COLORREF c) {
-        const win::HBRUSH b = win::CreateSolidBrush(c);
-        win::FillRect(dc, &r, b);
-        win::DeleteObject(b);
-    };
-    fill({0, 0, size, size}, kMask);
-    fill({size / 4, size / 4, size * 3 / 4, size * 3 / 4}, square);
-    win::SelectObject(dc, old);
-    win::DeleteDC(dc);
-    return ole::Picture::FromBitmap(bitmap, true);
+    return testsupport::SquarePicture(square, size, kMask);
 }
 
 // A placeable metafile with nothing in it: a picture of type 2.
