@@ -26,6 +26,32 @@ using hoverpadtest::TestPicture;
 
 constexpr const char* kImage = "HalcyrixTransImg.TransImg";
 constexpr const char* kButton = "HalcyrixFlatBttn.FlatBttn";
+constexpr int kRate = 48000;
+
+// A one-second 16-bit mono WAV image of a constant level.
+std::string Wav(float level) {
+    std::string b;
+    auto put16 = [&b](std::uint32_t v) {
+        b.push_back(static_cast<char>(v & 0xFF));
+        b.push_back(static_cast<char>((v >> 8) & 0xFF));
+    };
+    auto put32 = [&](std::uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    b += "RIFF";
+    put32(36 + kRate * 2);
+    b += "WAVEfmt ";
+    for (std::uint32_t v : {16u, 1u | (1u << 16), static_cast<std::uint32_t>(kRate),
+                            static_cast<std::uint32_t>(kRate * 2), 2u | (16u << 16)})
+        put32(v);
+    b += "data";
+    put32(kRate * 2);
+    const auto sample = static_cast<std::int16_t>(std::lround(level * 32767.0f));
+    for (int i = 0; i < kRate; ++i) put16(static_cast<std::uint16_t>(sample));
+    return b;
+}
+
 constexpr const char* kChecksTooSlow =
     "For performance reasons, checks are not recommended on images this large";
 
@@ -53,13 +79,13 @@ protected:
         form_.reset();
         ControlFormTest::TearDown();
     }
-    // A form of `controls` in a designer (UserMode false), shown.
-    void Open(const std::string& controls) {
+    // A form of `controls` in a designer (UserMode false) or running, shown.
+    void Open(const std::string& controls, bool userMode = false) {
         text_ = "Form frmDesign {\n ClientWidth = 9000\n ClientHeight = 5000\n" + controls + "}\n";
         form_ = std::make_unique<forms::Form>(forms::Form::FromText{text_});
         ASSERT_FALSE(form_->LoadError()) << form_->LoadError().Description() << "\n" << text_;
         for (const auto& c : form_->Controls())
-            if (auto* h = dynamic_cast<forms::OleControlHost*>(c.get())) h->SetUserMode(false);
+            if (auto* h = dynamic_cast<forms::OleControlHost*>(c.get())) h->SetUserMode(userMode);
         form_->Show();
         user::PumpPending();
     }
@@ -116,6 +142,7 @@ protected:
     testsupport::LocalHttpServer server{[this](const std::string& path) {
         testsupport::LocalHttpServer::Response r;
         if (path == "/blue.bmp") r.body = blue_;
+        else if (path == "/click.wav") r.body = Wav(0.5f);
         else r.status = "404 Not Found";
         return r;
     }};
@@ -238,6 +265,122 @@ TEST_F(ControlPagesTest, ButtonGeneralPageKeepsADirectPictureAndDownloadsANewUrl
         sheet.Unload();
     }
     EXPECT_EQ(forms::testing::UnansweredModals(), 0);
+}
+
+TEST_F(ControlPagesTest, ImageEmptiedUrlClearsADownloadedPictureAndNothingElse) {
+    Open(Node("Img1", kImage, 120, 480, 480, "  URLPicture = \"" + server.Url("/blue.bmp") + "\"") +
+         Node("Img2", kImage, 1800, 480, 480, PictureKey(hoverpadtest::kRed, 32)));
+    WaitForDownloads();
+    ole::DispatchPtr img1 = Object("Img1"), img2 = Object("Img2");
+    ASSERT_TRUE(Pic(img1.Get(), "Picture"));
+    const ole::PicturePtr direct = Pic(img2.Get(), "Picture");
+    ASSERT_TRUE(direct);
+    {
+        forms::PropertySheet sheet({img1});
+        sheet.Show();
+        forms::PropertyPage* page = PageOf(sheet, 0);
+        ASSERT_NE(page, nullptr);
+        auto* url = page->Get<forms::TextBox>("txtURLPicture");
+        EXPECT_EQ(url->Text(), server.Url("/blue.bmp"));
+        Empty(url);
+        Click(sheet.cmdOK);
+        EXPECT_FALSE(sheet.Loaded());
+    }
+    EXPECT_EQ(Str(img1.Get(), "URLPicture"), "");
+    EXPECT_FALSE(Pic(img1.Get(), "Picture")) << "the downloaded picture goes with its URL";
+    {
+        // An image without a URL: applying its empty box keeps the picture set directly.
+        forms::PropertySheet sheet({img2});
+        sheet.Show();
+        forms::PropertyPage* page = PageOf(sheet, 0);
+        ASSERT_NE(page, nullptr);
+        Click(page->FindControl("txtToolTip"));
+        Type("x");
+        Click(sheet.cmdOK);
+    }
+    EXPECT_EQ(Pic(img2.Get(), "Picture").Get(), direct.Get());
+    EXPECT_EQ(server.Requests(), 1);
+}
+
+TEST_F(ControlPagesTest, ImageCheckPatternAppliedToALargeImageWarnsOnce) {
+    // 200 x 200 pixels, not sized to its picture: large enough for the warning.
+    Open(Node("Img1", kImage, 120, 3000, 3000, "  AutoSize = False"));
+    ole::DispatchPtr img1 = Object("Img1");
+    std::vector<std::string> shown;
+    auto answer = [&](forms::Form& box) {
+        shown.push_back(Prompt(box));
+        Key(win::VK_RETURN);
+    };
+    {
+        forms::PropertySheet sheet({img1});
+        sheet.Show();
+        forms::PropertyPage* page = PageOf(sheet, 0);
+        ASSERT_NE(page, nullptr);
+        Click(page->FindControl("chkDrawChecks"));
+        // A second message would find no script and be counted unanswered.
+        forms::testing::ExpectModal(answer);
+        Click(sheet.cmdApply);
+        EXPECT_EQ(shown, std::vector<std::string>{kChecksTooSlow});
+        EXPECT_TRUE(Bool(img1.Get(), "DrawCheckPattern"));
+        sheet.Unload();
+    }
+    EXPECT_EQ(forms::testing::UnansweredModals(), 0);
+}
+
+// ---- FlatBttn: Sounds -----------------------------------------------------------------------
+
+TEST_F(ControlPagesTest, ButtonSoundsPageWithAnEmptiedClickUrlSilencesTheClick) {
+    auto out = std::make_shared<sound::CaptureOutput>(kRate);
+    sound::SetOutput(out);
+    // The level of what was played since the last look, then silence again.
+    auto heard = [&out] {
+        EXPECT_TRUE(sound::WaitUntilSettled());
+        auto s = out->Pull(480);
+        double sum = 0;
+        for (int i = 0; i < 960; ++i) sum += std::fabs(s[i]);
+        win::PlaySoundA(nullptr, 0, 0);
+        EXPECT_TRUE(sound::WaitUntilSettled());
+        return std::lround(sum / 960 * 100) / 100.0;
+    };
+    Open(Node("Btn1", kButton, 120, 540, 540,
+              "  UseSystemSounds = False\n  SoundClickURL = \"" + server.Url("/click.wav") + "\""),
+         true);
+    WaitForDownloads();
+    ole::DispatchPtr btn = Object("Btn1");
+    Click(Host("Btn1"));
+    EXPECT_EQ(heard(), 0.5) << "the downloaded click";
+    {
+        forms::PropertySheet sheet({btn});
+        sheet.Show();
+        Click(sheet.TabScreenRect(1));
+        ASSERT_EQ(sheet.CurrentPage(), 1u);
+        forms::PropertyPage* page = PageOf(sheet, 1);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->Caption(), "Sounds");
+        auto* play = page->Get<forms::CheckBox>("chkPlaySound");
+        EXPECT_EQ(play->Value(), forms::vbChecked);
+        EXPECT_EQ(page->Get<forms::CheckBox>("chkUseSystemSounds")->Value(), forms::vbUnchecked);
+        auto* click = page->Get<forms::TextBox>("txtSoundClick");
+        EXPECT_EQ(click->Text(), server.Url("/click.wav"));
+        Screenshot(sheet, "flatbttn_sounds");
+        Empty(click);
+        Click(sheet.cmdApply);
+        EXPECT_EQ(Str(btn.Get(), "SoundClickURL"), "");
+        EXPECT_TRUE(Bool(btn.Get(), "PlaySounds"));
+        sheet.Hide();
+        Click(Host("Btn1"));
+        EXPECT_EQ(heard(), 0.0) << "silenced";
+
+        // A grey box writes false.
+        sheet.Show();
+        play->SetValue(forms::vbGrayed);
+        Click(sheet.cmdOK);
+        EXPECT_FALSE(sheet.Loaded());
+    }
+    EXPECT_FALSE(Bool(btn.Get(), "PlaySounds"));
+    EXPECT_FALSE(Bool(btn.Get(), "UseSystemSounds"));
+    EXPECT_EQ(server.Requests(), 1);
+    sound::SetOutput(nullptr);
 }
 
 }  // namespace
