@@ -305,6 +305,77 @@ TEST_F(PropertySheetTest, AnErrorWhileShowingTheSelectionIsShownAndTheOtherPages
     ExpectNothingLeft();
 }
 
+// The name of the control with the focus: one of the sheet's or of a page's.
+std::string Focused(forms::PropertySheet& sheet) {
+    const win::HWND focus = win::GetFocus();
+    for (const auto& c : sheet.Controls())
+        if (c->hWnd() == focus) return c->Name();
+    for (std::size_t i = 0; i < sheet.PageCount(); ++i)
+        for (forms::Control* c : sheet.Page(i)->PageControls())
+            if (c->hWnd() == focus) return c->Name();
+    return "<none>";
+}
+
+TEST_F(PropertySheetTest, TabWalksTheTabsThePageAndTheButtonsAndCtrlTabChangesThePage) {
+    {
+        forms::PropertySheet sheet(Both());
+        sheet.Show();
+        user::PumpPending();
+        EXPECT_EQ(Focused(sheet), "tabPages") << "the row of tabs has the focus at first";
+        // Apply is off while nothing changed, so it is no stop.
+        for (const char* next : {"txtCaption", "chkFlag", "cmdBroken", "cmdOK", "cmdCancel",
+                                 "tabPages", "txtCaption"}) {
+            Key(win::VK_TAB);
+            EXPECT_EQ(Focused(sheet), next);
+        }
+        for (const char* previous : {"tabPages", "cmdCancel", "cmdOK", "cmdBroken"}) {
+            Chord(win::VK_SHIFT, win::VK_TAB);
+            EXPECT_EQ(Focused(sheet), previous);
+        }
+        // An access key of the page, from wherever the focus is.
+        screen->KeyDown(win::VK_MENU);
+        screen->KeyPress('C');
+        screen->KeyUp(win::VK_MENU);
+        EXPECT_EQ(Focused(sheet), "txtCaption");
+
+        // From inside a page to the next page, whose first stop it is; a page without any
+        // leaves it to the buttons.
+        Chord(win::VK_CONTROL, win::VK_TAB);
+        EXPECT_EQ(sheet.CurrentPage(), 1u);
+        EXPECT_TRUE(win::IsWindowVisible(sheet.Page(1)->PageWindow()));
+        EXPECT_EQ(Focused(sheet), "cmdOK");
+        Chord(win::VK_CONTROL, win::VK_TAB);
+        EXPECT_EQ(sheet.CurrentPage(), 0u) << "round to the first";
+        screen->KeyDown(win::VK_CONTROL);
+        screen->KeyDown(win::VK_SHIFT);
+        screen->KeyPress(win::VK_TAB);
+        screen->KeyUp(win::VK_SHIFT);
+        screen->KeyUp(win::VK_CONTROL);
+        EXPECT_EQ(sheet.CurrentPage(), 1u) << "Ctrl+Shift+Tab goes back, round to the last";
+        Chord(win::VK_CONTROL, win::VK_NEXT);
+        EXPECT_EQ(sheet.CurrentPage(), 0u);
+        // On the row of tabs, the arrows.
+        Click(sheet.TabScreenRect(0));
+        EXPECT_EQ(Focused(sheet), "tabPages");
+        Key(win::VK_RIGHT);
+        EXPECT_EQ(sheet.CurrentPage(), 1u);
+        Key(win::VK_LEFT);
+        EXPECT_EQ(sheet.CurrentPage(), 0u);
+        Screenshot(sheet, "propertysheet_tabs_focused");
+
+        // Enter in a page's box is OK: it applies and closes.
+        Key(win::VK_TAB);
+        EXPECT_EQ(Focused(sheet), "txtCaption");
+        Key(win::VK_END);
+        Type("?");
+        EXPECT_EQ(Main(sheet)->txtCaption->Text(), "first?") << "no tab character typed";
+        Key(win::VK_RETURN);
+        EXPECT_FALSE(sheet.Loaded());
+    }
+    EXPECT_EQ(first->caption, "first?");
+    ExpectNothingLeft();
+}
+
 TEST_F(PropertySheetTest, PagesAreMadeByTheNamesTheClassListsStandardPagesFirst) {
     int made = 0;
     forms::RegisterStandardPropertyPage("pagOther", [&made]() -> core::RefPtr<ole::Unknown> {

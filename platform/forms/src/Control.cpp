@@ -81,7 +81,15 @@ void Control::ReleaseResources() {
 
 win::DWORD Control::WindowStyle() const { return 0; }
 
-FormSite* Control::Site() const { return form_; }
+FormSite* Control::Site() const {
+    if (site_) return site_;
+    return form_;
+}
+
+void Control::SetSite(FormSite* site) {
+    site_ = site;
+    for (Control* c : children_) c->SetSite(site);
+}
 
 Control* Control::Container() const {
     return parent_ && !parent_->IsFormClient() ? parent_ : nullptr;
@@ -89,6 +97,7 @@ Control* Control::Container() const {
 
 void Control::Adopt(Control& child, int creationOrder) {
     child.form_ = form_;
+    child.SetSite(site_);
     child.parent_ = this;
     child.order_ = creationOrder;
     child.props_.font = props_.font;

@@ -145,6 +145,17 @@ forms::Control* PropertyPage::AddMissing(std::string_view name,
     return c;
 }
 
+void PropertyPage::SetPageSite(PropertyPageSite* site) {
+    site_ = site;
+    surface_->SetSite(site ? site->KeyboardSite() : nullptr);
+}
+
+std::vector<Control*> PropertyPage::PageControls() const {
+    std::vector<Control*> out;
+    for (const auto& c : controls_) out.push_back(c.get());
+    return out;
+}
+
 // ---- Selection, changes, apply -----------------------------------------------------------------
 
 void PropertyPage::SetChanged(bool changed) {

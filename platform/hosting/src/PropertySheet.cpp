@@ -6,7 +6,9 @@
 #include "core/Ansi.h"
 #include "forms/Colors.h"
 #include "forms/FormFile.h"
+#include "forms/Mnemonic.h"
 #include "forms/MsgBox.h"
+#include "forms/TabOrder.h"
 #include "forms/Units.h"
 #include "gdi/DcState.h"
 #include "gdi/Gdi.h"
@@ -91,12 +93,12 @@ std::string RunTimeErrorText(const core::Error& error) {
 
 // ---- The tab control ------------------------------------------------------------------------------
 
-// A row of tabs above a raised frame that holds the current page's window.
+// A row of tabs above a raised frame that holds the current page's window. With the focus it
+// frames the current tab's caption, and Left and Right change the page.
 class PropertySheet::Tabs final : public Control {
 public:
-    explicit Tabs(std::string name) : Control(std::move(name)) { SetTabStop(false); }
+    explicit Tabs(std::string name) : Control(std::move(name)) {}
     const char* Kind() const override { return "PropertySheetTabs"; }
-    bool Focusable() const override { return false; }
 
     void Attach(PropertySheet* sheet) { sheet_ = sheet; }
 
@@ -156,7 +158,20 @@ protected:
             t.top += current ? 1 : 0;
             win::DrawTextA(hdc, text.c_str(), static_cast<int>(text.size()), &t,
                            win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE);
+            if (current && HasFocus()) DottedFrame(hdc, {r.left + 3, r.top + 3, r.right - 3, r.bottom - 2});
         }
+    }
+
+    void OnFocus(bool gained) override {
+        (void)gained;
+        Invalidate();
+    }
+
+    void OnKeyDown(win::UINT vk, int shift) override {
+        (void)shift;
+        const std::size_t n = sheet_->pages_.size();
+        if (vk == win::VK_LEFT && sheet_->current_ > 0) sheet_->SelectPage(sheet_->current_ - 1);
+        if (vk == win::VK_RIGHT && sheet_->current_ + 1 < n) sheet_->SelectPage(sheet_->current_ + 1);
     }
 
     bool OnMouse(const MouseEvent& e) override {
@@ -173,6 +188,19 @@ protected:
     }
 
 private:
+    // Every other pixel of a rectangle's edge, in the text colour.
+    static void DottedFrame(win::HDC hdc, const win::RECT& r) {
+        const win::COLORREF c = Sys(win::COLOR_BTNTEXT);
+        for (int x = r.left; x < r.right; x += 2) {
+            FillPx(hdc, x, r.top, 1, 1, c);
+            FillPx(hdc, x, r.bottom - 1, 1, 1, c);
+        }
+        for (int y = r.top; y < r.bottom; y += 2) {
+            FillPx(hdc, r.left, y, 1, 1, c);
+            FillPx(hdc, r.right - 1, y, 1, 1, c);
+        }
+    }
+
     void Measure() {
         if (measured_) return;
         measured_ = true;
@@ -313,9 +341,12 @@ void PropertySheet::Form_Unload(int& cancel) {
 
 void PropertySheet::SelectPage(std::size_t index) {
     if (index >= pages_.size() || index == current_) return;
+    // The focus does not stay in a page that is hidden: the row of tabs takes it.
+    const bool refocus = FocusInPage();
     current_ = index;
     for (std::size_t i = 0; i < pages_.size(); ++i) pages_[i]->ShowPageWindow(i == current_);
     tabs_->Changed();
+    if (refocus && tabs_->hWnd()) tabs_->SetFocus();
 }
 
 win::RECT PropertySheet::TabScreenRect(std::size_t index) const {
@@ -339,6 +370,90 @@ bool PropertySheet::ApplyChanged() {
     }
     UpdateApply();
     return true;
+}
+
+// ---- The keyboard ----------------------------------------------------------------------------------
+
+bool PropertySheet::FocusInPage() const {
+    const PropertyPageObject* page = Page(current_);
+    const win::HWND focus = win::GetFocus();
+    if (!page || !focus || !page->PageWindow()) return false;
+    return focus == page->PageWindow() || win::IsChild(page->PageWindow(), focus);
+}
+
+bool PropertySheet::PreviewKeyDown(Control* from, win::UINT vk, bool sys) {
+    const bool ctrl = win::GetKeyState(win::VK_CONTROL) < 0;
+    if (!sys && ctrl && !pages_.empty() &&
+        (vk == win::VK_TAB || vk == win::VK_NEXT || vk == win::VK_PRIOR)) {
+        const bool back =
+            vk == win::VK_PRIOR || (vk == win::VK_TAB && win::GetKeyState(win::VK_SHIFT) < 0);
+        const std::size_t n = pages_.size();
+        const bool inPage = FocusInPage();
+        SelectPage((current_ + (back ? n - 1 : 1)) % n);
+        // From inside a page to the first control of the next one.
+        if (inPage) NavigateTab(tabs_, true);
+        swallowTab_ = vk == win::VK_TAB;
+        return true;
+    }
+    return Form::PreviewKeyDown(from, vk, sys);
+}
+
+bool PropertySheet::PreviewChar(Control* from, char32_t ch) {
+    if (swallowTab_) {
+        swallowTab_ = false;
+        if (ch == '\t') return true;
+    }
+    return Form::PreviewChar(from, ch);
+}
+
+void PropertySheet::NavigateTab(Control* from, bool forward) {
+    // One tab order: the row of tabs, the shown page's controls in their own order, then the
+    // sheet's buttons.
+    constexpr int kGroup = 1 << 20;
+    std::vector<Control*> all;
+    std::vector<TabEntry> entries;
+    std::map<const Control*, int> groups;  // option buttons group by container
+    auto add = [&](Control* c, int group) {
+        TabEntry e;
+        e.tabIndex = group * kGroup + std::clamp(c->TabIndex(), 0, kGroup - 1);
+        e.focusable = c == from || (c->Focusable() && c->TabStop() && c->Usable() && c->hWnd());
+        if (c->IsOptionButton()) {
+            e.optionGroup = groups.emplace(c->Parent(), static_cast<int>(groups.size())).first->second;
+            e.optionValue = c->OptionValue();
+        }
+        all.push_back(c);
+        entries.push_back(e);
+    };
+    add(tabs_, 0);
+    if (const PropertyPageObject* page = Page(current_))
+        for (Control* c : page->PageControls()) add(c, 1);
+    for (const auto& c : Controls())
+        if (c.get() != tabs_) add(c.get(), 2);
+    int current = -1;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i] == from) current = static_cast<int>(i);
+    // A control leaving (hidden or disabled) is no stop of its own any more.
+    if (from && current >= 0 && !(from->Focusable() && from->Usable() && from->TabStop()))
+        entries[static_cast<std::size_t>(current)].focusable = false;
+    const int next = NextTabStop(entries, current, forward);
+    if (next >= 0 && next != current) all[static_cast<std::size_t>(next)]->SetFocus();
+}
+
+bool PropertySheet::TryAccessKey(char32_t ch, bool fromMenuKey) {
+    if (const PropertyPageObject* page = Page(current_)) {
+        const char32_t key = AccessKeyUpper(ch);
+        std::vector<Control*> order = page->PageControls();
+        std::stable_sort(order.begin(), order.end(), [](const Control* a, const Control* b) {
+            return a->TabIndex() < b->TabIndex();
+        });
+        for (Control* c : order) {
+            if (c->AccessKey() == 0 || c->AccessKey() != key || !c->Usable()) continue;
+            if (!c->IsWindowless() && !c->hWnd()) continue;
+            c->OnAccessKey();
+            return true;
+        }
+    }
+    return Form::TryAccessKey(ch, fromMenuKey);
 }
 
 void PropertySheet::PageChanged(bool changed) {

@@ -221,6 +221,9 @@ public:
     void Adopt(Control& child, int creationOrder = 0);
     // Lets go of every child (a user control going away), down the whole tree.
     void ReleaseChildren();
+    // Controls on no form (a property page's, shown in a sheet) take their keys, focus and tab
+    // order from `site` instead; it passes down to every child, now and later. Null: none.
+    void SetSite(FormSite* site);
     // Back to the defaults of its kind, with the container's font, before the form file's
     // values are applied again.
     void ReturnToDefaults();
@@ -248,6 +251,7 @@ private:
 
     std::string name_;
     Form* form_ = nullptr;
+    FormSite* site_ = nullptr;  // in place of the form's, for controls on no form
     Control* parent_ = nullptr;  // the container, or the form's client area
     std::vector<Control*> children_;
     int order_ = 0;  // creation order, for ties in the tab order

@@ -191,7 +191,9 @@ public:
     void ToolTipChanged(const Control* control) override;
     void ButtonRoleChanged(Control* button, ButtonRole role, bool on) override;
 
-    bool TryAccessKey(char32_t ch, bool fromMenuKey);
+    // A form that shows controls of its own beside those on it (a property sheet's pages) looks
+    // among them too.
+    virtual bool TryAccessKey(char32_t ch, bool fromMenuKey);
     std::vector<Control*> TabOrder() const;
     // The usable default and cancel buttons, if any.
     CommandButton* DefaultButton() const;

@@ -48,6 +48,9 @@ public:
     virtual void PageChanged(bool changed) = 0;
     // A handler of the page let an error out.
     virtual void PageError(const core::Error& error) = 0;
+    // Where the page's controls take their keys, focus and tab order (the sheet's form);
+    // null: they have none.
+    virtual FormSite* KeyboardSite() { return nullptr; }
 };
 
 // The sheet's side of a page, found by QueryInterface (pages may live in control libraries).
@@ -72,6 +75,8 @@ public:
     virtual win::HWND PageWindow() const = 0;
     virtual void ShowPageWindow(bool show) = 0;
     virtual void DestroyPageWindow() = 0;
+    // The page's controls, for the sheet's tab order and access keys.
+    virtual std::vector<Control*> PageControls() const = 0;
 };
 
 class PropertyPage : public ole::DispatchObject, public PropertyPageObject {
@@ -79,7 +84,7 @@ public:
     ole::HRESULT QueryInterface(const ole::Guid& iid, void** out) override;
 
     // ---- PropertyPageObject ----
-    void SetPageSite(PropertyPageSite* site) override { site_ = site; }
+    void SetPageSite(PropertyPageSite* site) override;
     std::string PageCaption() const override { return caption_; }
     int PageWidth() const override { return widthTwips_; }
     int PageHeight() const override { return heightTwips_; }
@@ -90,6 +95,7 @@ public:
     win::HWND PageWindow() const override;
     void ShowPageWindow(bool show) override;
     void DestroyPageWindow() override;
+    std::vector<Control*> PageControls() const override;
 
     // ---- The page as its handlers see it ----
     const std::string& Caption() const { return caption_; }

@@ -8,6 +8,11 @@
 // Every page gets the whole selection. Apply is enabled while a page is changed and applies
 // the changed pages; OK applies, then closes; Cancel closes. An error a page lets out is shown
 // in a message box, as the host shows run-time errors, and the sheet stays open and usable.
+//
+// The keyboard: Tab goes from the row of tabs through the shown page's controls in their tab
+// order to OK, Cancel and Apply and round again (Shift+Tab back); Left and Right on the row of
+// tabs, and Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp anywhere, change the page;
+// the page's access keys come before the sheet's own; Enter is OK and Escape Cancel.
 #pragma once
 
 #include <functional>
@@ -56,6 +61,12 @@ public:
     // Applies every changed page; false when a page let an error out (it was shown).
     bool ApplyChanged();
 
+    // ---- The keyboard over the sheet and its pages (FormSite) ----
+    bool PreviewKeyDown(Control* from, win::UINT vk, bool sys) override;
+    bool PreviewChar(Control* from, char32_t ch) override;
+    void NavigateTab(Control* from, bool forward) override;
+    bool TryAccessKey(char32_t ch, bool fromMenuKey) override;
+
     CommandButton* cmdOK;
     CommandButton* cmdCancel;
     CommandButton* cmdApply;
@@ -69,6 +80,9 @@ private:
 
     void PageChanged(bool changed) override;
     void PageError(const core::Error& error) override;
+    FormSite* KeyboardSite() override { return this; }
+    // Whether the focus is on a control of the shown page.
+    bool FocusInPage() const;
     void UpdateApply();
     void ShowError(const core::Error& error);
 
@@ -78,6 +92,7 @@ private:
     Tabs* tabs_ = nullptr;
     std::size_t current_ = 0;
     int pageX_ = 0, pageY_ = 0;  // where the pages lie in the tab control, in pixels
+    bool swallowTab_ = false;    // the character of a Ctrl+Tab that changed the page
 };
 
 }  // namespace forms
