@@ -10,6 +10,7 @@
 
 #include "FormsTestSupport.h"
 #include "forms/ComboBox.h"
+#include "forms/Image.h"
 #include "forms/Label.h"
 #include "forms/ListBox.h"
 #include "forms/PictureBox.h"
@@ -59,6 +60,24 @@ std::vector<std::uint8_t> TinyBmp() {
         b.push_back(0);
     }
     return b;
+}
+
+// A bitmap file of w x h pixels, red on a white frame.
+std::vector<std::uint8_t> BitmapFile(int w, int h) {
+    const win::HDC screen = win::GetDC(0);
+    const win::HBITMAP bitmap = win::CreateCompatibleBitmap(screen, w, h);
+    win::ReleaseDC(0, screen);
+    const win::HDC dc = win::CreateCompatibleDC(0);
+    const win::HGDIOBJ old = win::SelectObject(dc, bitmap);
+    for (const auto& [r, c] : {std::pair{win::RECT{0, 0, w, h}, 0xFFFFFFu},
+                               std::pair{win::RECT{w / 8, h / 8, w - w / 8, h - h / 8}, 0x0000FFu}}) {
+        const win::HBRUSH b = win::CreateSolidBrush(c);
+        win::FillRect(dc, &r, b);
+        win::DeleteObject(b);
+    }
+    win::SelectObject(dc, old);
+    win::DeleteDC(dc);
+    return ole::Picture::FromBitmap(bitmap, true)->Save();
 }
 
 class StandardPagesTest : public formstest::FormsTest {
@@ -151,11 +170,43 @@ TEST_F(StandardPagesTest, PicturePageLoadsABrowsedPictureAndClearsOne) {
         });
         Click(page->FindControl("cmdBrowse"));
         EXPECT_EQ(title, "Load Picture");
-        ASSERT_TRUE(page->Get<forms::PictureBox>("picPreview")->Picture());
+        auto* box = page->Get<forms::PictureBox>("picPreview");
+        auto* preview = page->Get<forms::Image>("imgPreview");
+        ASSERT_TRUE(preview->Picture());
+        EXPECT_TRUE(preview->Visible());
         Screenshot(sheet, "standardpicture_browsed");
+
+        // The preview fills the box one way, keeps the picture's shape, and is centred.
+        const int boxW = box->ScaleWidth(), boxH = box->ScaleHeight();
+        ASSERT_GT(boxW, boxH);
+        struct Case {
+            int w, h;
+            win::RECT expected;  // in the box's client pixels
+        };
+        for (const Case c : {Case{2, 2, {(boxW - boxH) / 2, 0, (boxW - boxH) / 2 + boxH, boxH}},
+                             Case{boxW * 4, boxW, {0, (boxH - boxW / 4) / 2, boxW, (boxH - boxW / 4) / 2 + boxW / 4}},
+                             Case{boxH / 6, boxH, {(boxW - boxH / 6) / 2, 0, (boxW - boxH / 6) / 2 + boxH / 6, boxH}}}) {
+            const std::filesystem::path shaped = dir / ("shaped" + std::to_string(c.w) + ".bmp");
+            const auto bytes = BitmapFile(c.w, c.h);
+            std::ofstream(shaped, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
+            forms::testing::ExpectModal([&](forms::Form&) {
+                Type(shell::ToWindowsPath(shaped.string()));
+                Key(win::VK_RETURN);
+            });
+            Click(page->FindControl("cmdBrowse"));
+            const win::RECT got = preview->PixelRect();
+            EXPECT_EQ(got.left, c.expected.left) << c.w << " x " << c.h;
+            EXPECT_EQ(got.top, c.expected.top) << c.w << " x " << c.h;
+            EXPECT_EQ(got.right, c.expected.right) << c.w << " x " << c.h;
+            EXPECT_EQ(got.bottom, c.expected.bottom) << c.w << " x " << c.h;
+        }
+        Screenshot(sheet, "standardpicture_tall");
         props->SetListIndex(1);
         Click(page->FindControl("cmdClear"));
-        EXPECT_FALSE(page->Get<forms::PictureBox>("picPreview")->Picture());
+        EXPECT_FALSE(preview->Picture());
+        EXPECT_FALSE(preview->Visible());
         Click(sheet.cmdOK);
         EXPECT_FALSE(sheet.Loaded());
     }

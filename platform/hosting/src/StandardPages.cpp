@@ -4,12 +4,15 @@
 // selected control that has it.
 #include "StandardPages.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
 
 #include "core/Files.h"
 #include "forms/ComboBox.h"
+#include "forms/Image.h"
 #include "forms/CommandButton.h"
 #include "forms/CommonDialog.h"
 #include "forms/Label.h"
@@ -41,7 +44,8 @@ std::vector<std::string> PropertiesOfType(const std::vector<ole::DispatchPtr>& s
 
 // ---- StandardColor -------------------------------------------------------------------------------
 
-// The usual 48 basic colours, as RGB text, eight to a row.
+// The colour dialog's 48 basic colours, as RGB text, eight to a row; the dialog has 0x400040
+// twice, and so do we.
 constexpr std::uint32_t kBasicColors[48] = {
     0xFF8080, 0xFFFF80, 0x80FF80, 0x00FF80, 0x80FFFF, 0x0080FF, 0xFF80C0, 0xFF80FF,
     0xFF0000, 0xFFFF00, 0x80FF00, 0x00FF40, 0x00FFFF, 0x0080C0, 0x8080C0, 0xFF00FF,
@@ -242,7 +246,10 @@ constexpr const char* kPictureText = R"(PropertyPage StandardPicture {
     CommandButton cmdBrowse { Caption = "&Browse..."  Left = 120  Top = 2400  Width = 1140  Height = 360  TabIndex = 2 }
     CommandButton cmdClear { Caption = "&Clear"  Left = 1380  Top = 2400  Width = 1140  Height = 360  TabIndex = 3 }
     Label lblPreview { Caption = "Preview:"  Left = 2760  Top = 120  Width = 2400  Height = 240  TabIndex = 4 }
-    PictureBox picPreview { Left = 2760  Top = 360  Width = 3000  Height = 2760  TabStop = false }
+    PictureBox picPreview {
+        Left = 2760  Top = 360  Width = 3000  Height = 2760  TabStop = false
+        Image imgPreview { Stretch = true  Visible = false }
+    }
     CommonDialog cdlPicture { }
 })";
 
@@ -324,13 +331,27 @@ private:
             auto it = values_.find(lstProperty->List(index));
             if (it != values_.end()) picture = it->second;
         }
-        picPreview->SetPicture(picture);
+        // Scaled to fill the box one way, its shape kept, and centred the other way.
+        const bool shown = picture && picture->Handle() && picture->PixelWidth() > 0 &&
+                           picture->PixelHeight() > 0;
+        if (shown) {
+            const int boxW = picPreview->ScaleWidth(), boxH = picPreview->ScaleHeight();
+            const double scale = std::min(static_cast<double>(boxW) / picture->PixelWidth(),
+                                          static_cast<double>(boxH) / picture->PixelHeight());
+            const int w = std::max(1, static_cast<int>(std::lround(picture->PixelWidth() * scale)));
+            const int h = std::max(1, static_cast<int>(std::lround(picture->PixelHeight() * scale)));
+            imgPreview->Move(PixelsToTwips((boxW - w) / 2), PixelsToTwips((boxH - h) / 2),
+                             PixelsToTwips(w), PixelsToTwips(h));
+        }
+        imgPreview->SetPicture(shown ? picture : nullptr);
+        imgPreview->SetVisible(shown);
     }
 
     ListBox* lstProperty = Get<ListBox>("lstProperty");
     CommandButton* cmdBrowse = Get<CommandButton>("cmdBrowse");
     CommandButton* cmdClear = Get<CommandButton>("cmdClear");
     PictureBox* picPreview = Get<PictureBox>("picPreview");
+    Image* imgPreview = Get<Image>("imgPreview");
     CommonDialog* cdlPicture = Get<CommonDialog>("cdlPicture");
     std::map<std::string, ole::PicturePtr> values_;
     std::set<std::string> edited_;
