@@ -81,6 +81,8 @@ class Bitmap {
 
   private:
     friend BlitOp DcBlit(const DeviceContext& dc);
+    friend bool QuickBlit(const DeviceContext& d, int dx, int dy, int w, int h,
+                          const DeviceContext* s, int sx, int sy, std::uint8_t rop);
     // The pixels as they are, for DcBlit alone: the blit it sets up settles them.
     const Surface& UnsettledPixels() const { return surface_; }
 

@@ -56,6 +56,14 @@ BOOL Transfer(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, int
     }
     if (w == 0 || h == 0) return TRUE;
 
+    if (!mirrorX && !mirrorY && w == ws && h == hs) {
+        const DeviceContext* s = useS ? gdi::detail::LookupDC(src) : nullptr;
+        if ((s || !useS) && gdi::detail::QuickBlit(*d, d->DeviceX(x), d->DeviceY(y), w, h, s,
+                                                   s ? s->DeviceX(xs) : 0,
+                                                   s ? s->DeviceY(ys) : 0, table))
+            return TRUE;
+    }
+
     gdi::detail::BlitOp op = gdi::detail::DcBlit(*d);
     op.dx = d->DeviceX(x);
     op.dy = d->DeviceY(y);

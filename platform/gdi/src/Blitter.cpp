@@ -10,6 +10,7 @@
 
 #include "Bitmap.h"
 #include "ClipList.h"
+#include "DeviceContext.h"
 #include "FastPaths.h"
 #include "Rop.h"
 
@@ -402,6 +403,44 @@ bool WithinLimits(int pos, int size) {
 }
 
 }  // namespace
+
+bool QuickBlit(const DeviceContext& d, int dx, int dy, int w, int h, const DeviceContext* s,
+               int sx, int sy, std::uint8_t rop) {
+    if (!gFastPaths || d.st.hasClip || d.hasBaseClip || RopUsesPattern(rop)) return false;
+    Bitmap& target = *d.target;
+    const Surface& dst = target.UnsettledPixels();
+    if (dx < 0 || dy < 0 || w > dst.width - dx || h > dst.height - dy || !dst.top) return false;
+    const Surface* src = nullptr;
+    if (s) {
+        if (!s->target || !s->target->HasPixels()) return false;
+        src = &s->target->Pixels();
+        if (sx < 0 || sy < 0 || w > src->width - sx || h > src->height - sy || src->top == dst.top)
+            return false;
+    }
+    const FastFn fast = FindFastPath(rop, src, dst, true, true, false);
+    if (!fast) return false;
+    if (target.OwesZero()) {
+        const bool all = dx == 0 && dy == 0 && w == dst.width && h == dst.height;
+        if (all && !RopUsesDest(rop))
+            target.ForgiveZero();
+        else
+            target.PayZero();
+    }
+    FastRect f;
+    f.dst = &dst;
+    f.src = src;
+    f.x = dx;
+    f.y = dy;
+    f.w = w;
+    f.h = h;
+    f.sx = sx;
+    f.sy = sy;
+    if (s) f.srcBackground = s->ResolveColor(s->st.bkColor);
+    f.monoZero = d.ResolveColor(d.st.textColor);
+    f.monoOne = d.ResolveColor(d.st.bkColor);
+    fast(f);
+    return true;
+}
 
 void Blit(const BlitOp& op) {
     if (!op.dst || !op.dst->top || op.dw <= 0 || op.dh <= 0) return;

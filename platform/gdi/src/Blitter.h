@@ -58,6 +58,15 @@ constexpr int kCoordLimit = 1 << 30;
 // else is touched.
 void Blit(const BlitOp& op);
 
+class DeviceContext;
+
+// A 1:1 blit between DCs in device coordinates, done at once when nothing needs the general
+// set-up: no clip on the destination, both rectangles inside their surfaces, no shared memory,
+// no pattern and a fast path for the rop and formats. False leaves it to Blit, which gives the
+// same pixels. `s` is null when the rop takes no source; `d` must have a bitmap.
+bool QuickBlit(const DeviceContext& d, int dx, int dy, int w, int h, const DeviceContext* s,
+               int sx, int sy, std::uint8_t rop);
+
 // Switches the fast paths off and on; the tests compare both.
 void SetFastPathsEnabled(bool on);
 bool FastPathsEnabled();

@@ -50,7 +50,8 @@ enum class HandleKind : std::uint32_t {
 template <class T>
 class HandleTable {
 public:
-    explicit HandleTable(HandleKind kind) : kind_(static_cast<std::uint32_t>(kind)) {}
+    // Slot 0 stays empty, so that handle 0 finds nothing without a test of its own.
+    explicit HandleTable(HandleKind kind) : kind_(static_cast<std::uint32_t>(kind)), slots_(1) {}
     HandleTable(const HandleTable&) = delete;
     HandleTable& operator=(const HandleTable&) = delete;
 
@@ -61,24 +62,25 @@ public:
             index = free_.back();
             free_.pop_back();
         } else {
-            if (slots_.size() > HandleBits::kIndexMask) return 0;
+            if (slots_.size() > HandleBits::kIndexMask) return 0;  // slot 0 included
             index = static_cast<std::uint32_t>(slots_.size());
             slots_.emplace_back();
         }
         Slot& slot = slots_[index];
         slot.object = std::move(object);
+        slot.handle = HandleBits::Make(kind_, slot.generation, index);
         ++live_;
-        return HandleBits::Make(kind_, slot.generation, index);
+        return slot.handle;
     }
 
     // The object behind a handle, or nullptr for 0, a stale handle or another kind's handle.
+    // Every call into the platform layer looks its handles up, so this is one compare: a live
+    // slot holds its own handle (kind and generation included), an empty one 0.
     T* Get(std::uint32_t handle) const {
-        if (HandleBits::Kind(handle) != kind_) return nullptr;
         const std::uint32_t index = HandleBits::Index(handle);
         if (index >= slots_.size()) return nullptr;
         const Slot& slot = slots_[index];
-        if (!slot.object || slot.generation != HandleBits::Generation(handle)) return nullptr;
-        return slot.object.get();
+        return slot.handle == handle ? slot.object.get() : nullptr;
     }
 
     bool Owns(std::uint32_t handle) const { return Get(handle) != nullptr; }
@@ -89,6 +91,7 @@ public:
         const std::uint32_t index = HandleBits::Index(handle);
         Slot& slot = slots_[index];
         std::unique_ptr<T> out = std::move(slot.object);
+        slot.handle = 0;
         slot.generation = (slot.generation + 1) & HandleBits::kGenerationMask;
         free_.push_back(index);
         --live_;
@@ -101,14 +104,15 @@ public:
     // Calls fn(handle, object) for every live entry.
     template <class Fn>
     void ForEach(Fn&& fn) const {
-        for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-            if (slots_[i].object) fn(HandleBits::Make(kind_, slots_[i].generation, i), *slots_[i].object);
+        for (std::uint32_t i = 1; i < slots_.size(); ++i) {
+            if (slots_[i].object) fn(slots_[i].handle, *slots_[i].object);
         }
     }
 
 private:
     struct Slot {
         std::unique_ptr<T> object;
+        std::uint32_t handle = 0;  // while live
         std::uint32_t generation = 1;
     };
     std::uint32_t kind_;
