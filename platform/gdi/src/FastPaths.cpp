@@ -15,6 +15,10 @@ namespace avx2 {
 extern const FastEntry kEntries[];
 extern const int kEntryCount;
 }  // namespace avx2
+namespace avx512 {
+extern const FastEntry kEntries[];
+extern const int kEntryCount;
+}  // namespace avx512
 #endif
 
 namespace {
@@ -33,7 +37,10 @@ Index BuildIndex() {
     int count = baseline::kEntryCount;
 #if defined(LQ_GDI_AVX2)
     __builtin_cpu_init();  // this may run before the library's own start-up code
-    if (__builtin_cpu_supports("avx2")) {
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")) {
+        entries = avx512::kEntries;
+        count = avx512::kEntryCount;
+    } else if (__builtin_cpu_supports("avx2")) {
         entries = avx2::kEntries;
         count = avx2::kEntryCount;
     }
