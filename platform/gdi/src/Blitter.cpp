@@ -242,11 +242,19 @@ void ColorToMonoPatternRect(const BlitOp& op, const win::RECT& r, int ox, int oy
     const int rows = std::min(pat.height, r.bottom - r.top);
     std::vector<std::uint8_t>& bytes = Buffers().patternBytes;
     bytes.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(n));
-    std::uint32_t* values = Ensure(Buffers().p, static_cast<std::size_t>(n));
+    // One period of each row, then copies of what is done so far: a wide surface done in
+    // bands would otherwise spend as long on the pattern as on the pixels.
+    const int period = pat.width > 0 && pat.values ? std::min(pat.width, n) : 1;
+    std::uint32_t* values = Ensure(Buffers().p, static_cast<std::size_t>(period));
     for (int j = 0; j < rows; ++j) {
-        PatternRow(pat, r.left, r.top + j, n, values);
+        PatternRow(pat, r.left, r.top + j, period, values);
         std::uint8_t* row = bytes.data() + static_cast<std::ptrdiff_t>(j) * n;
-        for (int i = 0; i < n; ++i) row[i] = values[i] ? 0xFF : 0x00;
+        for (int i = 0; i < period; ++i) row[i] = values[i] ? 0xFF : 0x00;
+        for (int done = period; done < n;) {
+            const int k = std::min(done, n - done);
+            std::memcpy(row + done, row, static_cast<std::size_t>(k));
+            done += k;
+        }
     }
     FastRect f;
     f.dst = op.dst;
