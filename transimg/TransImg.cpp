@@ -1,5 +1,7 @@
 #include "TransImg.h"
 
+#include <algorithm>
+
 #include "support/AboutBox.h"
 #include "forms/MsgBox.h"
 #include "gdi/Gdi.h"
@@ -252,7 +254,9 @@ void TransImg::pctImage_Paint() {
 // The comparison is a colour-to-monochrome blit (pixels of the DC's background colour become
 // 1), ANDed in the same blit with a checkerboard brush for the pattern, and the recolouring
 // one blit that keeps the destination where the mask is 0 and takes the paint colour's brush
-// where it is 1, so the whole surface is done in two passes instead of a call per pixel.
+// where it is 1, so the whole surface is done in two passes instead of a call per pixel. The
+// passes go band by band, so that the second finds the rows the first has just read still in
+// the cache: on a large control that is most of their cost.
 void TransImg::DrawChecks(bool bDraw) {
     const int width = pctImage->ScaleWidth(), height = pctImage->ScaleHeight();
     if (width <= 0 || height <= 0) return;
@@ -271,7 +275,11 @@ void TransImg::DrawChecks(bool bDraw) {
     const win::HDC hdc = pctImage->hDC();
     if (!hdc) return;
 
-    const win::HBITMAP mask = win::CreateBitmap(width, height, 1, 1, nullptr);
+    // Bands are a multiple of 8 rows, so that the 8 x 8 checker brush, aligned to the mask's
+    // own top row, stays aligned with the surface's.
+    constexpr int kBandPixels = 32 * 1024;
+    const int band = std::min(height, std::max(8, (kBandPixels / width + 7) / 8 * 8));
+    const win::HBITMAP mask = win::CreateBitmap(width, band, 1, 1, nullptr);
     const win::HDC maskDc = win::CreateCompatibleDC(hdc);
     const win::HGDIOBJ oldMask = win::SelectObject(maskDc, mask);
     win::HBITMAP checker = 0;
@@ -285,18 +293,21 @@ void TransImg::DrawChecks(bool bDraw) {
         brush = win::CreatePatternBrush(checker);
         oldBrush = win::SelectObject(maskDc, brush);
     }
-    const win::COLORREF oldBack = win::SetBkColor(hdc, match);
-    win::BitBlt(maskDc, 0, 0, width, height, hdc, 0, 0, bDraw ? win::MERGECOPY : win::SRCCOPY);
-    if (bDraw) win::SelectObject(maskDc, oldBrush);
-
     // A monochrome source gives the DC's background colour for 1 and its text colour for 0:
     // white keeps the destination (all but the high byte, as an AND with white did), black
     // takes the brush.
     const win::HBRUSH paintBrush = win::CreateSolidBrush(paint);
     const win::HGDIOBJ oldPaint = win::SelectObject(hdc, paintBrush);
+    const win::COLORREF oldBack = win::GetBkColor(hdc);
     const win::COLORREF oldText = win::SetTextColor(hdc, 0xFFFFFF);
-    win::SetBkColor(hdc, 0);
-    win::BitBlt(hdc, 0, 0, width, height, maskDc, 0, 0, 0x00B8074A);  // PSDPxax
+    for (int y = 0; y < height; y += band) {
+        const int rows = std::min(band, height - y);
+        win::SetBkColor(hdc, match);
+        win::BitBlt(maskDc, 0, 0, width, rows, hdc, 0, y, bDraw ? win::MERGECOPY : win::SRCCOPY);
+        win::SetBkColor(hdc, 0);
+        win::BitBlt(hdc, 0, y, width, rows, maskDc, 0, 0, 0x00B8074A);  // PSDPxax
+    }
+    if (bDraw) win::SelectObject(maskDc, oldBrush);
     win::SetTextColor(hdc, oldText);
     win::SetBkColor(hdc, oldBack);
     win::SelectObject(hdc, oldPaint);
