@@ -399,6 +399,28 @@ TEST_F(TransImgTest, CheckPatternCoversWhatShowsThrough) {
     EXPECT_EQ(At(10, 10), kYellow);
 }
 
+// A large control is compared and recoloured in bands of rows; every pixel of every band, the
+// last one short, is what the pattern (or its removal) makes of the plain paint.
+TEST_F(TransImgTest, CheckPatternOverManyBandsMatchesThePlainPaintEverywhere) {
+    constexpr int w = 301, h = 250;
+    Open(kYellowBack + "\n  AutoSize = false\n  Stretch = true\n", w * 15, h * 15);
+    SetPicture(TestPicture());
+    const std::vector<win::COLORREF> plain = Expected(w, h, true, kYellow);
+    std::vector<win::COLORREF> checked = plain, cleared = plain;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * w + x);
+            if (plain[i] == kYellow && (x + y) % 2) checked[i] = kBlue;
+            if (plain[i] == kRed) cleared[i] = kYellow;
+        }
+    Let("CheckColor", Variant(core::OleColor(kBlue)));
+    Let("DrawCheckPattern", Variant(true));
+    EXPECT_EQ(Differences(w, h, checked), 0);
+    Let("CheckColor", Variant(core::OleColor(kRed)));
+    Let("DrawCheckPattern", Variant(false));
+    EXPECT_EQ(Differences(w, h, cleared), 0);
+}
+
 TEST_F(TransImgTest, ClsPointAndPiSetDrawOnTheScreenOnly) {
     Open(kYellowBack);
     SetPicture(TestPicture());
