@@ -1,8 +1,8 @@
 // The sound service: how long PlaySoundA with SND_ASYNC keeps its caller, for a one-second WAV
 // image and for a theme name, and how soon the first sample of a sound reaches an open device.
 // The device is SDL2's disk audio driver writing to /dev/null at the pace of a real device
-// (LQ_BENCH_REAL_AUDIO=1 uses the machine's own output instead). Yardsticks: copying the image
-// alone, and a bare SDL2 device seeing a flag set by the caller.
+// (SDL_AUDIODRIVER chooses another; LQ_BENCH_REAL_AUDIO=1 the machine's own output). Yardsticks:
+// copying the image alone, and a bare SDL2 device seeing a flag set by the caller.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sndfile.h>

@@ -272,6 +272,25 @@ TEST_F(SoundTest, NoDeviceIsAnOrdinaryCase) {
     EXPECT_NEAR(Level(), 0.25f, 1e-3);
 }
 
+TEST_F(SoundTest, AnAbsentSoundServerIsNoDeviceAndSaysNothing) {
+    setenv("PULSE_SERVER", (dir_ / "no-pulse").c_str(), 1);
+    setenv("PIPEWIRE_REMOTE", (dir_ / "no-pipewire").c_str(), 1);
+    const auto image = MakeWav(kRate, 480, 0.25f);
+    for (const char* driver : {"pulseaudio", "pipewire"}) {
+        SCOPED_TRACE(driver);
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        ASSERT_TRUE(sound::SetOutput(nullptr));
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(sound::PlaySoundMemory(image.data(), image.size(), SND_ASYNC | SND_NODEFAULT));
+        EXPECT_FALSE(PlaySoundA(reinterpret_cast<const char*>(image.data()), 0, SND_MEMORY | SND_NODEFAULT));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_FALSE(sound::DeviceOpen());
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("PULSE_SERVER");
+    unsetenv("PIPEWIRE_REMOTE");
+}
+
 TEST_F(SoundTest, TheDeviceClosesAfterIdleTimeAndOpensAgain) {
     sound::SetIdleClose(std::chrono::milliseconds(50));
     ASSERT_TRUE(PlayImage(MakeWav(kRate, 480, 0.25f)));
