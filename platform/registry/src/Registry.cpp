@@ -72,6 +72,7 @@ enum class Sql : int {
     DeleteValuesOf,
     DeleteKey,
     Begin,
+    BeginRead,
     Commit,
     Rollback,
     CallSavepoint,
@@ -95,6 +96,7 @@ constexpr const char* kSql[] = {
     "DELETE FROM vals WHERE key = ?",
     "DELETE FROM keys WHERE id = ?",
     "BEGIN IMMEDIATE",
+    "BEGIN",
     "COMMIT",
     "ROLLBACK",
     "SAVEPOINT lq_call",
@@ -301,6 +303,17 @@ public:
         return st;
     }
 
+    // Runs fn's reads as one read transaction: one snapshot, and the store's shared lock taken
+    // once instead of by each statement. Inside a transaction they are part of it.
+    template <class Fn>
+    auto Read(Fn&& fn) {
+        const bool own = sqlite3_get_autocommit(db_) && Run(Sql::BeginRead) == ERROR_SUCCESS;
+        auto result = fn();
+        if (own && Run(Sql::Commit) != ERROR_SUCCESS && !sqlite3_get_autocommit(db_))
+            Run(Sql::Rollback);
+        return result;
+    }
+
     core::HandleTable<OpenKey> keys{core::HandleKind::RegistryKey};
     StatementCache statements;
     // Recursive: a transaction scope holds it from start to end, across the calls inside it.
@@ -433,15 +446,17 @@ std::optional<std::int64_t> FindChild(std::int64_t parent, const std::string& na
     return std::nullopt;
 }
 
-// The key at `path` below `id`, if it and every key on the way exist.
+// The key at `path` below `id`, if it and every key on the way exist (the roots always do).
 std::optional<std::int64_t> FindPath(std::int64_t id, const std::vector<std::string>& path) {
-    if (!KeyExists(id)) return std::nullopt;
-    for (const std::string& part : path) {
-        const auto child = FindChild(id, part);
-        if (!child) return std::nullopt;
-        id = *child;
-    }
-    return id;
+    return TheStore().Read([&]() -> std::optional<std::int64_t> {
+        if (id > kRootIds[2] && !KeyExists(id)) return std::nullopt;
+        for (const std::string& part : path) {
+            const auto child = FindChild(id, part);
+            if (!child) return std::nullopt;
+            id = *child;
+        }
+        return id;
+    });
 }
 
 std::string NameOf(const char* ansi) { return ansi ? core::AnsiToUtf8(ansi) : std::string(); }
