@@ -79,6 +79,15 @@ std::string Register(const fs::path& path) {
     return failure;
 }
 
+// Whether `file` lies somewhere below `folder`, links resolved.
+[[maybe_unused]] bool InsideFolder(const fs::path& file, const fs::path& folder) {
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(folder, ec);
+    if (ec || base.empty()) return false;
+    const fs::path rel = fs::weakly_canonical(file, ec).lexically_relative(base);
+    return !ec && !rel.empty() && *rel.begin() != "..";
+}
+
 std::string Describe(std::span<const fs::path> folders) {
     std::string text;
     for (const fs::path& folder : folders) {
@@ -106,14 +115,16 @@ std::vector<fs::path> ControlLibraryFolders() {
         return folders;
     }
     std::error_code ec;
-    if (const fs::path self = fs::read_symlink("/proc/self/exe", ec); !ec) {
-        folders.push_back(self.parent_path());
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return folders;
+    folders.push_back(self.parent_path());
 #ifdef LQ_INSTALLED_LIBRARY_DIR
-        folders.push_back((self.parent_path() / LQ_INSTALLED_LIBRARY_DIR).lexically_normal());
+    folders.push_back((self.parent_path() / LQ_INSTALLED_LIBRARY_DIR).lexically_normal());
 #endif
-    }
-#ifdef LQ_BUILD_LIBRARY_DIRS
-    addList(LQ_BUILD_LIBRARY_DIRS);
+#if defined(LQ_BUILD_TREE) && defined(LQ_BUILD_LIBRARY_DIRS)
+    // The build tree's folders serve only programs run from that tree (the program, its tests):
+    // an installed program never loads what a build tree happens to hold.
+    if (InsideFolder(self, LQ_BUILD_TREE)) addList(LQ_BUILD_LIBRARY_DIRS);
 #endif
     return folders;
 }

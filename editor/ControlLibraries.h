@@ -26,7 +26,8 @@ inline constexpr ControlLibrary kToolbarLibraries[] = {
 
 // Where the program looks for its control libraries, in order: the folders listed in
 // LQ_CONTROL_LIBRARIES (separated by colons) when it is set; otherwise the program's own folder,
-// the folder they are installed in (relative to the program's), then the build tree's folders.
+// the folder they are installed in (relative to the program's), then, for a program that runs
+// from the build tree it was built in, the tree's folders.
 std::vector<std::filesystem::path> ControlLibraryFolders();
 
 // The file of that name in the first of `folders` that holds one; empty when none does.

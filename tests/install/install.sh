@@ -97,6 +97,17 @@ if missing:
     sys.exit(1)
 PY
 
+# Without its button library the installed program starts without the toolbar: it never looks
+# into the build tree it was built in, which still holds one.
+rm "$prefix/$libdir/libhoverpad.so"
+out="$(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+  XDG_DATA_HOME="$home/.local/share" LQ_DRIVE_C="$work/c" LQ_REGISTRY="$work/registry-2.db" \
+  LQ_DISPLAY=headless LQ_FIRST_FRAME_PROBE=1 timeout 60 "$prefix/bin/linkquill" 2>&1)"
+grep -qx "first frame" <<<"$out" || fail "the installed linkquill without libhoverpad.so did not start: $out"
+grep -q "without the toolbar.*cannot find libhoverpad.so" <<<"$out" ||
+  fail "the installed linkquill found a libhoverpad.so outside its prefix: $out"
+grep -qF "$(realpath "$build")" <<<"$out" && fail "the installed linkquill looks into the build tree: $out"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s); installed files:"
   (cd "$prefix" && find . -type f | sort)
