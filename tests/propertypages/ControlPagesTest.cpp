@@ -3,6 +3,8 @@
 // headless form at design time, the sheet opened on a selection, and the pages clicked and
 // typed into. Downloads come from a local HTTP server, sounds go to a capture device.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,10 +12,13 @@
 #include "FlatBttnFixture.h"
 #include "LocalHttpServer.h"
 #include "forms/CheckBox.h"
+#include "forms/ComboBox.h"
 #include "forms/Label.h"
+#include "forms/ListBox.h"
 #include "forms/TextBox.h"
 #include "hosting/AsyncRead.h"
 #include "hosting/PropertySheet.h"
+#include "shell/Paths.h"
 #include "sound/Sound.h"
 
 namespace {
@@ -302,6 +307,59 @@ TEST_F(ControlPagesTest, ImageEmptiedUrlClearsADownloadedPictureAndNothingElse) 
     EXPECT_EQ(server.Requests(), 1);
 }
 
+TEST_F(ControlPagesTest, AUrlAnotherPageEmptiedIsNotWrittenBackByTheGeneralPage) {
+    Open(Node("Img1", kImage, 120, 480, 480, "  URLPicture = \"" + server.Url("/blue.bmp") + "\""));
+    WaitForDownloads();
+    ole::DispatchPtr img1 = Object("Img1");
+    ASSERT_TRUE(Pic(img1.Get(), "Picture"));
+    const std::filesystem::path file = testsupport::RegisteredLibraries::Dir() / "red.bmp";
+    {
+        const auto bytes = TestPicture(hoverpadtest::kRed)->Save();
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ole::PicturePtr browsed;
+    {
+        forms::PropertySheet sheet({img1});
+        sheet.Show();
+        forms::PropertyPage* general = PageOf(sheet, 0);
+        ASSERT_NE(general, nullptr);
+        auto* url = general->Get<forms::TextBox>("txtURLPicture");
+        EXPECT_EQ(url->Text(), server.Url("/blue.bmp"));
+
+        // A picture browsed on the Picture page replaces the downloaded one and empties the URL.
+        Click(sheet.TabScreenRect(1));
+        forms::PropertyPage* pictures = PageOf(sheet, 1);
+        ASSERT_NE(pictures, nullptr);
+        auto* props = pictures->Get<forms::ListBox>("lstProperty");
+        ASSERT_EQ(props->List(1), "Picture");
+        props->SetListIndex(1);
+        forms::testing::ExpectModal([&](forms::Form&) {
+            Type(shell::ToWindowsPath(file.string()));
+            Key(win::VK_RETURN);
+        });
+        Click(pictures->FindControl("cmdBrowse"));
+        Click(sheet.cmdApply);
+        browsed = Pic(img1.Get(), "Picture");
+        ASSERT_TRUE(browsed);
+        EXPECT_EQ(Str(img1.Get(), "URLPicture"), "");
+        EXPECT_EQ(props->ListIndex(), 1) << "the page stays at the property";
+
+        // The General page shows that, so an edit of its own does not bring the URL back.
+        Click(sheet.TabScreenRect(0));
+        EXPECT_EQ(url->Text(), "");
+        Click(general->FindControl("txtToolTip"));
+        Type("red");
+        Click(sheet.cmdApply);
+        WaitForDownloads();
+        sheet.Unload();
+    }
+    EXPECT_EQ(server.Requests(), 1) << "no second download";
+    EXPECT_EQ(Str(img1.Get(), "URLPicture"), "");
+    EXPECT_EQ(Pic(img1.Get(), "Picture").Get(), browsed.Get());
+    EXPECT_EQ(forms::testing::UnansweredModals(), 0);
+}
+
 TEST_F(ControlPagesTest, ImageCheckPatternAppliedToALargeImageWarnsOnce) {
     // 200 x 200 pixels, not sized to its picture: large enough for the warning.
     Open(Node("Img1", kImage, 120, 3000, 3000, "  AutoSize = False"));
@@ -325,6 +383,53 @@ TEST_F(ControlPagesTest, ImageCheckPatternAppliedToALargeImageWarnsOnce) {
         sheet.Unload();
     }
     EXPECT_EQ(forms::testing::UnansweredModals(), 0);
+}
+
+TEST_F(ControlPagesTest, ButtonPagesLetAMissingPropertyOutTheImagePagePassesOverIt) {
+    Open(Node("Img1", kImage, 120, 480, 480, "") + Node("Btn1", kButton, 1800, 540, 540, ""));
+    ole::DispatchPtr img = Object("Img1"), btn = Object("Btn1");
+    for (const char* name : {"pagGeneral", "pagURLs"}) {
+        auto page = forms::CreatePropertyPage(*btn->GetTypeInfo(), name);
+        ASSERT_TRUE(page) << page.GetError().Description();
+        EXPECT_EQ((*page)->SetObjects({img}).Number(), 438) << name;
+        EXPECT_EQ((*page)->Apply().Number(), 438) << name;
+    }
+    auto general = forms::CreatePropertyPage(*img->GetTypeInfo(), "General");
+    ASSERT_TRUE(general) << general.GetError().Description();
+    EXPECT_TRUE((*general)->SetObjects({btn}).Ok());
+    EXPECT_TRUE((*general)->Apply().Ok());
+}
+
+TEST_F(ControlPagesTest, StandardPagesFindTheButtonsColoursAndPicturesAndWriteASystemColour) {
+    Open(Node("Btn1", kButton, 120, 540, 540, ""));
+    ole::DispatchPtr btn = Object("Btn1");
+    auto items = [](auto* list) {
+        std::vector<std::string> out;
+        for (int i = 0; i < list->ListCount(); ++i) out.push_back(list->List(i));
+        return out;
+    };
+    {
+        forms::PropertySheet sheet({btn});
+        sheet.Show();
+        forms::PropertyPage* pictures = PageOf(sheet, 3);
+        ASSERT_NE(pictures, nullptr);
+        EXPECT_EQ(items(pictures->Get<forms::ListBox>("lstProperty")),
+                  (std::vector<std::string>{"Picture", "PictureOver", "PictureDown"}));
+        Click(sheet.TabScreenRect(2));
+        forms::PropertyPage* colours = PageOf(sheet, 2);
+        ASSERT_NE(colours, nullptr);
+        auto* props = colours->Get<forms::ComboBox>("cboProperty");
+        EXPECT_EQ(items(props), (std::vector<std::string>{"BackColor", "HighlightColor", "MaskColor",
+                                                          "ShadowColor", "TextColor"}));
+        props->SetListIndex(3);
+        colours->Get<forms::ComboBox>("cboColorSet")->SetListIndex(1);
+        colours->Get<forms::ListBox>("lstSystem")->SetListIndex(13);  // Highlight
+        Click(sheet.cmdOK);
+        EXPECT_FALSE(sheet.Loaded());
+    }
+    auto shadow = btn->Get("ShadowColor");
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(shadow->ToColor()->value, 0x8000000Du);
 }
 
 // ---- FlatBttn: Sounds -----------------------------------------------------------------------

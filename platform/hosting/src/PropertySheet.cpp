@@ -298,7 +298,9 @@ PropertySheet::PropertySheet(std::vector<ole::DispatchPtr> selection)
         if (ApplyChanged()) Unload();
     };
     cmdCancel->Click = [this] { Unload(); };
-    cmdApply->Click = [this] { ApplyChanged(); };
+    cmdApply->Click = [this] {
+        if (ApplyChanged()) ShowSelectionAgain();
+    };
 }
 
 PropertySheet::~PropertySheet() {
@@ -454,6 +456,17 @@ bool PropertySheet::TryAccessKey(char32_t ch, bool fromMenuKey) {
         }
     }
     return Form::TryAccessKey(ch, fromMenuKey);
+}
+
+// A page writes what it shows, edited or not, and a property procedure may change other
+// properties too (a picture set directly empties its URL): after Apply every page shows the
+// selection again, so that the next Apply cannot write back a value that is gone.
+void PropertySheet::ShowSelectionAgain() {
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        core::RefPtr<PropertyPageObject> keep = pages_[i];
+        if (core::Error e = keep->SetObjects(selection_)) ShowError(e);
+    }
+    UpdateApply();
 }
 
 void PropertySheet::PageChanged(bool changed) {

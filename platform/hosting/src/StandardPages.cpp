@@ -42,6 +42,14 @@ std::vector<std::string> PropertiesOfType(const std::vector<ole::DispatchPtr>& s
     return names;
 }
 
+// The item of a list with this text, else the first.
+template <class List>
+int IndexOf(List& list, const std::string& text) {
+    for (int i = 0; i < list.ListCount(); ++i)
+        if (list.List(i) == text) return i;
+    return 0;
+}
+
 // ---- StandardColor -------------------------------------------------------------------------------
 
 // The colour dialog's 48 basic colours, as RGB text, eight to a row; the dialog has 0x400040
@@ -153,6 +161,7 @@ protected:
         values_.clear();
         edited_.clear();
         showing_ = true;
+        const std::string chosen = cboProperty->Text();
         cboProperty->Clear();
         core::Error first;
         for (const std::string& name : PropertiesOfType(SelectedControls(), ole::ValueType::Color)) {
@@ -165,7 +174,8 @@ protected:
             if (auto c = v->ToColor()) values_[name] = *c;
         }
         showing_ = false;
-        if (cboProperty->ListCount() > 0) cboProperty->SetListIndex(0);
+        // Shown again after an apply, the page keeps the property the user was at.
+        if (cboProperty->ListCount() > 0) cboProperty->SetListIndex(IndexOf(*cboProperty, chosen));
         ShowCurrent();
         return first;
     }
@@ -281,6 +291,8 @@ protected:
     core::Error PropertyPage_SelectionChanged() override {
         values_.clear();
         edited_.clear();
+        const int was = lstProperty->ListIndex();
+        const std::string chosen = was >= 0 ? lstProperty->List(was) : std::string();
         lstProperty->Clear();
         core::Error first;
         for (const std::string& name :
@@ -293,7 +305,7 @@ protected:
             }
             if (auto pic = ole::ValueTraits<ole::PicturePtr>::From(*v)) values_[name] = *pic;
         }
-        if (lstProperty->ListCount() > 0) lstProperty->SetListIndex(0);
+        if (lstProperty->ListCount() > 0) lstProperty->SetListIndex(IndexOf(*lstProperty, chosen));
         ShowCurrent();
         return first;
     }

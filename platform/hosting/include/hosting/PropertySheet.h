@@ -6,7 +6,8 @@
 //   sheet.Show(forms::vbModal, &designerForm);
 //
 // Every page gets the whole selection. Apply is enabled while a page is changed and applies
-// the changed pages; OK applies, then closes; Cancel closes. An error a page lets out is shown
+// the changed pages, after which every page shows the selection again; OK applies, then
+// closes; Cancel closes. An error a page lets out is shown
 // in a message box, as the host shows run-time errors, and the sheet stays open and usable.
 //
 // The keyboard: Tab goes from the row of tabs through the shown page's controls in their tab
@@ -84,6 +85,7 @@ private:
     // Whether the focus is on a control of the shown page.
     bool FocusInPage() const;
     void UpdateApply();
+    void ShowSelectionAgain();
     void ShowError(const core::Error& error);
 
     std::vector<ole::DispatchPtr> selection_;
