@@ -78,6 +78,13 @@ std::shared_ptr<const Clip> Source::Decode(int rate) {
     if (!stream) return nullptr;
     auto clip = std::make_shared<Clip>();
     const double maxOut = kMaxSeconds * rate * 2.0;
+    // The whole sound's room at once, when its header gives a length: no copies while it grows.
+    // Only for short sounds, since a damaged header may claim any length up to the limit.
+    if (info_.frames != SF_COUNT_MAX) {
+        const double expect =
+            std::ceil(static_cast<double>(info_.frames) * rate / info_.samplerate + 64) * 2.0;
+        if (expect <= 10.0 * rate * 2.0) clip->samples.reserve(static_cast<std::size_t>(expect));
+    }
     std::vector<float> in(static_cast<std::size_t>(kChunkFrames) * info_.channels);
     std::vector<float> mixed(static_cast<std::size_t>(kChunkFrames) * inChannels);
     sf_count_t total = 0;
@@ -136,7 +143,9 @@ std::shared_ptr<const Clip> Source::Decode(int rate) {
     }
     SDL_FreeAudioStream(stream);
     if (!ok || clip->samples.empty()) return nullptr;
-    clip->samples.shrink_to_fit();
+    // Kept for long (cached files): a grown buffer is trimmed, a reserved one is about right.
+    if (clip->samples.capacity() - clip->samples.size() > clip->samples.size() / 8)
+        clip->samples.shrink_to_fit();
     clip->rate = rate;
     return clip;
 }

@@ -179,11 +179,13 @@ private:
 };
 
 std::uint64_t Service::Enqueue(Request r) {
-    std::lock_guard lk(reqMu_);
-    r.generation = ++accepted_;
-    const std::uint64_t g = r.generation;
-    queue_.push_back(std::move(r));
-    reqCv_.notify_one();
+    std::uint64_t g = 0;
+    {
+        std::lock_guard lk(reqMu_);
+        r.generation = g = ++accepted_;
+        queue_.push_back(std::move(r));
+    }
+    reqCv_.notify_one();  // outside the lock: the worker need not wait for it at once
     return g;
 }
 
