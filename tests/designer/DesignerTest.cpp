@@ -287,7 +287,7 @@ TEST_F(DesignerTest, DrawnMovedAndSizedControlsAreSavedAndRunInLqhostAsDesigned)
 TEST_F(DesignerTest, SelectionKeysDeleteAndUndo) {
     const auto path = dir / "frmKeys.lqf";
     std::ofstream(path) << "Form frmKeys {\n ClientWidth = 4800\n ClientHeight = 3600\n"
-                           " CommandButton cmdA { Caption = \"A\" Left = 240 Top = 240 Width = 960 Height = 480 }\n"
+                           " CommandButton cmdA { Caption = \"A\" Left = 240 Top = 240 Width = 960 Height = 480 ToolTipText = \"Tip\" }\n"
                            " CommandButton cmdB { Caption = \"B\" Left = 1440 Top = 240 Width = 960 Height = 480 }\n"
                            " Label lblC { Caption = \"C\" Left = 240 Top = 1440 Width = 960 Height = 480 }\n"
                            " TextBox txtD { Text = \"D\" Left = 3000 Top = 2400 Width = 960 Height = 300 }\n"
@@ -304,6 +304,12 @@ TEST_F(DesignerTest, SelectionKeysDeleteAndUndo) {
     EXPECT_EQ(win::GetFocus(), d.Surface().Window());
     Type("zz");
     EXPECT_EQ(static_cast<forms::TextBox*>(d4->control)->Text(), "D");
+    // Nor does the pointer resting on a control bring up its tooltip.
+    const win::POINT rest = At(d, 30, 30);
+    screen->MoveMouse(rest.x, rest.y);
+    screen->AdvanceClock(3000);
+    const win::HWND tip = d.Designed()->ToolTipWindow();
+    EXPECT_TRUE(!tip || !win::IsWindowVisible(tip)) << "a tooltip at design time";
 
     // Clicks select; Ctrl+click adds and takes away; the first keeps the filled handles.
     ClickAt(At(d, 30, 30));
@@ -503,6 +509,73 @@ TEST_F(DesignerTest, AnUnsavedFormAsksBeforeClosing) {
         forms::detail::ShutdownDownloads();
         ExpectNothingLeft();
     }
+}
+
+TEST_F(DesignerTest, ControlsDrawnInAFrameLieInItAndMoveWithIt) {
+    const auto path = dir / "frmFrame.lqf";
+    designer::Designer d;
+    ASSERT_FALSE(d.Open(path.string()));
+    designer::DesignItem* frame = Draw(d, "Frame", {16, 16}, {176, 128});
+    ASSERT_NE(frame, nullptr);
+    designer::DesignItem* inside = Draw(d, "CheckBox", {40, 48}, {136, 72});
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(inside->container, frame);
+    EXPECT_EQ(inside->control->Container(), frame->control);
+    const win::RECT before = d.ControlRect(inside);
+    // Dragging the frame by its edge carries the check box along.
+    ClickAt(At(d, 20, 100));
+    ASSERT_EQ(d.Selection(), std::vector<designer::DesignItem*>{frame});
+    Drag(At(d, 20, 100), At(d, 36, 108));
+    const win::RECT after = d.ControlRect(inside);
+    EXPECT_EQ(after.left - before.left, 16);
+    EXPECT_EQ(after.top - before.top, 8);
+    // A click on the check box selects it, not the frame.
+    ClickAt(At(d, (after.left + after.right) / 2, (after.top + after.bottom) / 2));
+    EXPECT_EQ(d.Selection(), std::vector<designer::DesignItem*>{inside});
+    auto text = d.Model().Text();
+    ASSERT_TRUE(text);
+    auto parsed = forms::ParseFormFile(*text);
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(parsed->children.size(), 1u) << *text;
+    ASSERT_EQ(parsed->children[0].children.size(), 1u) << *text;
+    EXPECT_EQ(parsed->children[0].children[0].name, "Check1");
+    // Deleting the frame takes what lies in it too.
+    ClickAt(At(d, 36, 120));
+    ASSERT_EQ(d.Selection(), std::vector<designer::DesignItem*>{frame});
+    Key(win::VK_DELETE);
+    EXPECT_FALSE(inside->control->Visible());
+    d.Model().Clear();
+    Close(d);
+}
+
+// A form naming a class this machine lacks opens; the control keeps what the file says of it,
+// and the designer does not let a click on its place or a save lose it.
+TEST_F(DesignerTest, AControlWhoseClassIsMissingIsSavedAsTheFileHasIt) {
+    const auto path = dir / "frmMissing.lqf";
+    std::ofstream(path) << "Form frmMissing {\n"
+                           " Control Gone1 \"Nowhere.Gone\" { Left = 120 Top = 120 Width = 960 Height = 480"
+                           " Colour = 255 Words = \"kept\" }\n"
+                           " Label lblA { Caption = \"A\" Left = 120 Top = 1200 Width = 960 Height = 300 }\n"
+                           "}\n";
+    designer::Designer d;
+    ASSERT_FALSE(d.Open(path.string()));
+    ASSERT_NE(d.Model().FindByName("Gone1"), nullptr);
+    EXPECT_EQ(d.Model().FindByName("Gone1")->Host()->Object(), nullptr);
+    designer::DesignItem* label = d.Model().FindByName("lblA");
+    ClickAt(At(d, 20, 86));
+    ASSERT_EQ(d.Selection(), std::vector<designer::DesignItem*>{label});
+    Key(win::VK_DOWN);
+    ASSERT_FALSE(d.Save());
+    auto parsed = forms::ParseFormFile(ReadFile(path));
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(parsed->children.size(), 2u);
+    const forms::FormNode& gone = parsed->children[0];
+    EXPECT_EQ(gone.progId, "Nowhere.Gone");
+    ASSERT_NE(gone.Find("Words"), nullptr);
+    EXPECT_EQ(*gone.Find("Words")->ToString(), "kept");
+    EXPECT_EQ(*gone.Find("Colour")->ToInt32(), 255);
+    EXPECT_EQ(*parsed->children[1].Find("Top")->ToInt32(), 1320);
+    Close(d);
 }
 
 TEST_F(DesignerTest, AFormFileThatDoesNotParseIsRefusedAndLeftAlone) {
