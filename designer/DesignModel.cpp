@@ -1,6 +1,7 @@
 #include "DesignModel.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "forms/ControlKinds.h"
 #include "forms/ControlTree.h"
@@ -211,6 +212,50 @@ DesignItem* DesignModel::Place(const std::string& classOrKind, DesignItem* conta
     // With the form loaded the window, and the object with its InitProperties, come now.
     form_->AddControl(std::move(made), container ? container->control : nullptr);
     return item;
+}
+
+core::Error DesignModel::Rename(DesignItem* item, const std::string& name) {
+    if (!item || !form_) return core::Error(core::kErrInvalidPropertyValue);
+    if (forms::EqualsNoCase(name, item->node.name) && name == item->node.name) return {};
+    const bool identifier =
+        !name.empty() && name.size() <= 40 && std::isalpha(static_cast<unsigned char>(name[0])) &&
+        std::all_of(name.begin(), name.end(),
+                    [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+    if (!identifier) return core::Error(core::kErrInvalidPropertyValue, "invalid name " + name);
+    const bool sameLetters = forms::EqualsNoCase(name, item->node.name);
+    if (!sameLetters) {
+        // The designer's names count; a control renamed or deleted before may keep its old
+        // name hidden on the form.
+        bool taken = false;
+        for (const auto& i : items_)
+            taken = taken || (!i->deleted && forms::EqualsNoCase(i->node.name, name));
+        if (taken) return core::Error(core::kErrInvalidPropertyValue, "a control is named " + name);
+    }
+    for (const auto& i : items_)
+        if (i->container == item && !i->deleted)
+            return core::Error(forms::kErrPropertyReadOnly, "a container holding controls keeps its name");
+    forms::FormNode node = item->node;
+    if (auto* host = item->Host()) {
+        forms::FormNode saved = node;
+        if (!host->SaveInto(saved)) node = std::move(saved);
+    }
+    node.name = name;
+    std::unique_ptr<forms::Control> made = forms::CreateControl(node);
+    if (!made) return core::Error(core::kErrInvalidPropertyValue);
+    forms::Control* c = made.get();
+    if (auto* host = dynamic_cast<forms::OleControlHost*>(c)) host->SetUserMode(false);
+    forms::ApplyNodeProperties(*c, node, [](const std::string&) {});
+    forms::Control* old = item->control;
+    if (auto* host = item->Host()) host->ReleaseObject();
+    old->SetVisible(false);
+    item->control = c;
+    item->node.name = name;
+    if (!item->Host()) item->node = node;
+    else {
+        item->node.properties = node.properties;
+    }
+    form_->AddControl(std::move(made), item->container ? item->container->control : nullptr);
+    return {};
 }
 
 void DesignModel::Delete(DesignItem* item) {

@@ -84,6 +84,12 @@ public:
     DesignItem* Find(const forms::Control* control) const;
     DesignItem* FindByName(std::string_view name) const;
 
+    // A control's name is fixed once it is made, so a renamed control is made again under the
+    // new name from what it would save, in the same place among the others; the old one stays
+    // hidden. Error 380 for a name that is no identifier or is taken, 383 for a container that
+    // holds controls.
+    core::Error Rename(DesignItem* item, const std::string& name);
+
     // Deleting hides the control and lets its object go; restoring brings it back.
     void Delete(DesignItem* item);
     void Restore(DesignItem* item);

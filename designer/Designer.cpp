@@ -975,7 +975,7 @@ void Designer::RefreshProperties() {
         PropertyList::Row name;
         name.name = "(Name)";
         name.value = targets.size() == 1 ? targets.front()->node.name : std::string();
-        name.readOnly = true;
+        name.readOnly = targets.size() != 1;
         rows.push_back(name);
     }
     for (const auto& [key, src] : common) {
@@ -1045,6 +1045,17 @@ void Designer::CommitEdit() {
 }
 
 core::Error Designer::EditProperty(const std::string& name, const std::string& text) {
+    if (name == "(Name)") {
+        if (selection_.size() != 1) return core::Error(forms::kErrPropertyReadOnly);
+        DesignItem* item = selection_.front();
+        const std::string was = item->node.name;
+        if (core::Error e = model_.Rename(item, text)) return e;
+        Changed("Name", [this, item, was] { (void)model_.Rename(item, was); });
+        surface_.Raise();
+        UpdateHandles();
+        RefreshProperties();
+        return {};
+    }
     std::vector<DesignItem*> targets = selection_;
     if (targets.empty()) targets.push_back(nullptr);
     struct Old {

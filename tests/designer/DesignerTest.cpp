@@ -384,6 +384,21 @@ TEST_F(DesignerTest, PropertyListEditsInPlaceAndControlsShowTheirDesignTimeMessa
     EXPECT_FALSE(d.txtValue->Visible());
     EXPECT_EQ(img->Host()->ToolTipText(), "Shows a picture");
 
+    // Renaming makes the control again under its new name, with what it had; undo names it back.
+    forms::Control* before = img->control;
+    EXPECT_TRUE(d.EditProperty("(Name)", "2fast"));
+    EXPECT_FALSE(d.EditProperty("(Name)", "imgBig"));
+    EXPECT_NE(img->control, before);
+    EXPECT_EQ(img->node.name, "imgBig");
+    EXPECT_EQ(img->control->Name(), "imgBig");
+    EXPECT_EQ(img->Host()->ToolTipText(), "Shows a picture");
+    EXPECT_EQ(img->control->Width(), 3000);
+    EXPECT_FALSE(*img->Host()->Object()->Get("AutoSize")->ToBool());
+    EXPECT_EQ(d.Properties()->Rows()[0].value, "imgBig");
+    EXPECT_TRUE(d.Undo());
+    EXPECT_EQ(img->node.name, "TransImg1");
+    EXPECT_EQ(d.ItemAt({100, 100}), img) << "the control made again is the one hit";
+
     // A check pattern on a control this large: the control's design-time message, once.
     std::string said;
     forms::testing::ExpectModal([&](forms::Form& box) {
