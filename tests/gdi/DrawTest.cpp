@@ -258,6 +258,20 @@ TEST_F(DrawTest, CoordinatesPastTheIntRangeAfterTheOriginNeverWrapOntoTheSurface
              SelectObject(dc, GetStockObject(WHITE_BRUSH));
          },
          0},
+        {"PatBlt past INT_MAX back in range", {kMin + 5, kMin + 5},
+         [&](HDC dc) {
+             SelectObject(dc, brush);
+             PatBlt(dc, kMax - 10, kMax - 10, 20, 20, PATCOPY);
+             SelectObject(dc, GetStockObject(WHITE_BRUSH));
+         },
+         8},
+        {"Rectangle at INT_MIN", {0, 0},
+         [&](HDC dc) {
+             SelectObject(dc, brush);
+             Rectangle(dc, kMin, kMin, kMin, kMin);
+             SelectObject(dc, GetStockObject(WHITE_BRUSH));
+         },
+         0},
         {"BitBlt", {kMin, kMin}, [&](HDC dc) { BitBlt(dc, kMin, kMin, 4, 4, src.dc(), 0, 0, SRCCOPY); },
          0},
         {"BitBlt back in range", {kMin + 5, kMin + 5},

@@ -453,7 +453,8 @@ bool QuickBlit(const DeviceContext& d, int dx, int dy, int w, int h, const Devic
 void Blit(const BlitOp& op) {
     if (!op.dst || !op.dst->top || op.dw <= 0 || op.dh <= 0) return;
     if (!WithinLimits(op.dx, op.dw) || !WithinLimits(op.dy, op.dh)) return;
-    if (op.src && RopUsesSource(op.rop) && (!WithinLimits(op.sx, op.sw) || !WithinLimits(op.sy, op.sh)))
+    if (op.src && RopUsesSource(op.rop) &&
+        (!WithinLimits(op.sx, op.sw) || !WithinLimits(op.sy, op.sh)))
         return;
     if (gFastPaths && !op.clip && !op.mirrorX && !op.mirrorY && ExpressBlit(op)) return;
     const bool useS = RopUsesSource(op.rop);

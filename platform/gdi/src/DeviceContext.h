@@ -55,8 +55,8 @@ class DeviceContext {
     // Logical to device coordinates. The sum is taken in 64 bits and saturated: a point past
     // the range of an int lies far off every surface either way, so nothing overflows and
     // nothing that can be seen changes.
-    int DeviceX(int x) const { return SaturateCoord(std::int64_t{x} + origin.x + st.viewport.x); }
-    int DeviceY(int y) const { return SaturateCoord(std::int64_t{y} + origin.y + st.viewport.y); }
+    int DeviceX(std::int64_t x) const { return SaturateCoord(x + origin.x + st.viewport.x); }
+    int DeviceY(std::int64_t y) const { return SaturateCoord(y + origin.y + st.viewport.y); }
     // Device to logical, the same way.
     int LogicalX(int x) const { return SaturateCoord(std::int64_t{x} - origin.x - st.viewport.x); }
     int LogicalY(int y) const { return SaturateCoord(std::int64_t{y} - origin.y - st.viewport.y); }

@@ -107,6 +107,11 @@ HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage) {
 
 namespace {
 
+// Edges of device rectangles, worked out in 64 bits and saturated like device coordinates.
+int Sat(std::int64_t v) {
+    return gdi::detail::SaturateCoord(v);
+}
+
 RECT DeviceRect(const DeviceContext& dc, int left, int top, int right, int bottom) {
     return {dc.DeviceX(left), dc.DeviceY(top), dc.DeviceX(right), dc.DeviceY(bottom)};
 }
@@ -153,20 +158,17 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
     const gdi::detail::Bitmap* target = gdi::detail::DCTarget(hdc, &dc);
     const std::uint8_t table = gdi::detail::RopTable(rop);
     if (!target || gdi::detail::RopUsesSource(table)) return FALSE;
-    if (w < 0) {
-        x += w;
-        w = -w;
-    }
-    if (h < 0) {
-        y += h;
-        h = -h;
-    }
+    // Edges in 64 bits: x + w may pass the range of an int.
+    std::int64_t x0 = x, x1 = std::int64_t{x} + w, y0 = y, y1 = std::int64_t{y} + h;
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
     Pattern pattern;
     if (gdi::detail::RopUsesPattern(table)) {
         const Brush* b = gdi::detail::LookupBrush(dc->st.brush);
         if (!b || !gdi::detail::MakePattern(*dc, *b, target->Shape(), &pattern)) return TRUE;
     }
-    gdi::detail::FillDeviceRect(*dc, DeviceRect(*dc, x, y, x + w, y + h), table, pattern);
+    gdi::detail::FillDeviceRect(
+        *dc, {dc->DeviceX(x0), dc->DeviceY(y0), dc->DeviceX(x1), dc->DeviceY(y1)}, table, pattern);
     return TRUE;
 }
 
@@ -185,17 +187,20 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     if (styled) {
         // A dashed outline is one closed figure, so its pattern runs on round the corners.
         const POINT corners[5] = {{r.left, r.top},
-                                  {r.right - 1, r.top},
-                                  {r.right - 1, r.bottom - 1},
-                                  {r.left, r.bottom - 1},
+                                  {Sat(std::int64_t{r.right} - 1), r.top},
+                                  {Sat(std::int64_t{r.right} - 1),
+                                   Sat(std::int64_t{r.bottom} - 1)},
+                                  {r.left, Sat(std::int64_t{r.bottom} - 1)},
                                   {r.left, r.top}};
         gdi::detail::StrokeFigure(*dc, *pen, corners, 5);
-        inner = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+        inner = {Sat(std::int64_t{r.left} + 1), Sat(std::int64_t{r.top} + 1),
+                 Sat(std::int64_t{r.right} - 1), Sat(std::int64_t{r.bottom} - 1)};
     } else if (outline) {
-        const int w = std::max(1, pen->width);
-        const RECT outer{r.left - (w - 1) / 2, r.top - (w - 1) / 2, r.right + w / 2,
-                         r.bottom + w / 2};
-        inner = {outer.left + w, outer.top + w, outer.right - w, outer.bottom - w};
+        const std::int64_t w = std::max(1, pen->width);
+        const RECT outer{Sat(r.left - (w - 1) / 2), Sat(r.top - (w - 1) / 2), Sat(r.right + w / 2),
+                         Sat(r.bottom + w / 2)};
+        inner = {Sat(outer.left + w), Sat(outer.top + w), Sat(outer.right - w),
+                 Sat(outer.bottom - w)};
         const Pattern ink =
             gdi::detail::SolidPattern(*dc, target->Shape(), dc->ResolveColor(pen->color));
         if (inner.left >= inner.right || inner.top >= inner.bottom) {
@@ -212,7 +217,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
         }
     } else {
         // Without an outline the filled area is one pixel smaller, as on the original.
-        inner = {r.left, r.top, r.right - 1, r.bottom - 1};
+        inner = {r.left, r.top, Sat(std::int64_t{r.right} - 1), Sat(std::int64_t{r.bottom} - 1)};
     }
     const Brush* b = gdi::detail::LookupBrush(dc->st.brush);
     Pattern fill;
