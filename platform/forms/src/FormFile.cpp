@@ -10,6 +10,7 @@
 
 #include "core/Guid.h"
 #include "core/Base64.h"
+#include "core/NumberText.h"
 #include "core/QuotedText.h"
 
 namespace forms {
@@ -44,6 +45,9 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Form files: \xHH is the character U+00HH, and raw tabs and other controls may stand in text.
 constexpr core::QuotedTextRules kTextRules{.hexEscapeIsCharacter = true, .rawControlsAllowed = true};
+// Form files: no exponents; type suffixes on integers and hex numbers, sized integers.
+constexpr core::NumberRules kNumberRules{
+    .exponents = false, .integerSuffix = true, .hexSuffixes = true, .wideIntegers = true};
 
 class Parser {
 public:
@@ -158,99 +162,17 @@ private:
     // Without one, an integer is an Integer, a Long or a Double by its size and a number with
     // a fraction a Double, as literals are typed; hex numbers are colours.
     bool Number(core::Variant* out) {
-        const std::size_t start = pos_;
-        bool neg = false;
-        if (s_[pos_] == '-') {
-            neg = true;
-            ++pos_;
+        using E = core::NumberError;
+        switch (core::ReadNumber(s_, pos_, *out, kNumberRules)) {
+            case E::None: return EndOfNumber();
+            case E::OutOfRange: return Fail("a number is out of range"), false;
+            case E::HexTooLong: return Fail("a hex number has more than 8 digits"), false;
+            case E::SignedHex:
+            case E::NoHexDigits: return Fail("a malformed hex number"), false;
+            case E::Malformed:
+            case E::FractionSuffix: return Fail("a malformed number"), false;
         }
-        auto outOfRange = [&] {
-            pos_ = start;
-            return Fail("a number is out of range"), false;
-        };
-        if (pos_ + 1 < s_.size() && s_[pos_] == '0' && (s_[pos_ + 1] == 'x' || s_[pos_ + 1] == 'X')) {
-            pos_ += 2;
-            std::uint64_t v = 0;
-            int digits = 0;
-            while (pos_ < s_.size() && core::detail::HexDigit(s_[pos_]) >= 0) {
-                v = v * 16 + static_cast<std::uint64_t>(core::detail::HexDigit(s_[pos_]));
-                ++pos_;
-                if (++digits > 8) return Fail("a hex number has more than 8 digits"), false;
-            }
-            if (digits == 0 || neg) {
-                pos_ = start;
-                return Fail("a malformed hex number"), false;
-            }
-            const auto bits = static_cast<std::uint32_t>(v);
-            switch (Suffix()) {
-                case '%':
-                    if (bits > 0xFFFF) return outOfRange();
-                    *out = core::Variant(static_cast<std::int16_t>(static_cast<std::uint16_t>(bits)));
-                    break;
-                case '&': *out = core::Variant(static_cast<std::int32_t>(bits)); break;
-                case '!': pos_ = start; return Fail("a malformed number"), false;
-                default: *out = core::Variant(core::OleColor(bits)); break;
-            }
-            return EndOfNumber();
-        }
-        if (pos_ >= s_.size() || !IsDigit(s_[pos_])) {
-            pos_ = start;
-            return Fail("a malformed number"), false;
-        }
-        while (pos_ < s_.size() && IsDigit(s_[pos_])) ++pos_;
-        const char* first = s_.data() + start;
-        if (pos_ < s_.size() && s_[pos_] == '.') {
-            ++pos_;
-            if (pos_ >= s_.size() || !IsDigit(s_[pos_])) return Fail("a malformed number"), false;
-            while (pos_ < s_.size() && IsDigit(s_[pos_])) ++pos_;
-            const char* last = s_.data() + pos_;
-            // Read exactly as the writer's shortest form was checked, so numbers round-trip.
-            const char suffix = Suffix();
-            if (suffix == '!') {
-                float f = 0;
-                const auto [end, ec] = std::from_chars(first, last, f);
-                if (ec != std::errc() || end != last || !std::isfinite(f)) return outOfRange();
-                *out = core::Variant(f);
-                return EndOfNumber();
-            }
-            if (suffix) {
-                pos_ = start;
-                return Fail("a malformed number"), false;
-            }
-            double d = 0;
-            const auto [end, ec] = std::from_chars(first, last, d);
-            if (ec != std::errc() || end != last || !std::isfinite(d)) return outOfRange();
-            *out = core::Variant(d);
-            return EndOfNumber();
-        }
-        const char* last = s_.data() + pos_;
-        std::int64_t v = 0;
-        const auto [end, ec] = std::from_chars(first, last, v);
-        if (ec != std::errc() || end != last) return outOfRange();
-        switch (Suffix()) {
-            case '%':
-                if (v < INT16_MIN || v > INT16_MAX) return outOfRange();
-                *out = core::Variant(static_cast<std::int16_t>(v));
-                break;
-            case '&':
-                if (v < INT32_MIN || v > INT32_MAX) return outOfRange();
-                *out = core::Variant(static_cast<std::int32_t>(v));
-                break;
-            case '!': *out = core::Variant(static_cast<float>(v)); break;
-            default:
-                if (v >= INT16_MIN && v <= INT16_MAX) *out = core::Variant(static_cast<std::int16_t>(v));
-                else if (v >= INT32_MIN && v <= INT32_MAX) *out = core::Variant(static_cast<std::int32_t>(v));
-                else *out = core::Variant(static_cast<double>(v));
-                break;
-        }
-        return EndOfNumber();
-    }
-
-    // The type suffix at the current position, taken; 0 when there is none.
-    char Suffix() {
-        if (pos_ < s_.size() && (s_[pos_] == '%' || s_[pos_] == '&' || s_[pos_] == '!'))
-            return s_[pos_++];
-        return 0;
+        return false;
     }
 
     bool EndOfNumber() {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/Base64.h"
+#include "core/NumberText.h"
 #include "core/QuotedText.h"
 #include "ole/PropertyBag.h"
 #include "ole/TypeInfo.h"
@@ -21,6 +22,10 @@ using core::VarType;
 // Bag text: \xHH is the byte HH, so any bytes survive the trip; raw control characters are
 // refused.
 constexpr core::QuotedTextRules kTextRules{.hexEscapeIsCharacter = false, .rawControlsAllowed = false};
+// Bag numbers: exponents, & and ! only, and an unsuffixed integer is always an Integer, since
+// the writer gives every other type its suffix.
+constexpr core::NumberRules kNumberRules{
+    .exponents = true, .integerSuffix = false, .hexSuffixes = false, .wideIntegers = false};
 
 std::string Quote(std::string_view s) {
     std::string out;
@@ -181,82 +186,17 @@ class Parser {
     }
 
     core::Error ParseNumber(PropertyBag::Entry& entry) {
-        const std::size_t start = pos_;
-        if (Peek() == '-') ++pos_;
-        if (Peek() == '0' && pos_ + 1 < line_.size() &&
-            (line_[pos_ + 1] == 'x' || line_[pos_ + 1] == 'X')) {
-            if (pos_ != start) return Fail("a colour has no sign");
-            return ParseColor(entry);
+        using E = core::NumberError;
+        switch (core::ReadNumber(line_, pos_, entry.value, kNumberRules)) {
+            case E::None: return {};
+            case E::Malformed: return Fail("bad number");
+            case E::FractionSuffix: return Fail("a Long has no fraction");
+            case E::SignedHex: return Fail("a colour has no sign");
+            case E::NoHexDigits: return Fail("colour digits expected");
+            case E::HexTooLong: return Fail("colour has more than eight digits");
+            case E::OutOfRange: return Fail("number out of range");
         }
-        const std::size_t digitsStart = pos_;
-        while (!AtEnd() && Peek() >= '0' && Peek() <= '9') ++pos_;
-        bool integral = true;
-        bool anyDigits = pos_ > digitsStart;
-        if (Peek() == '.') {
-            integral = false;
-            ++pos_;
-            const std::size_t fracStart = pos_;
-            while (!AtEnd() && Peek() >= '0' && Peek() <= '9') ++pos_;
-            anyDigits = anyDigits || pos_ > fracStart;
-        }
-        if (!anyDigits) return Fail("bad number");
-        if (Peek() == 'e' || Peek() == 'E') {
-            integral = false;
-            ++pos_;
-            if (Peek() == '+' || Peek() == '-') ++pos_;
-            const std::size_t expStart = pos_;
-            while (!AtEnd() && Peek() >= '0' && Peek() <= '9') ++pos_;
-            if (pos_ == expStart) return Fail("bad number");
-        }
-        const std::string_view token = line_.substr(start, pos_ - start);
-        const char suffix = Peek();
-        if (suffix == '&') {
-            ++pos_;
-            if (!integral) return Fail("a Long has no fraction");
-            std::int32_t v = 0;
-            const auto [p, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
-            if (ec != std::errc() || p != token.data() + token.size())
-                return Fail("Long out of range");
-            entry.value = Variant(v);
-            return {};
-        }
-        if (suffix == '!') {
-            ++pos_;
-            float v = 0;
-            const auto [p, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
-            if (ec != std::errc() || p != token.data() + token.size() || !std::isfinite(v))
-                return Fail("Single out of range");
-            entry.value = Variant(v);
-            return {};
-        }
-        if (integral) {
-            std::int16_t v = 0;
-            const auto [p, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
-            if (ec != std::errc() || p != token.data() + token.size())
-                return Fail("Integer out of range");
-            entry.value = Variant(v);
-            return {};
-        }
-        double v = 0;
-        const auto [p, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
-        if (ec != std::errc() || p != token.data() + token.size() || !std::isfinite(v))
-            return Fail("Double out of range");
-        entry.value = Variant(v);
-        return {};
-    }
-
-    core::Error ParseColor(PropertyBag::Entry& entry) {
-        pos_ += 2;  // 0x
-        const std::size_t start = pos_;
-        std::uint32_t v = 0;
-        while (!AtEnd() && core::detail::HexDigit(Peek()) >= 0) {
-            if (pos_ - start == 8) return Fail("colour has more than eight digits");
-            v = v * 16 + static_cast<std::uint32_t>(core::detail::HexDigit(Peek()));
-            ++pos_;
-        }
-        if (pos_ == start) return Fail("colour digits expected");
-        entry.value = Variant(core::OleColor(v));
-        return {};
+        return Fail("bad number");
     }
 
     // Reads "(" quoted ")" after a function word.
