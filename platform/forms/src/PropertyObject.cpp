@@ -19,36 +19,24 @@ std::string Describe(const core::Variant& v) {
 
 }  // namespace
 
-const PropertyObject::Entry* PropertyObject::Find(std::string_view name) const {
-    for (const Entry& e : entries_)
-        if (core::EqualsNoCase(e.info.name, name)) return &e;
-    return nullptr;
-}
-
 void PropertyObject::AddProperty(std::string name, ole::ValueType type, Getter get, Setter set) {
-    ole::MemberInfo info;
-    info.name = std::move(name);
-    info.type = type;
-    info.canGet = static_cast<bool>(get);
-    info.canLet = static_cast<bool>(set);
-    info.canSet = info.canLet && (type == ole::ValueType::Picture ||
-                                  type == ole::ValueType::Object || type == ole::ValueType::Variant);
-    for (Entry& e : entries_) {
-        if (core::EqualsNoCase(e.info.name, info.name)) {  // a subclass redefines its base's property
-            e.info = std::move(info);
-            e.get = std::move(get);
-            e.set = std::move(set);
-            return;
-        }
-    }
-    entries_.push_back({std::move(info), std::move(get), std::move(set)});
+    std::function<core::Result<core::Variant>(PropertyObject&)> read;
+    if (get)
+        read = [get = std::move(get)](PropertyObject&) -> core::Result<core::Variant> {
+            return get();
+        };
+    std::function<core::Error(PropertyObject&, const core::Variant&)> write;
+    if (set)
+        write = [set = std::move(set)](PropertyObject&, const core::Variant& v) { return set(v); };
+    properties_.AddProperty(std::move(name), type, std::move(read), std::move(write), kLetAlways);
 }
 
 core::Error PropertyObject::SetProperty(std::string_view name, const core::Variant& value) {
-    const Entry* e = Find(name);
-    if (!e) return core::Error(kErrNoSuchProperty, "no property " + std::string(name));
-    if (!e->set) return core::Error(kErrPropertyReadOnly, std::string(name) + " is read-only");
-    core::Error err = e->set(value);
+    const auto* p = properties_.Find(name);
+    if (!p) return core::Error(kErrNoSuchProperty, "no property " + std::string(name));
+    if (!p->info.canLet && !p->info.canSet)
+        return core::Error(kErrPropertyReadOnly, std::string(name) + " is read-only");
+    core::Error err = properties_.Assign(*this, *p, value);
     if (err && err.Description().empty())
         return core::Error(err.Number(),
                            "invalid value " + Describe(value) + " for " + std::string(name));
@@ -56,22 +44,27 @@ core::Error PropertyObject::SetProperty(std::string_view name, const core::Varia
 }
 
 bool PropertyObject::GetProperty(std::string_view name, core::Variant* out) const {
-    const Entry* e = Find(name);
-    if (!e || !e->get) return false;
-    *out = e->get();
+    const auto* p = properties_.Find(name);
+    if (!p || !p->access.get) return false;
+    // Getters only read; they take the object as setters do.
+    auto value = p->access.get(const_cast<PropertyObject&>(*this));
+    if (!value) return false;
+    *out = std::move(*value);
     return true;
 }
 
-bool PropertyObject::HasProperty(std::string_view name) const { return Find(name) != nullptr; }
+bool PropertyObject::HasProperty(std::string_view name) const {
+    return properties_.Find(name) != nullptr;
+}
 
 const ole::MemberInfo* PropertyObject::DescribeProperty(std::string_view name) const {
-    const Entry* e = Find(name);
-    return e ? &e->info : nullptr;
+    const auto* p = properties_.Find(name);
+    return p ? &p->info : nullptr;
 }
 
 std::vector<std::string> PropertyObject::PropertyNames() const {
     std::vector<std::string> names;
-    for (const Entry& e : entries_) names.push_back(e.info.name);
+    for (const auto& p : properties_.Members()) names.push_back(p.info.name);
     return names;
 }
 

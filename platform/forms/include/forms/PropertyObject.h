@@ -2,11 +2,12 @@
 // properties through it by name (without regard to case), and tools read them. A class
 // registers each property once, in its constructor, with its getter and setter.
 //
-// Properties are described and converted as a component's are (ole::ClassDef): each has a
-// declared type (ole::ValueType, from the C++ type through ole::ValueTraits), values are
-// core::Variant, and a value converts to the declared type by the host's coercion rules. So a
-// number read from a form file takes the type its property declares, whatever its literal
-// looked like. A value that does not convert gives error 380 (invalid property value).
+// The properties live in the registry a component's members live in (ole::MemberTable, behind
+// ole::ClassDef): each is described by an ole::MemberInfo with its declared type (from the C++
+// type through ole::ValueTraits), values are core::Variant, and a value converts to the
+// declared type by the host's coercion rules. So a number read from a form file takes the type
+// its property declares, whatever its literal looked like. A value that does not convert gives
+// error 380 (invalid property value).
 #pragma once
 
 #include <functional>
@@ -18,6 +19,7 @@
 #include "core/Error.h"
 #include "core/Variant.h"
 #include "forms/Font.h"
+#include "ole/MemberTable.h"
 #include "ole/Picture.h"
 #include "ole/TypeInfo.h"
 #include "ole/ValueTraits.h"
@@ -40,6 +42,8 @@ public:
     // The property as type information describes a member: name, declared type, whether it
     // can be read and set. Null for an unknown name.
     const ole::MemberInfo* DescribeProperty(std::string_view name) const;
+    // Every property, described and reachable, in the order they were registered.
+    const ole::MemberTable<PropertyObject>& Properties() const { return properties_; }
 
 protected:
     using Getter = std::function<core::Variant()>;
@@ -59,35 +63,35 @@ protected:
     // double, float, OleColor, ...).
     template <class Self, class Get, class Set>
     void Prop(std::string name, Get get, Set set) {
-        Self* self = static_cast<Self*>(this);
         using T = std::remove_cvref_t<std::invoke_result_t<Get, Self&>>;
-        AddProperty(
+        properties_.AddProperty(
             std::move(name), ole::ValueTraits<T>::kType,
-            [self, get] { return ole::ValueTraits<T>::To(std::invoke(get, *self)); },
-            [self, set](const core::Variant& v) -> core::Error {
-                auto t = ole::ValueTraits<T>::From(v);
-                if (!t) return core::Error(core::kErrInvalidPropertyValue);
-                std::invoke(set, *self, std::move(*t));
-                return {};
-            });
+            ole::TypedGetter<PropertyObject, T>([get](PropertyObject& self) -> decltype(auto) {
+                return std::invoke(get, static_cast<Self&>(self));
+            }),
+            ole::TypedPutter<PropertyObject, T>(
+                [set](PropertyObject& self, T value) {
+                    std::invoke(set, static_cast<Self&>(self), std::move(value));
+                },
+                core::kErrInvalidPropertyValue),
+            kLetAlways);
     }
     // A property that can only be read.
     template <class Get>
     void ReadOnlyProp(std::string name, Get get) {
         using T = std::remove_cvref_t<std::invoke_result_t<Get>>;
-        AddProperty(
+        properties_.AddProperty(
             std::move(name), ole::ValueTraits<T>::kType,
-            [get] { return ole::ValueTraits<T>::To(get()); }, nullptr);
+            ole::TypedGetter<PropertyObject, T>([get](PropertyObject&) -> decltype(auto) {
+                return get();
+            }),
+            nullptr);
     }
 
 private:
-    struct Entry {
-        ole::MemberInfo info;
-        Getter get;
-        Setter set;
-    };
-    const Entry* Find(std::string_view name) const;
-    std::vector<Entry> entries_;
+    // Form files give every property its value by Let, pictures as their bytes included.
+    static constexpr bool kLetAlways = true;
+    ole::MemberTable<PropertyObject> properties_;
 };
 
 constexpr int kErrNoSuchProperty = 438;

@@ -55,6 +55,7 @@
 
 #include "ole/ClassDef.h"
 #include "ole/DispatchObject.h"
+#include "ole/MemberTable.h"
 #include "ole/TypeInfo.h"
 #include "ole/ValueTraits.h"
 
@@ -261,29 +262,15 @@ class ClassBuilder {
         AddGetter<Value>(std::move(name), std::move(getter));
         MemberInfo& m = info_.interface.members.back();
         MemberImpl& impl = impls_.back();
-        auto put = [setter](DispatchObject& self, const core::Variant& v) -> core::Error {
-            auto value = ValueTraits<Value>::From(v);
-            if (!value) return value.GetError();
-            using R = std::invoke_result_t<S&, T&, Value>;
-            if constexpr (std::is_void_v<R>) {
-                std::invoke(setter, static_cast<T&>(self), std::move(*value));
-                return {};
-            } else {
-                return std::invoke(setter, static_cast<T&>(self), std::move(*value));
-            }
-        };
+        auto put = TypedPutter<DispatchObject, Value>(
+            [setter](DispatchObject& self, Value value) -> decltype(auto) {
+                return std::invoke(setter, static_cast<T&>(self), std::move(value));
+            });
         const ValueType type = ValueTraits<Value>::kType;
-        if (type == ValueType::Picture || type == ValueType::Object) {
-            m.canSet = true;
-            impl.set = put;
-        } else {
-            m.canLet = true;
-            impl.let = put;
-            if (type == ValueType::Variant) {
-                m.canSet = true;
-                impl.set = put;
-            }
-        }
+        m.canLet = AssignedByLet(type);
+        m.canSet = AssignedBySet(type);
+        if (m.canLet) impl.let = put;
+        if (m.canSet) impl.set = put;
         return *this;
     }
 

@@ -1,28 +1,23 @@
 // A class's published members, built once per class (see ClassBuilder): its type information and,
-// for each member, how to get, let, set or call it on an instance. A component's name-keyed
-// registry behind dispatch and generic property-bag persistence; forms' own objects describe
-// their properties with the same MemberInfo and ValueTraits (forms/PropertyObject.h).
+// for each member, how to get, let, set or call it on an instance, kept in the one registry of
+// described members (ole/MemberTable.h) that forms' own objects keep their properties in too.
+// It is what dispatch and the generic property-bag persistence go through.
 #pragma once
 
-#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "core/Error.h"
 #include "core/Variant.h"
+#include "ole/MemberTable.h"
 #include "ole/TypeInfo.h"
 
 namespace ole {
 
 class DispatchObject;
 
-struct MemberImpl {
-    std::function<core::Result<core::Variant>(DispatchObject&)> get;
-    std::function<core::Error(DispatchObject&, const core::Variant&)> let;
-    std::function<core::Error(DispatchObject&, const core::Variant&)> set;
-    std::function<core::Result<core::Variant>(DispatchObject&, std::span<core::Variant>)> call;
-};
+using MemberImpl = MemberAccess<DispatchObject>;
 
 class ClassDef {
   public:
@@ -30,6 +25,7 @@ class ClassDef {
     ClassDef(ClassInfo info, std::vector<MemberImpl> impls);
 
     const ClassInfo& Info() const { return info_; }
+    const MemberTable<DispatchObject>& Members() const { return members_; }
     // Error 438 when the class has no such member.
     core::Result<DispId> IdOfName(std::string_view name) const;
     // Checks the call against the member's kind and parameters, then runs it. Never throws:
@@ -38,12 +34,8 @@ class ClassDef {
                                        std::span<core::Variant> args) const;
 
   private:
-    core::Result<core::Variant> InvokeMember(DispatchObject& self, const MemberInfo& member,
-                                             const MemberImpl& impl, InvokeKind kind,
-                                             std::span<core::Variant> args) const;
-
     ClassInfo info_;
-    std::vector<MemberImpl> impls_;
+    MemberTable<DispatchObject> members_;
 };
 
 }  // namespace ole

@@ -1,6 +1,7 @@
 // How C++ member types meet Variants: the declared type a C++ type publishes as, and the
 // conversions in both directions (with the host's coercion errors). ClassBuilder uses these to
-// turn typed getters, setters and methods into dispatch members.
+// turn typed getters, setters and methods into dispatch members, and forms' objects to turn
+// theirs into properties (TypedGetter, TypedPutter below).
 //
 //   bool -> Boolean, std::int16_t -> Integer, std::int32_t -> Long, float -> Single,
 //   double -> Double, std::string -> String, core::OleColor -> OLE_COLOR,
@@ -9,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <string>
 #include <type_traits>
 
@@ -121,5 +124,33 @@ struct ValueTraits<E> {
     }
     static core::Variant To(E v) { return core::Variant(static_cast<Int>(v)); }
 };
+
+// A getter of a T (an Object's member function, or a callable taking the Object) as a Variant
+// getter.
+template <class Object, class T, class G>
+std::function<core::Result<core::Variant>(Object&)> TypedGetter(G getter) {
+    return [getter](Object& self) -> core::Result<core::Variant> {
+        return ValueTraits<T>::To(std::invoke(getter, self));
+    };
+}
+
+// A setter of a T as a Variant setter: the value converts to T by the host's coercion rules
+// first; when it does not, the conversion's error is returned (or `conversionError`, when
+// given), and the setter is not called. The setter returns void or core::Error.
+template <class Object, class T, class S>
+std::function<core::Error(Object&, const core::Variant&)> TypedPutter(S setter,
+                                                                      int conversionError = 0) {
+    return [setter, conversionError](Object& self, const core::Variant& v) -> core::Error {
+        auto value = ValueTraits<T>::From(v);
+        if (!value) return conversionError ? core::Error(conversionError) : value.GetError();
+        using R = std::invoke_result_t<S&, Object&, T>;
+        if constexpr (std::is_void_v<R>) {
+            std::invoke(setter, self, std::move(*value));
+            return {};
+        } else {
+            return std::invoke(setter, self, std::move(*value));
+        }
+    };
+}
 
 }  // namespace ole
