@@ -22,6 +22,7 @@
 #include "forms/Form.h"
 #include "gdi/Gdi.h"
 #include "ole/Picture.h"
+#include "user/User.h"
 #include "user/WindowSystem.h"
 
 namespace {

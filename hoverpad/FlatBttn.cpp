@@ -14,6 +14,7 @@
 #include "ole/PropertyBag.h"
 #include "sound/Sound.h"
 #include "support/AboutBox.h"
+#include "user/User.h"
 
 namespace hoverpad {
 

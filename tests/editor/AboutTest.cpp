@@ -8,6 +8,7 @@
 #include "forms/App.h"
 #include "frmAbout.h"
 #include "ole/Unknown.h"
+#include "user/User.h"
 
 namespace editortest {
 namespace {

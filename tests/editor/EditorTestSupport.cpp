@@ -9,6 +9,7 @@
 #include "forms/TextBox.h"
 #include "registry/Registry.h"
 #include "shell/Paths.h"
+#include "user/User.h"
 #include "user/WindowSystem.h"
 
 namespace editortest {

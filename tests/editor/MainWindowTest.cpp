@@ -3,6 +3,7 @@
 #include "EditorTestSupport.h"
 #include "forms/App.h"
 #include "registry/Registry.h"
+#include "user/User.h"
 
 namespace editortest {
 namespace {

@@ -14,6 +14,7 @@
 #include "forms/ListBox.h"
 #include "forms/MsgBox.h"
 #include "forms/TextBox.h"
+#include "user/User.h"
 
 namespace {
 namespace fs = std::filesystem;

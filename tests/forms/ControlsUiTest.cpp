@@ -14,6 +14,7 @@
 #include "forms/PictureBox.h"
 #include "forms/TextBox.h"
 #include "gdi/GdiPlatform.h"
+#include "user/User.h"
 
 namespace {
 using formstest::FormsTest;

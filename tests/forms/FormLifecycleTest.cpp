@@ -6,6 +6,7 @@
 #include "forms/CommandButton.h"
 #include "forms/Label.h"
 #include "forms/TextBox.h"
+#include "user/User.h"
 
 namespace {
 using formstest::FormsTest;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "forms/App.h"
+#include "gdi/Gdi.h"
 
 namespace formstest {
 

@@ -7,6 +7,7 @@
 #include "forms/Frame.h"
 #include "forms/OptionButton.h"
 #include "forms/TextBox.h"
+#include "user/User.h"
 
 namespace {
 using formstest::FormsTest;

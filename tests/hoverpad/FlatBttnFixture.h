@@ -19,6 +19,7 @@
 #include "ole/Events.h"
 #include "ole/Picture.h"
 #include "ole/PropertyBag.h"
+#include "user/User.h"
 
 namespace hoverpadtest {
 

@@ -7,6 +7,7 @@
 #include "forms/Label.h"
 #include "modFlatBttn.h"
 #include "ole/Events.h"
+#include "user/User.h"
 
 namespace {
 

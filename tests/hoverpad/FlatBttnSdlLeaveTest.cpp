@@ -23,6 +23,7 @@
 #include "gdi/GdiPlatform.h"
 #include "hosting/ControlHost.h"
 #include "ole/Picture.h"
+#include "user/User.h"
 #include "user/WindowSystem.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "ole/ClassBuilder.h"
 #include "ole/ClassRegistry.h"
 #include "ole/Unknown.h"
+#include "user/User.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "frmAbout.h"
 #include "gdi/GdiPlatform.h"
 #include "support/AboutBox.h"
+#include "user/User.h"
 
 namespace supporttest {
 namespace {

@@ -24,6 +24,7 @@
 #include "ole/ObjectSafety.h"
 #include "ole/Picture.h"
 #include "registry/Registry.h"
+#include "user/User.h"
 
 namespace {
 

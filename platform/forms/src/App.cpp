@@ -6,6 +6,7 @@
 
 #include "WindowClasses.h"
 #include "forms/Form.h"
+#include "user/User.h"
 #include "user/WindowSystem.h"
 
 namespace forms {

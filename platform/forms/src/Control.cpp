@@ -8,6 +8,7 @@
 #include "forms/Units.h"
 #include "forms/WindowBinding.h"
 #include "gdi/DcState.h"
+#include "user/User.h"
 
 namespace forms {
 

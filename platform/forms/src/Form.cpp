@@ -14,6 +14,7 @@
 #include "forms/Units.h"
 #include "forms/WindowBinding.h"
 #include "menus/MenuBar.h"
+#include "user/User.h"
 #include "user/WindowSystem.h"
 
 namespace forms {

@@ -1,6 +1,7 @@
 #include "WindowClasses.h"
 
 #include "forms/Control.h"
+#include "user/User.h"
 
 namespace forms {
 

@@ -5,6 +5,7 @@
 #include "forms/FormFile.h"
 #include "forms/Units.h"
 #include "gdi/Gdi.h"
+#include "user/User.h"
 
 namespace forms {
 

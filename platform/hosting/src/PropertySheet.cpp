@@ -14,6 +14,7 @@
 #include "gdi/Gdi.h"
 #include "ole/ClassRegistry.h"
 #include "StandardPages.h"
+#include "user/User.h"
 
 namespace forms {
 

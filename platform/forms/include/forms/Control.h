@@ -13,11 +13,11 @@
 #include "forms/Event.h"
 #include "forms/Font.h"
 #include "forms/FormSite.h"
+#include "forms/Forward.h"
 #include "forms/MouseEvent.h"
 #include "forms/PropertyObject.h"
 #include "forms/Units.h"
 #include "ole/Picture.h"
-#include "user/User.h"
 
 namespace forms {
 

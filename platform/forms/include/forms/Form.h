@@ -28,11 +28,11 @@
 #include "forms/Font.h"
 #include "forms/FormFile.h"
 #include "forms/FormSite.h"
+#include "forms/Forward.h"
 #include "forms/Menu.h"
 #include "forms/MenuTracker.h"
 #include "forms/PropertyObject.h"
 #include "ole/Picture.h"
-#include "user/User.h"
 
 namespace forms {
 

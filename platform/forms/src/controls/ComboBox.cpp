@@ -8,6 +8,7 @@
 #include "core/Ansi.h"
 #include "forms/ListBox.h"
 #include "forms/Mnemonic.h"
+#include "user/User.h"
 #include "user/WindowSystem.h"
 
 namespace forms {

@@ -5,6 +5,7 @@
 #include "forms/Form.h"
 #include "forms/Mnemonic.h"
 #include "forms/Units.h"
+#include "gdi/Gdi.h"
 
 namespace forms {
 

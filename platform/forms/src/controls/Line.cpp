@@ -5,6 +5,7 @@
 
 #include "Draw.h"
 #include "forms/Units.h"
+#include "gdi/Gdi.h"
 
 namespace forms {
 

@@ -4,6 +4,7 @@
 
 #include "Draw.h"
 #include "core/Ansi.h"
+#include "user/User.h"
 #include "user/WindowSystem.h"
 
 namespace forms {

@@ -7,6 +7,7 @@
 #include "forms/WindowBinding.h"
 #include "forms/Form.h"
 #include "forms/Mnemonic.h"
+#include "user/User.h"
 #include "user/WindowSystem.h"
 
 namespace forms {
