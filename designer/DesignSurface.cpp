@@ -5,6 +5,7 @@
 #include "forms/WindowBinding.h"
 #include "forms/WindowClass.h"
 #include "gdi/Gdi.h"
+#include "user/User.h"
 #include "user/WindowSystem.h"
 
 namespace designer {

@@ -16,6 +16,7 @@
 #include "ole/Picture.h"
 #include "ole/PropertyBag.h"
 #include "shell/Paths.h"
+#include "user/User.h"
 #include "user/WindowSystem.h"
 
 namespace designer {

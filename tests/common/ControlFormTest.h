@@ -15,6 +15,7 @@
 #include "forms/Form.h"
 #include "ole/Dispatch.h"
 #include "ole/Unknown.h"
+#include "user/User.h"
 #include "user/WindowSystem.h"
 
 namespace testsupport {

@@ -22,6 +22,7 @@
 #include "hosting/UserControl.h"
 #include "ole/ClassBuilder.h"
 #include "ole/ClassRegistry.h"
+#include "user/User.h"
 #include "user/WindowSystem.h"
 
 namespace {

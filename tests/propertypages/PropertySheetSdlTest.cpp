@@ -20,6 +20,7 @@
 #include "forms/TextBox.h"
 #include "hosting/ControlHost.h"
 #include "hosting/PropertySheet.h"
+#include "user/User.h"
 #include "user/WindowSystem.h"
 
 extern char** environ;

@@ -20,6 +20,7 @@
 #include "ole/Picture.h"
 #include "ole/Unknown.h"
 #include "shell/Paths.h"
+#include "user/User.h"
 
 namespace {
 
