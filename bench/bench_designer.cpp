@@ -25,6 +25,7 @@
 #include "forms/CommandButton.h"
 #include "hosting/AsyncRead.h"
 #include "hosting/PropertySheet.h"
+#include "user/User.h"
 #include "user/WindowSystem.h"
 
 namespace {
