@@ -357,9 +357,6 @@ void Designer::Form_Unload(int& cancel) {
     selection_.clear();
     undo_.clear();
     model_.Clear();
-    // A close from the display arrives while the message loop waits for the next message;
-    // one more message lets the loop see that no form is left.
-    win::PostMessageA(0, win::WM_NULL, 0, 0);
 }
 
 void Designer::Form_KeyDown(int& keyCode, int shift) {

@@ -81,6 +81,28 @@ grep -qx "first frame" "$out/stdout" || { echo "no first frame"; cat "$out/stdou
 [ -s "$out/first.png" ] || { echo "no screenshot"; exit 1; }
 if [ -n "${LQ_SMOKE_KEEP:-}" ]; then cp "$out/first.png" "$LQ_SMOKE_KEEP"; fi
 
+# Closed through the window manager, as a user closes it, the program ends.
+if command -v xdotool >/dev/null; then
+  LQ_DISPLAY=sdl "$lqhost" "$out/form.lqf" >"$out/run.out" 2>&1 &
+  host=$!
+  wid=""
+  for _ in $(seq 200); do
+    wid="$(xdotool search --onlyvisible --name '^TransImg smoke$' 2>/dev/null | head -1 || true)"
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || { kill "$host"; echo "lqhost showed no window"; cat "$out/run.out"; exit 1; }
+  xdotool windowactivate --sync "$wid" key alt+F4
+  for _ in $(seq 200); do
+    kill -0 "$host" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$host" 2>/dev/null; then
+    kill "$host"; echo "lqhost did not end when its window was closed"; exit 1
+  fi
+  wait "$host" || { echo "lqhost ended with $? after its window was closed"; cat "$out/run.out"; exit 1; }
+fi
+
 python3 - "$out/first.png" <<'PY'
 import struct, sys, zlib
 

@@ -86,6 +86,9 @@ void NativeCloseRequested(win::HWND hwnd) {
     Window* w = Win(hwnd);
     if (!w || !IsTopLevel(*w) || !w->Enabled()) return;
     Send(hwnd, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+    // The close was handled inside a wait for the next message and left nothing in the queue; a
+    // message loop must still wake to see whether its window or the program is gone.
+    win::PostMessageA(0, win::WM_NULL, 0, 0);
 }
 
 void NativeStateChanged(win::HWND hwnd, NativeState state) {
