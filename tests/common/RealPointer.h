@@ -1,6 +1,6 @@
 // Tests in real SDL2 windows on an X server, the real pointer moved by xdotool as a user's mouse
 // moves it (sdl_with_wm.sh starts a window manager first). Without an X display, xdotool or
-// SDL's video they are skipped.
+// SDL's video they are skipped. FindSdlWindow serves any test of real windows.
 #pragma once
 
 #include <SDL.h>
@@ -55,6 +55,15 @@ void PumpUntil(F done, int ms = 3000) {
         SDL_Delay(5);
     }
     user::PumpPending();
+}
+
+// Our SDL window of that title, or null.
+inline SDL_Window* FindSdlWindow(const char* title) {
+    for (Uint32 id = 1; id < 64; ++id) {
+        SDL_Window* w = SDL_GetWindowFromID(id);
+        if (w && std::string(SDL_GetWindowTitle(w)) == title) return w;
+    }
+    return nullptr;
 }
 
 // The window system on an SDL display for each case, and headless again after it. A fixture's

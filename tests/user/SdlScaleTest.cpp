@@ -28,6 +28,8 @@ using namespace win;
 
 namespace {
 
+using testsupport::FindSdlWindow;
+
 struct Click {
     HWND hwnd;
     POINT at;  // client coordinates
@@ -68,14 +70,6 @@ LRESULT Proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         return 0;
     }
     return DefWindowProcA(h, msg, w, l);
-}
-
-SDL_Window* FindSdlWindow(const char* title) {
-    for (Uint32 id = 1; id < 64; ++id) {
-        SDL_Window* w = SDL_GetWindowFromID(id);
-        if (w && std::string(SDL_GetWindowTitle(w)) == title) return w;
-    }
-    return nullptr;
 }
 
 // What the X server shows in a window, as 0xRRGGBB.

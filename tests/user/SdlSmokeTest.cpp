@@ -6,12 +6,15 @@
 #include <string>
 #include <thread>
 
+#include "RealPointer.h"
 #include "display/Display.h"
 #include "user/WindowSystem.h"
 
 using namespace win;
 
 namespace {
+
+using testsupport::FindSdlWindow;
 
 std::vector<std::pair<UINT, LPARAM>> gSeen;
 
@@ -29,14 +32,6 @@ LRESULT Proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         return 0;
     }
     return DefWindowProcA(h, msg, w, l);
-}
-
-SDL_Window* FindSdlWindow(const char* title) {
-    for (Uint32 id = 1; id < 64; ++id) {
-        SDL_Window* w = SDL_GetWindowFromID(id);
-        if (w && std::string(SDL_GetWindowTitle(w)) == title) return w;
-    }
-    return nullptr;
 }
 
 class SdlSmokeTest : public ::testing::Test {
