@@ -3,6 +3,9 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include "core/Ansi.h"
 #include "core/Strings.h"
@@ -19,9 +22,13 @@ struct ModuleState {
     int ToolTipUsers = 0;
 };
 
+// Not thread_local: the library is unloaded and loaded again, and the leak checker misreads the
+// thread-local block an unloaded library leaves behind.
 ModuleState& State() {
-    thread_local ModuleState state;
-    return state;
+    static std::mutex lock;
+    static std::map<std::thread::id, ModuleState> states;
+    const std::lock_guard hold(lock);
+    return states[std::this_thread::get_id()];
 }
 
 // A text request's szText holds at most this many characters and their zero byte.
