@@ -12,12 +12,13 @@ saves the form without it, and that closing the designer's window ends the progr
 fifth argument the screen is saved there as a PNG once the form is shown, for a look by eye.
 """
 import os
-import struct
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from xscreen import Screen, visible, xdotool  # noqa: E402
 
 FACE = (192, 192, 192)
 HIGHLIGHT = (255, 255, 255)
@@ -37,53 +38,6 @@ def fail(message, proc=None):
         out, err = proc.communicate()
         sys.stderr.write(out.decode(errors="replace") + err.decode(errors="replace"))
     sys.exit(1)
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *map(str, args)], check=True, capture_output=True,
-                          text=True, timeout=30).stdout
-
-
-def visible(title):
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
-                           capture_output=True, text=True, timeout=30)
-    return found.stdout.split()
-
-
-class Screen:
-    """The X screen as xwd gives it (TrueColor, 24 or 32 bits per pixel)."""
-
-    def __init__(self):
-        data = subprocess.run(["xwd", "-root", "-silent"], check=True, capture_output=True,
-                              timeout=30).stdout
-        h = struct.unpack(">25I", data[:100])
-        header_size, bpp, bytes_per_line, ncolors = h[0], h[11], h[12], h[19]
-        self.width, self.height = h[4], h[5]
-        self.little = h[7] == 0
-        self.bytes = bpp // 8
-        self.stride = bytes_per_line
-        self.pixels = data[header_size + ncolors * 12:]
-
-    def at(self, x, y):
-        if not (0 <= x < self.width and 0 <= y < self.height):
-            return None
-        i = y * self.stride + x * self.bytes
-        v = int.from_bytes(self.pixels[i:i + self.bytes], "little" if self.little else "big")
-        return ((v >> 16) & 255, (v >> 8) & 255, v & 255)
-
-    def save_png(self, path):
-        raw = b""
-        for y in range(self.height):
-            raw += b"\0" + b"".join(bytes(self.at(x, y)) for x in range(self.width))
-
-        def chunk(kind, body):
-            return struct.pack(">I", len(body)) + kind + body + struct.pack(
-                ">I", zlib.crc32(kind + body))
-
-        with open(path, "wb") as f:
-            f.write(b"\x89PNG\r\n\x1a\n"
-                    + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
-                    + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
 def origin(wid):

@@ -8,6 +8,7 @@
 
 #include "FlatBttnFixture.h"
 #include "LocalHttpServer.h"
+#include "TestSounds.h"
 #include "hosting/AsyncRead.h"
 #include "hosting/UserControl.h"
 #include "sound/Sound.h"
@@ -24,34 +25,7 @@ namespace fs = std::filesystem;
 constexpr int kRate = 48000;
 const std::string kWithPicture = WithPicture();
 
-// A one-second 16-bit mono WAV image of a constant level.
-std::string Wav(float level) {
-    const int frames = kRate;
-    std::string b;
-    auto put16 = [&b](std::uint32_t v) {
-        b.push_back(static_cast<char>(v & 0xFF));
-        b.push_back(static_cast<char>((v >> 8) & 0xFF));
-    };
-    auto put32 = [&](std::uint32_t v) {
-        put16(v & 0xFFFF);
-        put16(v >> 16);
-    };
-    b += "RIFF";
-    put32(36 + frames * 2);
-    b += "WAVEfmt ";
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(kRate);
-    put32(kRate * 2);
-    put16(2);
-    put16(16);
-    b += "data";
-    put32(frames * 2);
-    const auto sample = static_cast<std::int16_t>(std::lround(level * 32767.0f));
-    for (int i = 0; i < frames; ++i) put16(static_cast<std::uint16_t>(sample));
-    return b;
-}
+std::string Wav(float level) { return testsupport::ConstantWav(level, kRate); }
 
 // Each sound a level of its own, by which the capture tells them apart.
 const std::vector<std::pair<float, std::string>> kSounds = {

@@ -11,6 +11,7 @@
 
 #include "FlatBttnFixture.h"
 #include "LocalHttpServer.h"
+#include "TestSounds.h"
 #include "forms/CheckBox.h"
 #include "forms/ComboBox.h"
 #include "forms/Label.h"
@@ -33,29 +34,7 @@ constexpr const char* kImage = "HalcyrixTransImg.TransImg";
 constexpr const char* kButton = "HalcyrixFlatBttn.FlatBttn";
 constexpr int kRate = 48000;
 
-// A one-second 16-bit mono WAV image of a constant level.
-std::string Wav(float level) {
-    std::string b;
-    auto put16 = [&b](std::uint32_t v) {
-        b.push_back(static_cast<char>(v & 0xFF));
-        b.push_back(static_cast<char>((v >> 8) & 0xFF));
-    };
-    auto put32 = [&](std::uint32_t v) {
-        put16(v & 0xFFFF);
-        put16(v >> 16);
-    };
-    b += "RIFF";
-    put32(36 + kRate * 2);
-    b += "WAVEfmt ";
-    for (std::uint32_t v : {16u, 1u | (1u << 16), static_cast<std::uint32_t>(kRate),
-                            static_cast<std::uint32_t>(kRate * 2), 2u | (16u << 16)})
-        put32(v);
-    b += "data";
-    put32(kRate * 2);
-    const auto sample = static_cast<std::int16_t>(std::lround(level * 32767.0f));
-    for (int i = 0; i < kRate; ++i) put16(static_cast<std::uint16_t>(sample));
-    return b;
-}
+std::string Wav(float level) { return testsupport::ConstantWav(level, kRate); }
 
 constexpr const char* kChecksTooSlow =
     "For performance reasons, checks are not recommended on images this large";
