@@ -59,6 +59,29 @@ class Bitmap {
                     int height, std::uint8_t* top, std::ptrdiff_t stride, bool owesZero);
     void FreeMemory();
 
+    // For bitmaps kept with their memory after deletion (WarmBitmaps): whether the memory is
+    // one pool buffer holding exactly the pixels, top row first; its size; handing it over;
+    // and owing black again when the bitmap comes back as a new one.
+    bool PlainPoolMemory() const {
+        if (!memory_ || dib || surface_.top != memory_) return false;
+        if (surface_.format != PixelFormat::Rgb32 && surface_.format != PixelFormat::Mono)
+            return false;
+        const std::ptrdiff_t stride =
+            static_cast<std::ptrdiff_t>(surface_.width) * (surface_.format == PixelFormat::Mono ? 1 : 4);
+        return surface_.stride == stride &&
+               memoryBytes_ == static_cast<std::size_t>(stride) * static_cast<std::size_t>(surface_.height);
+    }
+    std::size_t MemoryBytes() const { return memoryBytes_; }
+    std::uint8_t* DetachMemory() {
+        std::uint8_t* memory = memory_;
+        memory_ = nullptr;
+        memoryBytes_ = 0;
+        surface_.top = nullptr;
+        owesZero_ = false;
+        return memory;
+    }
+    void OweZero() { owesZero_ = true; }
+
     // For the blitter: a blit from DcBlit settles the debt before it draws, by clearing the
     // memory or, when it writes every pixel without reading them, by forgiving it.
     bool OwesZero() const { return owesZero_; }

@@ -9,14 +9,15 @@
 namespace gdi::detail {
 namespace {
 
-constexpr std::size_t kAlign = 64;
+constexpr std::size_t kAlign = BufferPool::kAlign;
 constexpr int kMaxKept = 32;
 constexpr std::size_t kMaxKeptBytes = 16u << 20;
 // Large buffers are not worth keeping; a paint's work bitmaps are small.
 constexpr std::size_t kMaxKeptBuffer = 4u << 20;
-// Buffers this large (the screen, big window surfaces) are mapped straight from the system:
-// they arrive zeroed and cost no memory until their pages are written.
-constexpr std::size_t kMapThreshold = 1u << 20;
+// Buffers of BufferPool::kMapThreshold bytes and more (the screen, big window surfaces) are
+// mapped straight from the system: they arrive zeroed and cost no memory until their pages are
+// written.
+constexpr std::size_t kMapThreshold = BufferPool::kMapThreshold;
 constexpr std::size_t kHugePage = 2u << 20;
 
 std::uint8_t* MapZeroed(std::size_t size) {
@@ -33,6 +34,7 @@ struct Pool {
     Kept kept[kMaxKept];
     int count = 0;
     std::size_t keptBytes = 0;
+    BufferPool::Reclaim reclaim = nullptr;
 };
 
 // Never destroyed: bitmaps may still be released while other statics shut down.
@@ -47,6 +49,10 @@ std::size_t Rounded(std::size_t bytes) {
 
 }  // namespace
 
+void BufferPool::SetReclaim(Reclaim reclaim) {
+    ThePool().reclaim = reclaim;
+}
+
 std::uint8_t* BufferPool::Acquire(std::size_t bytes) {
     if (Rounded(bytes) >= kMapThreshold) return MapZeroed(Rounded(bytes));
     std::uint8_t* buffer = AcquireUncleared(bytes);
@@ -58,6 +64,10 @@ std::uint8_t* BufferPool::AcquireUncleared(std::size_t bytes) {
     const std::size_t size = Rounded(bytes == 0 ? 1 : bytes);
     if (size >= kMapThreshold) return MapZeroed(size);
     Pool& pool = ThePool();
+    // Parked memory was freed last, so it goes first, as the pool's own newest buffers would.
+    if (pool.reclaim) {
+        if (std::uint8_t* buffer = pool.reclaim(size)) return buffer;
+    }
     for (int i = pool.count - 1; i >= 0; --i) {
         if (pool.kept[i].bytes == size) {
             std::uint8_t* buffer = pool.kept[i].buffer;

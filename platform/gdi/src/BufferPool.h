@@ -16,6 +16,17 @@ class BufferPool {
     // Gives back a buffer of Acquire(bytes).
     static void Release(std::uint8_t* buffer, std::size_t bytes);
 
+    // Memory parked elsewhere (deleted bitmaps kept with their pixels) that the pool takes back
+    // before anything it holds itself: `reclaim(size)` hands over a buffer of that rounded size
+    // or returns nullptr. Buffers that size and up are mapped, never kept or reclaimed.
+    using Reclaim = std::uint8_t* (*)(std::size_t size);
+    static void SetReclaim(Reclaim reclaim);
+    static std::size_t RoundedSize(std::size_t bytes) {
+        return ((bytes == 0 ? 1 : bytes) + kAlign - 1) / kAlign * kAlign;
+    }
+    static constexpr std::size_t kAlign = 64;
+    static constexpr std::size_t kMapThreshold = 1u << 20;
+
     // For memory filled off the UI thread and then given to a bitmap: these never touch the
     // pool, and what they hand out is memory Release accepts. Uncleared below the mapping size.
     static std::uint8_t* AcquireOnAnyThread(std::size_t bytes);

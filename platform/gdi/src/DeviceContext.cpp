@@ -5,36 +5,6 @@
 
 namespace gdi::detail {
 
-void DcState::Reset() {
-    bkColor = 0xFFFFFF;
-    textColor = 0;
-    bkMode = win::OPAQUE;
-    mapMode = win::MM_TEXT;
-    rop2 = win::R2_COPYPEN;
-    stretchMode = win::BLACKONWHITE;
-    viewport = {};
-    position = {};
-    brushOrg = {};
-    bitmap = 0;
-    brush = 0;
-    pen = 0;
-    font = 0;
-    palette = 0;
-    hasClip = false;
-    clip.clear();  // keeps its storage for the next user
-}
-
-void DeviceContext::Reset() {
-    kind = DcKind::Memory;
-    hwnd = 0;
-    origin = {};
-    hasBaseClip = false;
-    baseClip.clear();
-    st.Reset();
-    saved.clear();
-    target = nullptr;
-}
-
 const win::RECT* DeviceContext::ActiveClip(int* count) const {
     // An empty clip still gives a pointer: nothing may be drawn, unlike no clip at all.
     static const win::RECT kNothing{};

@@ -35,7 +35,24 @@ struct DcState {
     std::vector<win::RECT> clip;  // device coordinates, disjoint
 
     // The state of a new DC (field by field: recycled DCs keep the clip's storage).
-    void Reset();
+    void Reset() {
+        bkColor = 0xFFFFFF;
+        textColor = 0;
+        bkMode = win::OPAQUE;
+        mapMode = win::MM_TEXT;
+        rop2 = win::R2_COPYPEN;
+        stretchMode = win::BLACKONWHITE;
+        viewport = {};
+        position = {};
+        brushOrg = {};
+        bitmap = 0;
+        brush = 0;
+        pen = 0;
+        font = 0;
+        palette = 0;
+        hasClip = false;
+        clip.clear();  // keeps its storage for the next user
+    }
 };
 
 class DeviceContext {
@@ -50,7 +67,17 @@ class DeviceContext {
     std::vector<win::RECT> baseClip;  // surface DCs: where the window may draw
     std::vector<DcState> saved;
 
-    void Reset();
+    // Inline: every DC made takes one, and the pools make DCs all the time.
+    void Reset() {
+        kind = DcKind::Memory;
+        hwnd = 0;
+        origin = {};
+        hasBaseClip = false;
+        baseClip.clear();
+        st.Reset();
+        saved.clear();
+        target = nullptr;
+    }
 
     // Logical to device coordinates. The sum is taken in 64 bits and saturated: a point past
     // the range of an int lies far off every surface either way, so nothing overflows and

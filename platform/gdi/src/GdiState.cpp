@@ -120,11 +120,50 @@ void CreateStockObjects(GdiState& s) {
     }
 }
 
+std::uint8_t* ReclaimWarmMemory(std::size_t size) {
+    return gState ? gState->warmBitmaps.Surrender(size, gState->bitmapPool) : nullptr;
+}
+
 }  // namespace
 
 void BootState() {
     gState = new GdiState;
+    BufferPool::SetReclaim(ReclaimWarmMemory);
     CreateStockObjects(*gState);
+}
+
+void WarmBitmaps::KeepSlow(std::unique_ptr<Bitmap> b, ObjectPool<Bitmap>& pool) {
+    const std::size_t bytes = b->MemoryBytes();
+    if (!b->PlainPoolMemory() || bytes > kMaxBitmapBytes || bytes > kMaxBytes) {
+        b->FreeMemory();
+        pool.Give(std::move(b));
+        return;
+    }
+    // Room by dropping the first kept.
+    while (count_ > 0 && (count_ == kKeep || bytes_ + bytes > kMaxBytes)) {
+        std::unique_ptr<Bitmap> old(kept_[0]);
+        for (int i = 1; i < count_; ++i) kept_[i - 1] = kept_[i];
+        --count_;
+        bytes_ -= old->MemoryBytes();
+        old->FreeMemory();
+        pool.Give(std::move(old));
+    }
+    bytes_ += bytes;
+    kept_[count_++] = b.release();
+}
+
+std::uint8_t* WarmBitmaps::Surrender(std::size_t size, ObjectPool<Bitmap>& pool) {
+    for (int i = count_ - 1; i >= 0; --i) {
+        if (BufferPool::RoundedSize(kept_[i]->MemoryBytes()) != size) continue;
+        std::unique_ptr<Bitmap> b(kept_[i]);
+        for (int j = i + 1; j < count_; ++j) kept_[j - 1] = kept_[j];
+        --count_;
+        bytes_ -= b->MemoryBytes();
+        std::uint8_t* memory = b->DetachMemory();
+        pool.Give(std::move(b));
+        return memory;
+    }
+    return nullptr;
 }
 
 bool AllocatePixels(Bitmap& b, const BitmapLayout& layout) {
@@ -165,7 +204,7 @@ void FreePixels(Bitmap& b) {
     b.FreeMemory();
 }
 
-win::HBITMAP NewBitmap(const BitmapLayout& layout, Bitmap** out) {
+win::HBITMAP NewBitmapCold(const BitmapLayout& layout, Bitmap** out) {
     GdiState& s = State();
     std::unique_ptr<Bitmap> b = s.bitmapPool.Take();
     if (!AllocatePixels(*b, layout)) {

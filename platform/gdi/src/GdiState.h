@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "BufferPool.h"
 #include "DeviceContext.h"
 #include "GdiObjects.h"
 #include "core/HandleTable.h"
@@ -32,6 +33,69 @@ class ObjectPool {
     std::vector<std::unique_ptr<T>> free_;
 };
 
+// Bitmap layouts for creation; sizes are checked where they are made.
+struct BitmapLayout {
+    PixelFormat format = PixelFormat::Rgb32;
+    int width = 0;
+    int height = 0;
+    int bitsPixel = 32;
+    bool dib = false;
+    bool bottomUp = false;
+    // Black when first used rather than now (never for DIB sections: their bits go out).
+    bool lazyBlack = false;
+};
+// Deleted bitmaps kept with their pixel memory: a paint's work bitmaps come and go in the same
+// few sizes, and one kept whole comes back as a new bitmap without a trip through the buffer
+// pool (its memory owes black again, as new pool memory does). The memory still belongs to the
+// pool, which takes it back before its own buffers (BufferPool::SetReclaim).
+class WarmBitmaps {
+  public:
+    WarmBitmaps() = default;
+    WarmBitmaps(const WarmBitmaps&) = delete;
+    WarmBitmaps& operator=(const WarmBitmaps&) = delete;
+    ~WarmBitmaps() {
+        for (int i = 0; i < count_; ++i) delete kept_[i];
+    }
+
+    // Keeps a deleted bitmap, or frees its memory and gives it to `pool`.
+    void Keep(std::unique_ptr<Bitmap> b, ObjectPool<Bitmap>& pool) {
+        const std::size_t bytes = b->MemoryBytes();
+        if (count_ < kKeep && bytes <= kMaxBitmapBytes && bytes_ + bytes <= kMaxBytes &&
+            b->PlainPoolMemory()) {
+            bytes_ += bytes;
+            kept_[count_++] = b.release();
+            return;
+        }
+        KeepSlow(std::move(b), pool);
+    }
+    // A kept bitmap of the layout (plain pool memory, top row first), owing black; or nullptr.
+    Bitmap* Take(const BitmapLayout& layout) {
+        for (int i = count_ - 1; i >= 0; --i) {
+            Bitmap* b = kept_[i];
+            if (b->Width() == layout.width && b->Height() == layout.height &&
+                b->Format() == layout.format && b->bitsPixel == layout.bitsPixel) {
+                kept_[i] = kept_[--count_];
+                bytes_ -= b->MemoryBytes();
+                b->OweZero();
+                return b;
+            }
+        }
+        return nullptr;
+    }
+    // The memory of a kept bitmap of that rounded size, the bitmap going to `pool`; or nullptr.
+    std::uint8_t* Surrender(std::size_t size, ObjectPool<Bitmap>& pool);
+
+  private:
+    void KeepSlow(std::unique_ptr<Bitmap> b, ObjectPool<Bitmap>& pool);
+
+    static constexpr int kKeep = 8;
+    static constexpr std::size_t kMaxBitmapBytes = BufferPool::kMapThreshold - BufferPool::kAlign;
+    static constexpr std::size_t kMaxBytes = 4u << 20;
+    Bitmap* kept_[kKeep] = {};  // owned
+    int count_ = 0;
+    std::size_t bytes_ = 0;
+};
+
 constexpr int kStockCount = 20;
 
 struct GdiState {
@@ -52,6 +116,7 @@ struct GdiState {
     ObjectPool<LogicalFont> fontPool;
     ObjectPool<Icon> iconPool;
     ObjectPool<Region> regionPool;
+    WarmBitmaps warmBitmaps;
 
     LiveCounts stock;  // stock objects per table, left out of Live()
     win::HGDIOBJ stockObjects[kStockCount] = {};
@@ -113,17 +178,23 @@ inline const Surface* DCSurface(win::HDC h, DeviceContext** dc) {
 }
 
 // Bitmap creation shared by the API calls. Sizes are checked; 0 when refused.
-struct BitmapLayout {
-    PixelFormat format = PixelFormat::Rgb32;
-    int width = 0;
-    int height = 0;
-    int bitsPixel = 32;
-    bool dib = false;
-    bool bottomUp = false;
-    // Black when first used rather than now (never for DIB sections: their bits go out).
-    bool lazyBlack = false;
-};
-win::HBITMAP NewBitmap(const BitmapLayout& layout, Bitmap** out);
+win::HBITMAP NewBitmapCold(const BitmapLayout& layout, Bitmap** out);
+inline win::HBITMAP NewBitmap(const BitmapLayout& layout, Bitmap** out) {
+    GdiState& s = State();
+    if (layout.lazyBlack && !layout.dib && !layout.bottomUp) {
+        if (Bitmap* b = s.warmBitmaps.Take(layout)) {
+            const win::HBITMAP h = s.bitmaps.Add(std::unique_ptr<Bitmap>(b));
+            if (h && out) *out = b;
+            return h;
+        }
+    }
+    return NewBitmapCold(layout, out);
+}
+// Deletes a bitmap that is neither stock nor in use: `h` must be live.
+inline void DeleteBitmap(win::HBITMAP h) {
+    GdiState& s = State();
+    s.warmBitmaps.Keep(s.bitmaps.Remove(h), s.bitmapPool);
+}
 // Gives `b` new black pixels of the layout's layout (keeps its old ones on failure).
 bool AllocatePixels(Bitmap& b, const BitmapLayout& layout);
 void FreePixels(Bitmap& b);

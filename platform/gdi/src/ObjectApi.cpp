@@ -45,8 +45,7 @@ BOOL DeleteObject(HGDIOBJ obj) {
             if (!b) return FALSE;
             if (b->stock) return TRUE;
             if (b->InUse()) return FALSE;
-            gdi::detail::FreePixels(*b);
-            s.bitmapPool.Give(s.bitmaps.Remove(obj));
+            gdi::detail::DeleteBitmap(obj);
             return TRUE;
         }
         case HandleKind::Brush:
