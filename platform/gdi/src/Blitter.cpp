@@ -161,10 +161,19 @@ void GenericRect(const BlitOp& op, const win::RECT& r, int ox, int oy, bool bott
     }
 }
 
-void GenericStretchRect(const BlitOp& op, const win::RECT& r, const int* xmap, const int* ymap,
+// The source column (row) of each visible destination column (row) of a stretch: x[i] for
+// device x = left + i, y[j] for device y = top + j.
+struct StretchMaps {
+    const int* x;
+    const int* y;
+    int left, top;
+};
+
+void GenericStretchRect(const BlitOp& op, const win::RECT& r, const StretchMaps& maps,
                         SourceConverter& conv) {
+    const int* xmap = maps.x;
     const int n = r.right - r.left;
-    const int a = r.left - op.dx;
+    const int a = r.left - maps.left;
     const int sMin = std::min(xmap[a], xmap[a + n - 1]);
     const int sMax = std::max(xmap[a], xmap[a + n - 1]);
     const int spanN = sMax - sMin + 1;
@@ -174,7 +183,7 @@ void GenericStretchRect(const BlitOp& op, const win::RECT& r, const int* xmap, c
     const bool useP = RopUsesPattern(op.rop), useD = RopUsesDest(op.rop) || masked;
     int cachedRow = -1;
     for (int y = r.top; y < r.bottom; ++y) {
-        const int sy = ymap[y - op.dy];
+        const int sy = maps.y[y - maps.top];
         if (sy != cachedRow) {
             FetchRow(*op.src, sMin, sy, spanN, span);
             conv.Apply(span, spanN);
@@ -273,13 +282,13 @@ void ColorToMonoPatternRect(const BlitOp& op, const win::RECT& r, int ox, int oy
 
 // Nearest-neighbour SRCCOPY between 32-bit surfaces: a gather per new source row, a row copy
 // for every repeated one.
-void FastStretchCopy32(const BlitOp& op, const win::RECT& r, const int* xmap, const int* ymap) {
+void FastStretchCopy32(const BlitOp& op, const win::RECT& r, const StretchMaps& maps) {
     const int n = r.right - r.left;
-    const int* __restrict map = xmap + (r.left - op.dx);
+    const int* __restrict map = maps.x + (r.left - maps.left);
     const std::uint32_t* previous = nullptr;
     int previousRow = -1;
     for (int y = r.top; y < r.bottom; ++y) {
-        const int sy = ymap[y - op.dy];
+        const int sy = maps.y[y - maps.top];
         std::uint32_t* __restrict d = reinterpret_cast<std::uint32_t*>(op.dst->Row(y)) + r.left;
         if (sy == previousRow) {
             std::memcpy(d, previous, static_cast<std::size_t>(n) * 4);
@@ -293,22 +302,32 @@ void FastStretchCopy32(const BlitOp& op, const win::RECT& r, const int* xmap, co
     }
 }
 
-// Source index of every destination column (or row) of a nearest-neighbour stretch, and the
-// range of destination positions whose source lies inside [0, limit).
-void BuildMap(std::vector<int>& map, int dn, int s, int sn, bool mirror, int limit, int* first,
-              int* last) {
-    map.resize(static_cast<std::size_t>(dn));
-    *first = dn;
-    *last = 0;
-    for (int i = 0; i < dn; ++i) {
-        const int q = static_cast<int>(static_cast<long long>(i) * sn / dn);
-        const int v = mirror ? s + sn - 1 - q : s + q;
-        map[static_cast<std::size_t>(i)] = v;
+// The source index of destination columns (or rows) [from, to) of a nearest-neighbour stretch
+// of sn source positions from s over dn destination ones: map[k] for from + k. Only the visible
+// positions get an entry, so a huge destination costs no more than the surface. [*first, *last)
+// are those whose source lies inside [0, limit); the map is monotonic, so they are contiguous.
+void BuildMap(std::vector<int>& map, std::int64_t from, std::int64_t to, int dn, int s, int sn,
+              bool mirror, int limit, std::int64_t* first, std::int64_t* last) {
+    map.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, to - from)));
+    *first = to;
+    *last = from;
+    for (std::int64_t i = from; i < to; ++i) {
+        // i and sn are below 2^30 (kCoordLimit), so the product fits and v fits an int.
+        const std::int64_t q = i * sn / dn;
+        const int v = static_cast<int>(mirror ? std::int64_t{s} + sn - 1 - q : s + q);
+        map[static_cast<std::size_t>(i - from)] = v;
         if (v >= 0 && v < limit) {
             *first = std::min(*first, i);
             *last = i + 1;
         }
     }
+}
+
+// The part of [pos, pos + size) inside [lo, hi), as offsets from pos.
+void VisiblePart(int pos, int size, std::int64_t lo, std::int64_t hi, std::int64_t* from,
+                 std::int64_t* to) {
+    *from = std::max<std::int64_t>(0, lo - pos);
+    *to = std::max(*from, std::min<std::int64_t>(size, hi - pos));
 }
 
 // True when a 1:1 blit stores every pixel of its destination without reading any: a rop
@@ -334,6 +353,16 @@ void SetFastPathsEnabled(bool on) {
 }
 bool FastPathsEnabled() {
     return gFastPaths;
+}
+
+std::size_t ScratchBytes() {
+    const Scratch& b = Buffers();
+    std::size_t bytes = 0;
+    for (const auto* v : {&b.p, &b.s, &b.d, &b.out, &b.span})
+        bytes += v->capacity() * sizeof(std::uint32_t);
+    bytes += (b.xmap.capacity() + b.ymap.capacity()) * sizeof(int);
+    bytes += b.patternBytes.capacity() + b.snapshot.capacity();
+    return bytes;
 }
 
 void PatternRow(const Pattern& p, int x, int y, int n, std::uint32_t* out) {
@@ -556,12 +585,26 @@ void Blit(const BlitOp& op) {
         return;
     }
 
+    // Map only the destination columns and rows the surface and the clip let through.
+    if (clipCount <= 0) return;
+    win::RECT reach = clips[0];
+    for (int c = 1; c < clipCount; ++c) {
+        reach = {std::min(reach.left, clips[c].left), std::min(reach.top, clips[c].top),
+                 std::max(reach.right, clips[c].right), std::max(reach.bottom, clips[c].bottom)};
+    }
+    reach = IntersectRects(reach, whole);
     Scratch& b = Buffers();
-    int x0, x1, y0, y1;
-    BuildMap(b.xmap, op.dw, op.sx, op.sw, op.mirrorX, op.src->width, &x0, &x1);
-    BuildMap(b.ymap, op.dh, op.sy, op.sh, op.mirrorY, op.src->height, &y0, &y1);
+    std::int64_t fromX, toX, fromY, toY, x0, x1, y0, y1;
+    VisiblePart(op.dx, op.dw, reach.left, reach.right, &fromX, &toX);
+    VisiblePart(op.dy, op.dh, reach.top, reach.bottom, &fromY, &toY);
+    if (fromX >= toX || fromY >= toY) return;
+    BuildMap(b.xmap, fromX, toX, op.dw, op.sx, op.sw, op.mirrorX, op.src->width, &x0, &x1);
+    BuildMap(b.ymap, fromY, toY, op.dh, op.sy, op.sh, op.mirrorY, op.src->height, &y0, &y1);
     if (x0 >= x1 || y0 >= y1) return;
-    const win::RECT valid{op.dx + x0, op.dy + y0, op.dx + x1, op.dy + y1};
+    const StretchMaps maps{b.xmap.data(), b.ymap.data(), static_cast<int>(op.dx + fromX),
+                           static_cast<int>(op.dy + fromY)};
+    const win::RECT valid{static_cast<int>(op.dx + x0), static_cast<int>(op.dy + y0),
+                          static_cast<int>(op.dx + x1), static_cast<int>(op.dy + y1)};
     const bool fastCopy = gFastPaths && op.rop == 0xCC && op.src->format == PixelFormat::Rgb32 &&
                           dst.format == PixelFormat::Rgb32;
     SourceConverter conv(*op.src, dst, op);
@@ -569,9 +612,9 @@ void Blit(const BlitOp& op) {
         const win::RECT r = IntersectRects(IntersectRects(valid, clips[c]), whole);
         if (RectEmpty(r)) continue;
         if (fastCopy) {
-            FastStretchCopy32(op, r, b.xmap.data(), b.ymap.data());
+            FastStretchCopy32(op, r, maps);
         } else {
-            GenericStretchRect(op, r, b.xmap.data(), b.ymap.data(), conv);
+            GenericStretchRect(op, r, maps, conv);
         }
     }
 }

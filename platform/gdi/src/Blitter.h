@@ -3,6 +3,7 @@
 // for the common cases. Coordinates here are device coordinates of the surfaces.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Pixels.h"
@@ -70,6 +71,10 @@ bool QuickBlit(const DeviceContext& d, int dx, int dy, int w, int h, const Devic
 // Switches the fast paths off and on; the tests compare both.
 void SetFastPathsEnabled(bool on);
 bool FastPathsEnabled();
+
+// The bytes the blitter keeps for row buffers and stretch maps. They grow with the part of a
+// blit that is visible, never with the size asked for; the tests check that.
+std::size_t ScratchBytes();
 
 // The native value of one pattern row, for callers that draw pixel by pixel.
 void PatternRow(const Pattern& p, int x, int y, int n, std::uint32_t* out);

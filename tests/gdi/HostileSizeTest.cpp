@@ -1,0 +1,119 @@
+// Sizes no sane caller passes (a corrupt form file, a hostile property): every call returns,
+// draws only what is visible and keeps its buffers to the size of what it draws.
+#include <functional>
+#include <limits>
+
+#include "Blitter.h"
+#include "GdiTestSupport.h"
+
+namespace gditest {
+namespace {
+
+using HostileSizeTest = GdiTest;
+
+constexpr int kHuge = 1 << 30;  // the largest extent a blit takes
+constexpr COLORREF kBg = RGB(1, 2, 3);
+
+// Source pixel (x, y) gets a colour that names it.
+COLORREF Tag(int x, int y) {
+    return RGB(x * 10 + 1, y * 10 + 1, 7);
+}
+
+// The blitter's scratch may grow by this much for an 8 x 8 destination; a map of one entry
+// per requested column would take gigabytes.
+constexpr std::size_t kScratchSlack = 1 << 20;
+
+TEST_F(HostileSizeTest, HugeStretchesDrawTheVisiblePartWithSmallBuffers) {
+    MemDC src(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) SetPixelV(src.dc(), x, y, Tag(x, y));
+    // The same pixels as a top-down 32-bit DIB, for StretchDIBits.
+    std::vector<std::uint32_t> dib(16);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const COLORREF c = Tag(x, y);
+            dib[y * 4 + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+        }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 4;
+    info.bmiHeader.biHeight = -4;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+
+    const HDC s = src.dc();
+    struct Case {
+        const char* what;
+        std::function<int(HDC)> call;
+        int result;
+        std::function<COLORREF(int, int)> expect;  // the destination pixel afterwards
+    };
+    const Case cases[] = {
+        {"StretchBlt 2^30 wide and high",
+         [&](HDC d) { return StretchBlt(d, 0, 0, kHuge, kHuge, s, 0, 0, 4, 4, SRCCOPY); }, TRUE,
+         [](int, int) { return Tag(0, 0); }},
+        {"StretchBlt mirrored 2^30 wide",
+         [&](HDC d) { return StretchBlt(d, 7, 0, -kHuge, 8, s, 0, 0, 4, 4, SRCCOPY); }, TRUE,
+         [](int, int y) { return Tag(0, y / 2); }},
+        {"StretchBlt mirrored 2^30 high through a negative source height",
+         [&](HDC d) { return StretchBlt(d, 0, 0, 8, kHuge, s, 0, 3, 4, -4, SRCCOPY); }, TRUE,
+         [](int x, int) { return Tag(x / 2, 3); }},
+        {"StretchBlt 2^30 wide through a 2 x 2 clip",
+         [&](HDC d) {
+             IntersectClipRect(d, 2, 2, 4, 4);
+             const BOOL ok = StretchBlt(d, 0, 0, kHuge, 8, s, 0, 0, 4, 4, SRCCOPY);
+             SelectClipRgn(d, 0);
+             return ok;
+         },
+         TRUE,
+         [](int x, int y) {
+             return x >= 2 && x < 4 && y >= 2 && y < 4 ? Tag(0, y / 2) : kBg;
+         }},
+        {"StretchBlt from a source rectangle 2^30 wide",
+         [&](HDC d) { return StretchBlt(d, 0, 0, 8, 8, s, 0, 0, kHuge, 4, SRCCOPY); }, TRUE,
+         [](int x, int y) { return x == 0 ? Tag(0, y / 2) : kBg; }},
+        {"StretchBlt through a rop with the destination, 2^30 wide",
+         [&](HDC d) { return StretchBlt(d, 0, 0, kHuge, 8, s, 0, 0, 4, 4, SRCPAINT); }, TRUE,
+         [](int, int y) { return Tag(0, y / 2) | kBg; }},
+        {"StretchBlt of the destination onto itself, 2^30 wide",
+         [&](HDC d) {
+             BitBlt(d, 0, 0, 4, 4, s, 0, 0, SRCCOPY);
+             return StretchBlt(d, 0, 0, kHuge, 8, d, 0, 0, 4, 4, SRCCOPY);
+         },
+         TRUE, [](int, int y) { return Tag(0, y / 2); }},
+        {"StretchBlt past the coordinate limit",
+         [&](HDC d) { return StretchBlt(d, 7, 0, -kHuge - 100, 8, s, 0, 0, 4, 4, SRCCOPY); },
+         TRUE, [](int, int) { return kBg; }},
+        {"StretchDIBits 2^30 wide",
+         [&](HDC d) {
+             return StretchDIBits(d, 0, 0, kHuge, 8, 0, 0, 4, 4, dib.data(), &info, DIB_RGB_COLORS,
+                                  SRCCOPY);
+         },
+         4, [](int, int y) { return Tag(0, y / 2); }},
+        {"StretchDIBits mirrored 2^30 high",
+         [&](HDC d) {
+             return StretchDIBits(d, 0, 7, 8, -kHuge, 0, 0, 4, 4, dib.data(), &info,
+                                  DIB_RGB_COLORS, SRCCOPY);
+         },
+         4, [](int x, int) { return Tag(x / 2, 0); }},
+        {"StretchDIBits from a source rectangle far outside the source",
+         [&](HDC d) {
+             return StretchDIBits(d, 0, 0, 8, 8, kHuge - 8, -kHuge, 4, 4, dib.data(), &info,
+                                  DIB_RGB_COLORS, SRCCOPY);
+         },
+         4, [](int, int) { return kBg; }},
+    };
+    for (const Case& c : cases) {
+        MemDC dst(8, 8, kBg);
+        const std::size_t before = gdi::detail::ScratchBytes();
+        EXPECT_EQ(c.call(dst.dc()), c.result) << c.what;
+        EXPECT_LE(gdi::detail::ScratchBytes(), before + kScratchSlack) << c.what;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                ASSERT_EQ(dst.Raw(x, y), c.expect(x, y)) << c.what << " at " << x << "," << y;
+    }
+}
+
+}  // namespace
+}  // namespace gditest
