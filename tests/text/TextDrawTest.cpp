@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -548,6 +550,80 @@ TEST_F(TextDraw, OpaqueDrawTextFillsEachLineCell) {
     EXPECT_EQ(GetPixel(dc_, Extent("ab").cx - 1, tm.tmHeight), kBlue);
     EXPECT_EQ(GetPixel(dc_, Extent("ab").cx + 1, tm.tmHeight), kWhite);
     EXPECT_EQ(GetPixel(dc_, 0, 2 * tm.tmHeight), kWhite);
+}
+
+TEST_F(TextDraw, CalcRectSaturatesSizesPastTheIntRange) {
+    // Widths and heights are summed in 64 bits: where the rectangle would pass the range of an
+    // int it stops at its end, and a rectangle as wide as that range still wraps as wide.
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    UseFont("Arial", -1000);
+    const int h = Metrics().tmHeight;
+    const std::string lines(static_cast<std::size_t>(kMax / h + 2), '\n');
+    const std::string tabs = std::string(static_cast<std::size_t>(kMax / (8 * Metrics().tmAveCharWidth) + 2), '\t') + "x";
+    struct Case {
+        const char* what;
+        RECT rect;
+        const std::string* text;
+        UINT format;
+        RECT expect;
+        int result;
+    };
+    const std::string words = "two words";
+    const std::int64_t linesHeight = std::int64_t{h} * static_cast<std::int64_t>(lines.size());
+    const Case cases[] = {
+        {"a rectangle at the far corner", {kMax - 10, kMax - 10, kMax, kMax}, &words,
+         DT_SINGLELINE, {kMax - 10, kMax - 10, kMax, kMax}, h},
+        {"a rectangle as wide as the int range", {kMin, 0, kMax, 0}, &words, DT_WORDBREAK,
+         {kMin, 0, kMin + Extent(words).cx, h}, h},
+        {"tabs past the int range", {0, 0, 10, 0}, &tabs, DT_SINGLELINE | DT_EXPANDTABS,
+         {0, 0, kMax, h}, h},
+        {"lines past the int range", {0, 0, 10, 0}, &lines, 0, {0, 0, 0, kMax}, kMax},
+        {"lines past the int range from its bottom", {0, kMin, 10, kMin}, &lines, 0,
+         {0, kMin, 0, static_cast<int>(kMin + linesHeight)}, kMax},
+    };
+    for (const Case& c : cases) {
+        RECT r = c.rect;
+        EXPECT_EQ(DrawTextA(dc_, c.text->data(), static_cast<int>(c.text->size()), &r,
+                            c.format | DT_CALCRECT),
+                  c.result)
+            << c.what;
+        EXPECT_EQ(r.left, c.expect.left) << c.what;
+        EXPECT_EQ(r.top, c.expect.top) << c.what;
+        EXPECT_EQ(r.right, c.expect.right) << c.what;
+        EXPECT_EQ(r.bottom, c.expect.bottom) << c.what;
+    }
+    // Drawn, the same text reports the same height and nothing lands on the surface.
+    SetBkMode(dc_, OPAQUE);
+    RECT r{0, 0, 10, 0};
+    EXPECT_EQ(DrawTextA(dc_, lines.data(), static_cast<int>(lines.size()), &r, DT_NOCLIP), kMax);
+    EXPECT_TRUE(IsEmpty(InkBox()));
+}
+
+TEST_F(TextDraw, TextPastTheIntRangeDrawsWhereItLands) {
+    // Pen positions are logical coordinates worked out in 64 bits: text that runs past the end
+    // of the int range draws nothing there instead of wrapping round to the other end, and text
+    // that starts before it shows the part the viewport brings onto the surface.
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    UseFont("Arial", -40);
+    SetBkMode(dc_, OPAQUE);
+    SetBkColor(dc_, kBlue);
+    SetViewportOrgEx(dc_, kMax, 0, nullptr);
+    Out(kMax - 3, 0, "WWWW");
+    SetViewportOrgEx(dc_, 0, 0, nullptr);
+    EXPECT_TRUE(IsEmpty(InkBox())) << "wrapped onto the surface";
+
+    // Right-aligned in a rectangle whose left edge is the start of the int range: the line
+    // starts before it, and its last letters land at device x -1 .. 4.
+    SetViewportOrgEx(dc_, kMax, 0, nullptr);
+    RECT far{kMin, 0, kMin + 5, kHeight};
+    DrawTextA(dc_, "WWWW", -1, &far, DT_RIGHT | DT_SINGLELINE | DT_NOCLIP);
+    SetViewportOrgEx(dc_, 0, 0, nullptr);
+    const auto drawn = Pixels();
+    EXPECT_FALSE(IsEmpty(InkBox()));
+    Clear();
+    RECT near{-1, 0, 4, kHeight};
+    DrawTextA(dc_, "WWWW", -1, &near, DT_RIGHT | DT_SINGLELINE | DT_NOCLIP);
+    EXPECT_EQ(Pixels(), drawn);
 }
 
 TEST_F(TextDraw, FontsCreatedAndDeletedBalance) {

@@ -1,6 +1,7 @@
 // The text calls of the drawing services: fonts are resolved from the DC's selected logical
 // font on each call (cheaply, through FontCache), laid out, and drawn through the engine.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -111,44 +112,53 @@ int DrawTextA(HDC hdc, const char* text, int length, RECT* rect, UINT format) {
     Font* font = DCFont(hdc);
     if (!font) return 0;
 
+    // Sizes in 64 bits, saturated where they go back into an int: a rectangle may span the
+    // whole range of an int, and a long text of tall lines passes it.
+    auto sat = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    const std::int64_t rectWidth = std::int64_t{rect->right} - rect->left;
     gdi::detail::DrawTextLayout layout;
-    layout.maxWidth = rect->right - rect->left;
+    layout.maxWidth = sat(rectWidth);
     layout.tabWidth = 8 * std::max<int>(1, font->Metrics().tmAveCharWidth);
     const auto lines = gdi::detail::LayoutDrawText(s, format, layout, AdvanceOf(*font));
     const int lineHeight = font->Height();
-    const int textHeight = lineHeight * static_cast<int>(lines.size());
+    const std::int64_t textHeight = std::int64_t{lineHeight} * static_cast<std::int64_t>(lines.size());
 
     if (format & DT_CALCRECT) {
         int width = 0;
         for (const auto& line : lines) width = std::max(width, line.width);
-        rect->right = rect->left + width;
-        rect->bottom = rect->top + textHeight;
-        return textHeight;
+        rect->right = sat(std::int64_t{rect->left} + width);
+        rect->bottom = sat(std::int64_t{rect->top} + textHeight);
+        return sat(textHeight);
     }
     if (lines.empty()) return 0;
 
     // Vertical placement applies to a single line only, as it always has.
-    int y = rect->top;
+    std::int64_t y = rect->top;
     if (format & DT_SINGLELINE) {
         if (format & DT_VCENTER) {
-            y = rect->top + (rect->bottom - rect->top - textHeight) / 2;
+            y = rect->top + (std::int64_t{rect->bottom} - rect->top - textHeight) / 2;
         } else if (format & DT_BOTTOM) {
             y = rect->bottom - textHeight;
         }
     }
     gdi::detail::TextPainter painter(hdc, *font, (format & DT_NOCLIP) ? nullptr : rect);
+    const std::int64_t end = y + textHeight;
     for (const auto& line : lines) {
-        int x = rect->left;
+        // Lines past the range of an int lie past every surface, and the rest further still.
+        if (y > INT32_MAX) break;
+        std::int64_t x = rect->left;
         if (format & DT_CENTER) {
-            x = rect->left + (layout.maxWidth - line.width) / 2;
+            x = rect->left + (rectWidth - line.width) / 2;
         } else if (format & DT_RIGHT) {
-            x = rect->right - line.width;
+            x = std::int64_t{rect->right} - line.width;
         }
         painter.DrawLine(x, y, line);
         y += lineHeight;
     }
     // The height of the text, measured from the top of the rectangle when it was moved down.
-    return y - rect->top;
+    return sat(end - rect->top);
 }
 
 }  // namespace win

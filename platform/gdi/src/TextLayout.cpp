@@ -1,6 +1,7 @@
 #include "TextLayout.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/Ansi.h"
 
@@ -29,6 +30,13 @@ std::vector<Item> Decode(std::string_view ansi, bool prefixes) {
     return items;
 }
 
+// Pen positions stop at the largest int: a line that long lies past every surface anyway, and
+// a few megabytes of wide characters or tabs would otherwise overflow.
+int AddSaturated(int a, int b) {
+    const std::int64_t sum = std::int64_t{a} + b;
+    return static_cast<int>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
 bool IsBreak(char32_t cp) {
     return cp == '\r' || cp == '\n';
 }
@@ -53,14 +61,14 @@ class LineBuilder {
 
     // The pen position after appending items[begin, end) at x.
     int Measure(const std::vector<Item>& items, std::size_t begin, std::size_t end, int x) const {
-        for (std::size_t i = begin; i < end; ++i) x += AdvanceAt(items[i].cp, x);
+        for (std::size_t i = begin; i < end; ++i) x = AddSaturated(x, AdvanceAt(items[i].cp, x));
         return x;
     }
 
     void Append(TextLine& line, const Item& item) const {
         const int adv = AdvanceAt(item.cp, line.width);
         line.chars.push_back({item.cp, line.width, adv, !IsExpandedTab(item.cp), item.underline});
-        line.width += adv;
+        line.width = AddSaturated(line.width, adv);
     }
 
     void Append(TextLine& line, const std::vector<Item>& items, std::size_t begin,
@@ -102,8 +110,9 @@ class LineBuilder {
         line.width = 0;
         while (!line.chars.empty()) {
             const PlacedChar& last = line.chars.back();
-            if (last.x + last.advance + 3 * dot <= layout_.maxWidth) {
-                line.width = last.x + last.advance;
+            const int end = AddSaturated(last.x, last.advance);
+            if (std::int64_t{end} + 3 * std::int64_t{dot} <= layout_.maxWidth) {
+                line.width = end;
                 break;
             }
             line.chars.pop_back();
@@ -126,7 +135,7 @@ TextLine LayoutRun(std::string_view ansi, const AdvanceFn& advance) {
         const char32_t cp = core::ByteToCodePoint(static_cast<unsigned char>(c));
         const int adv = advance(cp);
         line.chars.push_back({cp, line.width, adv, true, false});
-        line.width += adv;
+        line.width = AddSaturated(line.width, adv);
     }
     return line;
 }

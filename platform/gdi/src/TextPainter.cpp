@@ -1,11 +1,17 @@
 #include "TextPainter.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "TextBackend.h"
 
 namespace gdi::detail {
 namespace {
+
+// Logical positions of text, worked out in 64 bits: the line may start anywhere an int can.
+int At(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 bool Intersect(win::RECT& r, const win::RECT& clip) {
     r.left = std::max(r.left, clip.left);
@@ -32,40 +38,46 @@ bool TextPainter::Fill(win::RECT rect, win::COLORREF color) {
     return FillSolid(hdc_, rect, color);
 }
 
-void TextPainter::DrawGlyph(int x, int y, const Glyph& g) {
+void TextPainter::DrawGlyph(std::int64_t x, std::int64_t y, const Glyph& g) {
     if (g.width <= 0 || g.height <= 0) return;
-    win::RECT box{x, y, x + g.width, y + g.height};
+    // The part inside the range of logical coordinates, then inside the clip.
+    win::RECT box{At(x), At(y), At(x + g.width), At(y + g.height)};
+    if (box.left >= box.right || box.top >= box.bottom) return;
     if (clip_ && !Intersect(box, *clip_)) return;
-    const std::uint8_t* start =
-        g.coverage.data() + static_cast<std::size_t>(box.top - y) * g.width + (box.left - x);
+    const std::uint8_t* start = g.coverage.data() +
+                                static_cast<std::size_t>(box.top - y) * g.width +
+                                static_cast<std::size_t>(box.left - x);
     DrawCoverage(hdc_, box.left, box.top, start, box.right - box.left, box.bottom - box.top,
                  g.width, textColor_);
 }
 
-bool TextPainter::DrawLine(int x, int y, const TextLine& line) {
+bool TextPainter::DrawLine(std::int64_t left, std::int64_t y, const TextLine& line) {
+    const int x = At(left);
     const int height = font_.Height();
-    const int baseline = y + font_.Ascent();
-    if (opaque_ && !Fill({x, y, x + line.width, y + height}, bkColor_)) return false;
+    const std::int64_t baseline = y + font_.Ascent();
+    const int right = At(left + line.width);
+    if (opaque_ && !Fill({x, At(y), right, At(y + height)}, bkColor_)) return false;
 
     for (const PlacedChar& c : line.chars) {
         if (!c.visible) continue;
         if (const Glyph* g = font_.GetGlyph(c.cp)) {
-            DrawGlyph(x + c.x + g->left, baseline - g->top, *g);
+            DrawGlyph(left + c.x + g->left, baseline - g->top, *g);
         }
     }
 
-    const int under = baseline + font_.UnderlineOffset();
-    const int underBottom = under + font_.UnderlineThickness();
+    const int under = At(baseline + font_.UnderlineOffset());
+    const int underBottom = At(std::int64_t{under} + font_.UnderlineThickness());
     if (font_.Underlined()) {
-        Fill({x, under, x + line.width, underBottom}, textColor_);
+        Fill({x, under, right, underBottom}, textColor_);
     } else {
         for (const PlacedChar& c : line.chars) {
-            if (c.underline) Fill({x + c.x, under, x + c.x + c.advance, underBottom}, textColor_);
+            if (c.underline)
+                Fill({At(left + c.x), under, At(left + c.x + c.advance), underBottom}, textColor_);
         }
     }
     if (font_.StruckOut()) {
-        const int top = baseline + font_.StrikeoutOffset();
-        Fill({x, top, x + line.width, top + font_.StrikeoutThickness()}, textColor_);
+        const std::int64_t top = baseline + font_.StrikeoutOffset();
+        Fill({x, At(top), right, At(top + font_.StrikeoutThickness())}, textColor_);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // text colour, and the underline, strikeout and '&' prefix lines.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "Font.h"
@@ -15,12 +16,13 @@ class TextPainter {
     // With a clip, nothing is drawn outside it (on top of the DC's own clipping).
     TextPainter(win::HDC hdc, const Font& font, const win::RECT* clip);
 
-    // The line's cell has its top-left corner at (x, y); the baseline is at y + ascent.
-    bool DrawLine(int x, int y, const TextLine& line);
+    // The line's cell has its top-left corner at (x, y); the baseline is at y + ascent. In 64
+    // bits: a line may start or end past the range of an int, and only those parts are left out.
+    bool DrawLine(std::int64_t x, std::int64_t y, const TextLine& line);
 
   private:
     bool Fill(win::RECT rect, win::COLORREF color);
-    void DrawGlyph(int x, int y, const Glyph& glyph);
+    void DrawGlyph(std::int64_t x, std::int64_t y, const Glyph& glyph);
 
     win::HDC hdc_;
     const Font& font_;
