@@ -472,9 +472,12 @@ bool QuickBlit(const DeviceContext& d, int dx, int dy, int w, int h, const Devic
     f.h = h;
     f.sx = sx;
     f.sy = sy;
-    if (s) f.srcBackground = s->ResolveColor(s->st.bkColor);
-    f.monoZero = d.ResolveColor(d.st.textColor);
-    f.monoOne = d.ResolveColor(d.st.bkColor);
+    // The colours only convert between formats; a copy or a rop within one format skips them.
+    if (src && src->format != dst.format) {
+        f.srcBackground = s->ResolveColor(s->st.bkColor);
+        f.monoZero = d.ResolveColor(d.st.textColor);
+        f.monoOne = d.ResolveColor(d.st.bkColor);
+    }
     fast(f);
     return true;
 }

@@ -42,13 +42,15 @@ BOOL DeleteDC(HDC hdc) {
     DeviceContext* dc = s.dcs.Get(hdc);
     if (!dc) return FALSE;
     gdi::detail::ReleaseSelections(*dc, hdc);
-    s.dcPool.Give(s.dcs.Remove(hdc));
+    s.dcPool.Give(s.dcs.RemoveLive(hdc));
     return TRUE;
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
     DeviceContext* dc = LookupDC(hdc);
     if (!dc) return 0;
+    if (core::HandleBits::Kind(obj) == static_cast<std::uint32_t>(core::HandleKind::Bitmap))
+        return gdi::detail::SelectBitmapInto(hdc, *dc, obj);
     return gdi::detail::SelectInto(hdc, *dc, obj);
 }
 

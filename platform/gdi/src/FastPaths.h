@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Pixels.h"
+#include "Rop.h"
 
 namespace gdi::detail {
 
@@ -38,10 +39,34 @@ struct FastEntry {
     FastFn fn;
 };
 
+// The kernels built for the best instruction set this processor has, indexed by rop (through
+// the few rops that have kernels) and formats, so that finding one costs a few loads.
+struct FastIndex {
+    static constexpr int kMaxRops = 16;
+    static constexpr int kSourceKeys = kPixelFormatCount + 1;  // the last: no source
+    std::uint8_t ropSlot[256];
+    const FastEntry* entry[kMaxRops][kSourceKeys][kPixelFormatCount] = {};
+};
+extern const FastIndex kFastIndex;
+
 // The fast path for these inputs, or nullptr. `solidPattern` tells whether the pattern (if the
 // rop uses one) is a single value; `byBackground` whether colour converts to monochrome by the
-// source background rule; `overlapping` whether source and destination share memory.
-FastFn FindFastPath(std::uint8_t rop, const Surface* src, const Surface& dst, bool solidPattern,
-                    bool byBackground, bool overlapping);
+// source background rule; `overlapping` whether source and destination share memory. Inline:
+// every blit asks.
+inline FastFn FindFastPath(std::uint8_t rop, const Surface* src, const Surface& dst,
+                           bool solidPattern, bool byBackground, bool overlapping) {
+    if (RopUsesPattern(rop) && !solidPattern) return nullptr;
+    // The kernels turn colour into monochrome by the source background only.
+    if (src && src->format != PixelFormat::Mono && dst.format == PixelFormat::Mono &&
+        !byBackground) {
+        return nullptr;
+    }
+    const std::uint8_t slot = kFastIndex.ropSlot[rop];
+    if (slot == 0xFF) return nullptr;
+    const int source = src ? static_cast<int>(src->format) : kPixelFormatCount;
+    const FastEntry* e = kFastIndex.entry[slot][source][static_cast<int>(dst.format)];
+    if (!e || (overlapping && !e->overlapSafe)) return nullptr;
+    return e->fn;
+}
 
 }  // namespace gdi::detail

@@ -13,24 +13,32 @@
 
 namespace gdi::detail {
 
-// Keeps deleted objects for reuse, so creating one rarely allocates.
+// Keeps deleted objects for reuse, so creating one rarely allocates. A plain array rather
+// than a vector: objects come and go on every paint, and this is all of their bookkeeping.
 template <class T>
 class ObjectPool {
   public:
+    ObjectPool() = default;
+    ObjectPool(const ObjectPool&) = delete;
+    ObjectPool& operator=(const ObjectPool&) = delete;
+    ~ObjectPool() {
+        for (int i = 0; i < count_; ++i) delete free_[i];
+    }
+
     std::unique_ptr<T> Take() {
-        if (free_.empty()) return std::make_unique<T>();
-        std::unique_ptr<T> p = std::move(free_.back());
-        free_.pop_back();
+        if (count_ == 0) return std::make_unique<T>();
+        T* p = free_[--count_];
         p->Reset();
-        return p;
+        return std::unique_ptr<T>(p);
     }
     void Give(std::unique_ptr<T> p) {
-        if (p && free_.size() < kKeep) free_.push_back(std::move(p));
+        if (p && count_ < kKeep) free_[count_++] = p.release();
     }
 
   private:
-    static constexpr std::size_t kKeep = 64;
-    std::vector<std::unique_ptr<T>> free_;
+    static constexpr int kKeep = 64;
+    T* free_[kKeep] = {};  // owned
+    int count_ = 0;
 };
 
 // Bitmap layouts for creation; sizes are checked where they are made.
@@ -193,7 +201,7 @@ inline win::HBITMAP NewBitmap(const BitmapLayout& layout, Bitmap** out) {
 // Deletes a bitmap that is neither stock nor in use: `h` must be live.
 inline void DeleteBitmap(win::HBITMAP h) {
     GdiState& s = State();
-    s.warmBitmaps.Keep(s.bitmaps.Remove(h), s.bitmapPool);
+    s.warmBitmaps.Keep(s.bitmaps.RemoveLive(h), s.bitmapPool);
 }
 // Gives `b` new black pixels of the layout's layout (keeps its old ones on failure).
 bool AllocatePixels(Bitmap& b, const BitmapLayout& layout);

@@ -88,6 +88,10 @@ public:
     // Removes the object and hands it back; nullptr when the handle is not live.
     std::unique_ptr<T> Remove(std::uint32_t handle) {
         if (!Get(handle)) return nullptr;
+        return RemoveLive(handle);
+    }
+    // The same for a handle just found live with Get, without looking it up again.
+    std::unique_ptr<T> RemoveLive(std::uint32_t handle) {
         const std::uint32_t index = HandleBits::Index(handle);
         Slot& slot = slots_[index];
         std::unique_ptr<T> out = std::move(slot.object);
