@@ -42,6 +42,16 @@ TEST_F(HostileSizeTest, HugeStretchesDrawTheVisiblePartWithSmallBuffers) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
 
+    // An opaque icon of the same pixels.
+    const HBITMAP mask = CreateBitmap(4, 4, 1, 1, nullptr);
+    ICONINFO ii{};
+    ii.fIcon = TRUE;
+    ii.hbmMask = mask;
+    ii.hbmColor = src.bitmap();
+    const HICON icon = CreateIconIndirect(&ii);
+    DeleteObject(mask);
+    ASSERT_NE(icon, 0u);
+
     const HDC s = src.dc();
     struct Case {
         const char* what;
@@ -103,6 +113,12 @@ TEST_F(HostileSizeTest, HugeStretchesDrawTheVisiblePartWithSmallBuffers) {
                                   DIB_RGB_COLORS, SRCCOPY);
          },
          4, [](int, int) { return kBg; }},
+        {"DrawIconEx 2^30 wide and high",
+         [&](HDC d) { return DrawIconEx(d, 0, 0, icon, kHuge, kHuge, 0, 0, DI_NORMAL); }, TRUE,
+         [](int, int) { return Tag(0, 0); }},
+        {"DrawIconEx 2^30 wide from far left",
+         [&](HDC d) { return DrawIconEx(d, 8 - kHuge, 0, icon, kHuge, 8, 0, 0, DI_NORMAL); },
+         TRUE, [](int, int y) { return Tag(3, y / 2); }},
     };
     for (const Case& c : cases) {
         MemDC dst(8, 8, kBg);
@@ -112,6 +128,28 @@ TEST_F(HostileSizeTest, HugeStretchesDrawTheVisiblePartWithSmallBuffers) {
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
                 ASSERT_EQ(dst.Raw(x, y), c.expect(x, y)) << c.what << " at " << x << "," << y;
+    }
+    DestroyIcon(icon);
+}
+
+TEST_F(HostileSizeTest, PatternBrushesOfHugeBitmapsAreRefused) {
+    // A brush keeps its own copy of the tile at four bytes a pixel and converts all of it on
+    // every fill: tiles past 16 Mi pixels would cost a gigabyte, so they get no brush.
+    struct Case {
+        int width, height, bits;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {16384, 16384, 1, false}, {8192, 8192, 32, false}, {4097, 4096, 1, false},
+        {32767, 600, 1, false},   {64, 64, 1, true},       {64, 64, 32, true},
+    };
+    for (const Case& c : cases) {
+        const HBITMAP bmp = CreateBitmap(c.width, c.height, 1, c.bits, nullptr);
+        ASSERT_NE(bmp, 0u) << c.width << "x" << c.height << "x" << c.bits;
+        const HBRUSH brush = CreatePatternBrush(bmp);
+        EXPECT_EQ(brush != 0, c.accepted) << c.width << "x" << c.height << "x" << c.bits;
+        if (brush) DeleteObject(brush);
+        DeleteObject(bmp);
     }
 }
 

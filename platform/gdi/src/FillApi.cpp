@@ -13,6 +13,10 @@ using gdi::detail::Brush;
 using gdi::detail::DeviceContext;
 using gdi::detail::Pattern;
 
+namespace {
+constexpr std::int64_t kMaxPatternPixels = std::int64_t{1} << 24;
+}  // namespace
+
 HBRUSH CreateSolidBrush(COLORREF color) {
     Brush* b = nullptr;
     const HBRUSH h = gdi::detail::NewBrush(&b);
@@ -53,6 +57,9 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
 HBRUSH CreatePatternBrush(HBITMAP bmp) {
     gdi::detail::Bitmap* src = gdi::detail::LookupBitmap(bmp);
     if (!src || !src->HasPixels()) return 0;
+    // The brush keeps four bytes a pixel and every fill converts them all: a tile larger than
+    // any screen is refused rather than copied at a gigabyte.
+    if (static_cast<std::int64_t>(src->Width()) * src->Height() > kMaxPatternPixels) return 0;
     Brush* b = nullptr;
     const HBRUSH h = gdi::detail::NewBrush(&b);
     if (!h) return 0;
