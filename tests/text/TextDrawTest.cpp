@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FontFace.h"
 #include "gdi/Gdi.h"
 
 namespace {
@@ -624,6 +625,24 @@ TEST_F(TextDraw, TextPastTheIntRangeDrawsWhereItLands) {
     RECT near{-1, 0, 4, kHeight};
     DrawTextA(dc_, "WWWW", -1, &near, DT_RIGHT | DT_SINGLELINE | DT_NOCLIP);
     EXPECT_EQ(Pixels(), drawn);
+}
+
+TEST_F(TextDraw, GlyphsOfHugeFontsAreKeptWithinABudget) {
+    // A glyph of the largest size is about a megabyte of coverage: a few such fonts drawing
+    // every character would keep hundreds of megabytes. Each face lets its glyphs go past its
+    // share, and the cache lets every face go between calls past the whole budget.
+    using gdi::detail::FontFace;
+    std::string all;
+    for (int c = 33; c < 256; ++c) all.push_back(static_cast<char>(c));
+    for (int height : {-1024, -1023, -1022}) {
+        UseFont("Arial", height);
+        RECT r{0, -500, kWidth, kHeight};  // the letters' middle on the surface
+        DrawTextA(dc_, all.data(), static_cast<int>(all.size()), &r, DT_NOPREFIX | DT_SINGLELINE);
+        EXPECT_LE(FontFace::TotalGlyphBytes(),
+                  FontFace::kMaxGlyphBytes + FontFace::kMaxFaceGlyphBytes)
+            << height;
+    }
+    EXPECT_FALSE(IsEmpty(InkBox()));
 }
 
 TEST_F(TextDraw, FontsCreatedAndDeletedBalance) {

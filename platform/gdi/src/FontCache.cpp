@@ -47,6 +47,8 @@ FontCache::FontKey FontCache::KeyOf(const win::LOGFONTA& lf) {
 }
 
 Font* FontCache::Realize(const win::LOGFONTA& logFont) {
+    // Huge fonts render glyphs of a megabyte each; many of them are let go between calls.
+    if (FontFace::TotalGlyphBytes() > FontFace::kMaxGlyphBytes) Clear();
     FontKey key = KeyOf(logFont);
     if (last_ && lastKey_ == key) return last_;
     auto it = fonts_.find(key);

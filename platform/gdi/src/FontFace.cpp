@@ -108,17 +108,38 @@ FontFace::FontFace(FT_Face face, FontFaceKey key) : face_(face), key_(std::move(
 }
 
 FontFace::~FontFace() {
+    totalGlyphBytes_ -= glyphBytes_;
     FT_Done_Face(face_);
+}
+
+void FontFace::DropGlyphs() {
+    for (auto& slot : latin_) slot.reset();
+    others_.clear();
+    totalGlyphBytes_ -= glyphBytes_;
+    glyphBytes_ = 0;
+}
+
+void FontFace::Account(std::size_t bytes) {
+    if (glyphBytes_ + bytes > kMaxFaceGlyphBytes) DropGlyphs();
+    glyphBytes_ += bytes;
+    totalGlyphBytes_ += bytes;
 }
 
 const Glyph& FontFace::GetGlyph(char32_t cp) {
     if (cp < 256) {
-        auto& slot = latin_[cp];
-        if (!slot) slot = std::make_unique<Glyph>(Render(cp));
-        return *slot;
+        if (!latin_[cp]) {
+            auto glyph = std::make_unique<Glyph>(Render(cp));
+            Account(glyph->coverage.size());
+            latin_[cp] = std::move(glyph);
+        }
+        return *latin_[cp];
     }
     auto it = others_.find(cp);
-    if (it == others_.end()) it = others_.emplace(cp, Render(cp)).first;
+    if (it == others_.end()) {
+        Glyph glyph = Render(cp);
+        Account(glyph.coverage.size());
+        it = others_.emplace(cp, std::move(glyph)).first;
+    }
     return it->second;
 }
 

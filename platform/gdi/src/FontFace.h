@@ -2,6 +2,7 @@
 #pragma once
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -81,6 +82,12 @@ class FontFace {
     // Rendered on first use, anti-aliased and hinted. A character the font lacks gets the
     // font's missing-glyph shape.
     const Glyph& GetGlyph(char32_t cp);
+    // The coverage bytes every face holds together. A face drops its glyphs when its own pass
+    // kMaxFaceGlyphBytes (a glyph of the largest size is about a megabyte), and the font
+    // cache drops every face between calls when the total passes kMaxGlyphBytes.
+    static std::size_t TotalGlyphBytes() { return totalGlyphBytes_; }
+    static constexpr std::size_t kMaxFaceGlyphBytes = 32u << 20;
+    static constexpr std::size_t kMaxGlyphBytes = 64u << 20;
     // What synthetic emboldening adds to every advance.
     int EmboldenAdvance() const { return emboldenAdvance_; }
 
@@ -88,6 +95,10 @@ class FontFace {
     FontFace(FT_Face face, FontFaceKey key);
     Glyph Render(char32_t cp);
     unsigned GlyphIndex(char32_t cp) const;
+    // Makes room for a glyph of `bytes` bytes of coverage, dropping every cached glyph when
+    // the face would pass its share. Only between GetGlyph calls: nothing holds a glyph longer.
+    void Account(std::size_t bytes);
+    void DropGlyphs();
 
     FT_Face face_;
     FontFaceKey key_;
@@ -96,6 +107,8 @@ class FontFace {
     int emboldenAdvance_ = 0;
     std::vector<std::unique_ptr<Glyph>> latin_;  // code points below 256, the common case
     std::unordered_map<char32_t, Glyph> others_;
+    std::size_t glyphBytes_ = 0;
+    static inline std::size_t totalGlyphBytes_ = 0;
 };
 
 }  // namespace gdi::detail
