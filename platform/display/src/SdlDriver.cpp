@@ -180,6 +180,9 @@ bool SdlDriver::CreateNativeWindow(const user::NativeWindowDesc& desc) {
                                 Phys(Width(shown)), Phys(Height(shown)), flags);
     if (!n.window) return false;
     SetWindowFunctions(n.window, desc);
+    // Kept above its owner and, as a dialog, placed and decorated as one by the window manager.
+    if (auto owner = natives_.find(desc.owner); owner != natives_.end())
+        SDL_SetWindowModalFor(n.window, owner->second.window);
     byId_[SDL_GetWindowID(n.window)] = desc.hwnd;
     natives_[desc.hwnd] = n;
     return true;

@@ -41,6 +41,13 @@ void SetWindowFunctions(SDL_Window* window, const user::NativeWindowDesc& desc) 
     const Atom atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
     XChangeProperty(display, info.info.x11.window, atom, atom, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(hints), 5);
+    if (desc.dialog) {
+        // SDL says "normal"; the window manager reads the type once, when the window is mapped.
+        const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+        Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        XChangeProperty(display, info.info.x11.window, type, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&dialog), 1);
+    }
     XFlush(display);
 #else
     (void)window;

@@ -19,6 +19,20 @@
 
 namespace forms {
 
+namespace {
+
+// A window of w x h centred on `ref`, moved back onto the screen where it would leave it
+// (its top-left corner first, when it is larger than the screen).
+win::POINT CentredOn(const win::RECT& ref, int w, int h) {
+    const int sw = win::GetSystemMetrics(win::SM_CXSCREEN);
+    const int sh = win::GetSystemMetrics(win::SM_CYSCREEN);
+    const int x = (ref.left + ref.right - w) / 2;
+    const int y = (ref.top + ref.bottom - h) / 2;
+    return {std::max(0, std::min(x, sw - w)), std::max(0, std::min(y, sh - h))};
+}
+
+}  // namespace
+
 class Form::Client final : public Control {
 public:
     explicit Client(Form& form) : Control("(client area)", form), owner_(form) {}
@@ -443,18 +457,22 @@ void Form::CreateWindows() {
     const int sh = win::GetSystemMetrics(win::SM_CYSCREEN);
     win::HWND owner = props_.showInTaskbar ? 0 : static_cast<win::HWND>(detail::HiddenOwner());
     if (props_.startUpPosition == vbStartUpScreen) {
-        x = (sw - w) / 2;
-        y = (sh - h) / 2;
+        const win::POINT at = CentredOn({0, 0, sw, sh}, w, h);
+        x = at.x;
+        y = at.y;
     } else if (props_.startUpPosition == vbStartUpOwner) {
+        // The owner Show names is not known yet: the active window for now, Show moves it.
         win::RECT ref{0, 0, sw, sh};
         const win::HWND active = win::GetActiveWindow();
         if (active && active != owner) win::GetWindowRect(active, &ref);
-        x = std::max(0, (ref.left + ref.right - w) / 2);
-        y = std::max(0, (ref.top + ref.bottom - h) / 2);
+        const win::POINT at = CentredOn(ref, w, h);
+        x = at.x;
+        y = at.y;
     } else if (props_.startUpPosition == vbStartUpWindowsDefault) {
         x = win::CW_USEDEFAULT;
         y = win::CW_USEDEFAULT;
     }
+    shownOnce_ = false;
     const std::string title = core::Utf8ToAnsi(props_.caption);
     win::CreateWindowExA(exStyle, "LqForm", title.c_str(), style, x, y, w, h, owner, 0, 0, this);
     if (!topHwnd_) return;
@@ -541,12 +559,23 @@ void Form::Show(int modal, Form* owner) {
     Load();
     if (!loaded_ || !topHwnd_) return;
     if (modal == vbModal && (Visible() || modalDepth_ > 0)) return;  // already showing
-    if (modal == vbModal) {
-        const win::HWND ownerHwnd = owner && owner->topHwnd_ ? owner->topHwnd_ : win::GetActiveWindow();
-        if (ownerHwnd && ownerHwnd != topHwnd_)
-            win::SetWindowLongPtrA(topHwnd_, win::GWLP_HWNDPARENT,
-                                   static_cast<win::LONG_PTR>(ownerHwnd));
+    const win::HWND ownerHwnd = owner && owner->topHwnd_ ? owner->topHwnd_
+                                : modal == vbModal  ? win::GetActiveWindow()
+                                                    : 0;
+    if (modal == vbModal && ownerHwnd && ownerHwnd != topHwnd_)
+        win::SetWindowLongPtrA(topHwnd_, win::GWLP_HWNDPARENT, static_cast<win::LONG_PTR>(ownerHwnd));
+    if (!shownOnce_ && props_.startUpPosition == vbStartUpOwner && ownerHwnd &&
+        ownerHwnd != topHwnd_ && win::IsWindowVisible(ownerHwnd)) {
+        // Centred on the owner it is shown for, which need not be the window active at Load.
+        win::RECT ref, mine;
+        win::GetWindowRect(ownerHwnd, &ref);
+        win::GetWindowRect(topHwnd_, &mine);
+        const win::POINT at = CentredOn(ref, mine.right - mine.left, mine.bottom - mine.top);
+        win::SetWindowPos(topHwnd_, 0, at.x, at.y, 0, 0,
+                          win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+        ReadWindowGeometry();
     }
+    shownOnce_ = true;
     win::ShowWindow(topHwnd_, props_.windowState == 1   ? win::SW_SHOWMINIMIZED
                               : props_.windowState == 2 ? win::SW_SHOWMAXIMIZED
                                                   : win::SW_SHOW);

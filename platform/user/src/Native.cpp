@@ -25,6 +25,8 @@ NativeWindowDesc DescribeNative(const Window& w) {
     d.skipTaskbar = (w.exStyle & win::WS_EX_TOOLWINDOW) || d.kind != NativeKind::Normal ||
                     (w.owner && !(w.exStyle & win::WS_EX_APPWINDOW));
     d.topmost = (w.exStyle & win::WS_EX_TOPMOST) != 0;
+    d.dialog = d.kind == NativeKind::Normal && d.caption && (w.exStyle & win::WS_EX_DLGMODALFRAME);
+    if (const Window* owner = Win(w.owner); owner && owner->native) d.owner = owner->hwnd;
     return d;
 }
 

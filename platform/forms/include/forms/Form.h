@@ -306,6 +306,7 @@ private:
     bool loading_ = false;
     bool unloading_ = false;
     int modalDepth_ = 0;
+    bool shownOnce_ = false;  // placed by StartUpPosition; later shows keep the place
     win::HWND topHwnd_ = 0;
     win::HICON hicon_ = 0;
     Control* lastFocus_ = nullptr;

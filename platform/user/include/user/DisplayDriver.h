@@ -33,6 +33,10 @@ struct NativeWindowDesc {
     bool maximizeBox = false;
     bool skipTaskbar = false;  // tool windows and owned popups
     bool topmost = false;
+    // A dialog frame: the window manager shows it as a dialog (no maximise, kept above
+    // `owner`, the top-level window that owns it, when that has a native window too).
+    bool dialog = false;
+    win::HWND owner = 0;
 };
 
 class DisplayDriver {
