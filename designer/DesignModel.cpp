@@ -346,26 +346,84 @@ core::Result<core::Variant> DesignModel::GetProperty(DesignItem* item,
     return core::HostError(core::kErrNotSupported);
 }
 
+forms::FormNode DesignModel::FileNode(DesignItem* item) {
+    forms::FormNode node = item->node;
+    if (auto* host = item->Host()) {
+        // A control whose class cannot be made keeps what the file said of it.
+        forms::FormNode saved = node;
+        if (!host->SaveInto(saved)) node = std::move(saved);
+    }
+    for (const auto& i : items_)
+        if (i->container == item && !i->deleted) node.children.push_back(FileNode(i.get()));
+    return node;
+}
+
 core::Result<std::string> DesignModel::Text() {
     forms::FormNode out = root_;
     out.children.clear();
-    std::function<void(DesignItem*, forms::FormNode&)> emit = [&](DesignItem* in,
-                                                                  forms::FormNode& parent) {
-        for (const auto& i : items_) {
-            if (i->container != in || i->deleted) continue;
-            forms::FormNode node = i->node;
-            if (auto* host = i->Host()) {
-                // A control whose class cannot be made keeps what the file said of it.
-                forms::FormNode saved = node;
-                if (!host->SaveInto(saved)) node = std::move(saved);
-            }
-            emit(i.get(), node);
-            parent.children.push_back(std::move(node));
-        }
-    };
-    emit(nullptr, out);
+    for (const auto& i : items_)
+        if (!i->container && !i->deleted) out.children.push_back(FileNode(i.get()));
     for (const forms::FormNode& n : root_.children) out.children.push_back(n);
     return forms::WriteFormFile(out);
+}
+
+core::Result<std::string> DesignModel::TextOf(const std::vector<DesignItem*>& items) {
+    forms::FormNode out;
+    out.kind = "Form";
+    out.name = "lqdesignClipboard";
+    auto chosen = [&](const DesignItem* i) {
+        return std::find(items.begin(), items.end(), i) != items.end();
+    };
+    // In the form's order; a control inside another one copied comes with it.
+    for (const auto& i : items_) {
+        if (i->deleted || !chosen(i.get())) continue;
+        bool inside = false;
+        for (const DesignItem* c = i->container; c && !inside; c = c->container) inside = chosen(c);
+        if (!inside) out.children.push_back(FileNode(i.get()));
+    }
+    return forms::WriteFormFile(out);
+}
+
+DesignItem* DesignModel::MakeFromNode(forms::FormNode node, DesignItem* container) {
+    std::vector<forms::FormNode> inside = std::move(node.children);
+    node.children.clear();
+    // "Command12" becomes the first free "CommandN".
+    std::string base = node.name;
+    while (!base.empty() && std::isdigit(static_cast<unsigned char>(base.back()))) base.pop_back();
+    if (base.empty()) base = node.progId.empty() ? node.kind : "Control";
+    node.name = UniqueName(base);
+    std::unique_ptr<forms::Control> made = forms::CreateControl(node);
+    if (!made) return nullptr;
+    forms::Control* c = made.get();
+    if (auto* host = dynamic_cast<forms::OleControlHost*>(c)) host->SetUserMode(false);
+    forms::ApplyNodeProperties(*c, node, [](const std::string&) {});
+    Adopt(c, node, container);
+    DesignItem* item = items_.back().get();
+    form_->AddControl(std::move(made), container ? container->control : nullptr);
+    for (forms::FormNode& child : inside)
+        if (!forms::EqualsNoCase(child.kind, "Menu")) MakeFromNode(std::move(child), item);
+    return item;
+}
+
+core::Result<std::vector<DesignItem*>> DesignModel::Paste(std::string_view text, int dx, int dy) {
+    if (!form_) return core::Error(core::kErrInvalidPropertyValue, "no form to paste on");
+    auto parsed = forms::ParseFormFile(text);
+    if (!parsed) return parsed.GetError();
+    std::vector<DesignItem*> made;
+    for (forms::FormNode& node : parsed->children) {
+        if (forms::EqualsNoCase(node.kind, "Menu")) continue;
+        auto at = [&](const char* key, int by) {
+            const core::Variant* v = node.Find(key);
+            const auto n = v ? v->ToInt32() : core::Result<std::int32_t>(0);
+            node.Set(key, (n ? *n : 0) + by);
+        };
+        at("Left", dx);
+        at("Top", dy);
+        // A kind this program does not know is passed over, as a form file's would be.
+        if (DesignItem* item = MakeFromNode(std::move(node), nullptr)) made.push_back(item);
+    }
+    if (made.empty()) return core::Error(forms::kErrBadFileFormat, "no controls to paste");
+    return made;
 }
 
 }  // namespace designer

@@ -78,6 +78,14 @@ public:
     // once, new (InitProperties runs).
     DesignItem* Place(const std::string& classOrKind, DesignItem* container, int left, int top,
                       int width, int height);
+    // Form-file text of these controls (and of the controls inside them) under a form node of
+    // their own: what Copy puts on the clipboard.
+    core::Result<std::string> TextOf(const std::vector<DesignItem*>& items);
+    // The controls of such a text made anew on the form, each under a name not used yet,
+    // moved by (dx, dy) twips; they load what the text holds as they would from a form file.
+    // Returns the outermost controls made.
+    core::Result<std::vector<DesignItem*>> Paste(std::string_view text, int dx, int dy);
+
     // A name not used yet: base followed by the first free number.
     std::string UniqueName(const std::string& base) const;
 
@@ -105,6 +113,9 @@ public:
 private:
     void Adopt(forms::Control* control, const forms::FormNode& node, DesignItem* container);
     void TakeNodes(const forms::FormNode& node, DesignItem* container);
+    // The item's node as the form file would hold it, the controls inside it added.
+    forms::FormNode FileNode(DesignItem* item);
+    DesignItem* MakeFromNode(forms::FormNode node, DesignItem* container);
 
     std::unique_ptr<DesignedForm> form_;
     std::vector<std::unique_ptr<DesignItem>> items_;

@@ -9,9 +9,12 @@
 #include "core/Files.h"
 #include "forms/App.h"
 #include "forms/CommonDialog.h"
+#include "forms/Font.h"
 #include "forms/Label.h"
 #include "forms/MsgBox.h"
 #include "forms/Units.h"
+#include "gdi/DcState.h"
+#include "gdi/Gdi.h"
 #include "hosting/PropertySheet.h"
 #include "ole/Picture.h"
 #include "ole/PropertyBag.h"
@@ -258,7 +261,7 @@ Designer::Designer()
                 nullptr}) {
     list_ = static_cast<PropertyList*>(
         AddControl(std::make_unique<PropertyList>("lstProperties"), nullptr));
-    list_->Move(2310, 300, 3600, 6810);
+    list_->Move(2310, 540, 3600, 6570);
     list_->rowClicked = [this](int row) { BeginEdit(row); };
     list_->rowDoubleClicked = [this](int row) {
         const auto& r = list_->Rows()[row];
@@ -301,6 +304,9 @@ Designer::Designer()
     mnuSaveAs->Click = [this] { SaveAsDialog(); };
     mnuExit->Click = [this] { Unload(); };
     mnuUndo->Click = [this] { Undo(); };
+    mnuRedo->Click = [this] { Redo(); };
+    mnuCopy->Click = [this] { Copy(); };
+    mnuPaste->Click = [this] { Paste(); };
     mnuDelete->Click = [this] { DeleteSelection(); };
     mnuSelectAll->Click = [this] { HandleKey('A', 2); };
     mnuProperties->Click = [this] { ShowPropertySheet(); };
@@ -317,6 +323,39 @@ void Designer::FillToolbox() {
     for (const std::string& k : IntrinsicKinds()) lstToolbox->AddItem(k);
     for (const std::string& p : RegisteredControlClasses()) lstToolbox->AddItem(p);
     lstToolbox->SetListIndex(0);
+    WidenToolbox();
+}
+
+void Designer::WidenToolbox() {
+    const win::HWND lw = lstToolbox->hWnd();
+    if (!lw) return;
+    int widest = 0;
+    const win::HDC dc = win::GetDC(lw);
+    {
+        gdi::Selected font(dc, forms::CreateGdiFont(lstToolbox->GetFont()), true);
+        for (int i = 0; i < lstToolbox->ListCount(); ++i) {
+            const std::string text = lstToolbox->List(i);
+            win::SIZE size{};
+            win::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+            widest = std::max(widest, static_cast<int>(size.cx));
+        }
+    }
+    win::ReleaseDC(lw, dc);
+    // The text's margins, the sunken border and room for a scroll bar: a class registered
+    // later or a long ProgID is never cut off.
+    const int grow = forms::PixelsToTwips(widest + 4 + 4 + 16) - lstToolbox->Width();
+    if (grow <= 0) return;
+    lstToolbox->Move(lstToolbox->Left(), lstToolbox->Top(), lstToolbox->Width() + grow,
+                     lstToolbox->Height());
+    auto* toolboxHeading = Get<forms::Label>("lblToolbox");
+    toolboxHeading->Move(toolboxHeading->Left(), toolboxHeading->Top(),
+                         toolboxHeading->Width() + grow, toolboxHeading->Height());
+    for (forms::Control* c : {static_cast<forms::Control*>(Get<forms::Label>("lblProperties")),
+                              static_cast<forms::Control*>(list_),
+                              static_cast<forms::Control*>(txtValue)})
+        c->Move(c->Left() + grow, c->Top(), c->Width(), c->Height());
+    // The property column keeps its width; the window grows instead.
+    SetClientWidth(ClientWidth() + grow);
 }
 
 void Designer::ChooseTool(const std::string& classOrKind) {
@@ -340,8 +379,12 @@ void Designer::Form_Resize() {
     if (h <= 0) return;
     lstToolbox->Move(lstToolbox->Left(), lstToolbox->Top(), lstToolbox->Width(), h);
     if (list_) {
+        // The heading as wide as the list, so that it wraps no sooner than it must.
         const int w = std::max(1200, ClientWidth() - list_->Left() - 90);
-        list_->Move(list_->Left(), list_->Top(), w, h);
+        const int lh = ClientHeight() - list_->Top() - 90;
+        if (lh > 0) list_->Move(list_->Left(), list_->Top(), w, lh);
+        auto* heading = Get<forms::Label>("lblProperties");
+        heading->Move(heading->Left(), heading->Top(), w, heading->Height());
     }
 }
 
@@ -356,14 +399,17 @@ void Designer::Form_Unload(int& cancel) {
     surface_.Detach();
     selection_.clear();
     undo_.clear();
+    redo_.clear();
     model_.Clear();
 }
 
 void Designer::Form_KeyDown(int& keyCode, int shift) {
     // The designer's own window: what works wherever the focus is.
     const bool editing = ActiveControl() == txtValue;
+    // Undo, redo, copy and paste belong to the value box while it edits.
+    const bool editKey = keyCode == 'Z' || keyCode == 'Y' || keyCode == 'C' || keyCode == 'V';
     if (keyCode == win::VK_F4 || (shift == 2 && keyCode == 'S') ||
-        (shift == 2 && keyCode == 'Z' && !editing)) {
+        (shift == 2 && editKey && !editing)) {
         if (HandleKey(static_cast<win::UINT>(keyCode), shift)) keyCode = 0;
     }
 }
@@ -395,6 +441,7 @@ core::Error Designer::Build(const std::string& text) {
     surface_.Detach();
     selection_.clear();
     undo_.clear();
+    redo_.clear();
     drag_ = Drag::None;
     CancelEdit();
     if (core::Error e = model_.Build(text)) return e;
@@ -515,7 +562,10 @@ void Designer::UpdateTitle() {
 void Designer::UpdateMenus() {
     mnuUndo->SetEnabled(!undo_.empty());
     mnuUndo->SetCaption(undo_.empty() ? "&Undo" : "&Undo " + undo_.back().what);
+    mnuRedo->SetEnabled(!redo_.empty());
+    mnuRedo->SetCaption(redo_.empty() ? "&Redo" : "&Redo " + redo_.back().what);
     mnuDelete->SetEnabled(!selection_.empty());
+    mnuCopy->SetEnabled(!selection_.empty());
 }
 
 // ---- Selection -------------------------------------------------------------------------------
@@ -562,10 +612,11 @@ void Designer::UpdateHandles() {
 
 // ---- Editing ---------------------------------------------------------------------------------
 
-void Designer::Changed(std::string what, std::function<void()> undo) {
-    undo_.push_back({std::move(what), std::move(undo)});
-    // A long session keeps the last hundred steps.
+void Designer::Changed(std::string what, std::function<void()> undo, std::function<void()> redo) {
+    undo_.push_back({std::move(what), std::move(undo), std::move(redo)});
+    // A long session keeps the last hundred steps; a new edit ends what could be redone.
     if (undo_.size() > 100) undo_.erase(undo_.begin());
+    redo_.clear();
     UpdateMenus();
 }
 
@@ -587,12 +638,56 @@ bool Designer::Undo() {
     UndoStep step = std::move(undo_.back());
     undo_.pop_back();
     step.undo();
+    redo_.push_back(std::move(step));
+    AfterStep();
+    return true;
+}
+
+bool Designer::Redo() {
+    CancelEdit();
+    if (redo_.empty()) return false;
+    UndoStep step = std::move(redo_.back());
+    redo_.pop_back();
+    step.redo();
+    undo_.push_back(std::move(step));
+    AfterStep();
+    return true;
+}
+
+void Designer::AfterStep() {
     std::erase_if(selection_, [](DesignItem* i) { return i->deleted; });
     surface_.Raise();
     UpdateHandles();
     RefreshProperties();
     UpdateMenus();
-    return true;
+}
+
+void Designer::Copy() {
+    CommitEdit();
+    if (selection_.empty()) return;
+    auto text = model_.TextOf(selection_);
+    if (text) (void)user::SetClipboardText(*text);
+}
+
+void Designer::Paste() {
+    CancelEdit();
+    std::string text;
+    if (!Designed() || !user::GetClipboardText(&text) || text.empty()) return;
+    // Clipboard text that is no form file is not for us.
+    auto made = model_.Paste(text, kGridTwips, kGridTwips);
+    if (!made) return;
+    const std::vector<DesignItem*> pasted = *made;
+    surface_.Raise();
+    Select(pasted);
+    surface_.Focus();
+    Changed("Paste",
+            [this, pasted] {
+                for (DesignItem* i : pasted) model_.Delete(i);
+            },
+            [this, pasted] {
+                for (DesignItem* i : pasted) model_.Restore(i);
+                selection_ = pasted;
+            });
 }
 
 void Designer::DeleteSelection() {
@@ -601,10 +696,14 @@ void Designer::DeleteSelection() {
     std::vector<DesignItem*> gone = selection_;
     for (DesignItem* i : gone) model_.Delete(i);
     Select({});
-    Changed("Delete", [this, gone] {
-        for (DesignItem* i : gone) model_.Restore(i);
-        selection_ = gone;
-    });
+    Changed("Delete",
+            [this, gone] {
+                for (DesignItem* i : gone) model_.Restore(i);
+                selection_ = gone;
+            },
+            [this, gone] {
+                for (DesignItem* i : gone) model_.Delete(i);
+            });
 }
 
 void Designer::MoveSelection(int dx, int dy) {
@@ -613,7 +712,8 @@ void Designer::MoveSelection(int dx, int dy) {
     for (const Geometry& g : before) model_.Move(g.item, g.left + dx, g.top + dy, g.width, g.height);
     UpdateHandles();
     RefreshProperties();
-    Changed("Move", [this, before] { RestoreGeometry(before); });
+    const auto after = SelectionGeometry();
+    Changed("Move", [this, before] { RestoreGeometry(before); }, [this, after] { RestoreGeometry(after); });
 }
 
 void Designer::SizeSelection(int dw, int dh) {
@@ -624,7 +724,8 @@ void Designer::SizeSelection(int dw, int dh) {
                     std::max(kTwips, g.height + dh));
     UpdateHandles();
     RefreshProperties();
-    Changed("Size", [this, before] { RestoreGeometry(before); });
+    const auto after = SelectionGeometry();
+    Changed("Size", [this, before] { RestoreGeometry(before); }, [this, after] { RestoreGeometry(after); });
 }
 
 bool Designer::HandleKey(win::UINT vk, int shift) {
@@ -665,6 +766,9 @@ bool Designer::HandleKey(win::UINT vk, int shift) {
     if (ctrl && !shiftKey) {
         switch (vk) {
             case 'Z': Undo(); return true;
+            case 'Y': Redo(); return true;
+            case 'C': Copy(); return true;
+            case 'V': Paste(); return true;
             case 'S':
                 if (core::Error e = Save())
                     forms::MsgBox(e.Description(), forms::vbOKOnly | forms::vbCritical);
@@ -785,7 +889,9 @@ void Designer::Release(win::POINT pt, int shift) {
             if (!dragMoved_) return;
             auto before = dragBefore_;
             RefreshProperties();
-            Changed(was == Drag::Move ? "Move" : "Size", [this, before] { RestoreGeometry(before); });
+            const auto after = SelectionGeometry();
+            Changed(was == Drag::Move ? "Move" : "Size", [this, before] { RestoreGeometry(before); },
+                    [this, after] { RestoreGeometry(after); });
             break;
         }
         case Drag::Draw: {
@@ -846,7 +952,11 @@ void Designer::PlaceDrawn(const win::RECT& rect) {
     surface_.Raise();
     Select({item});
     surface_.Focus();
-    Changed("Place", [this, item] { model_.Delete(item); });
+    Changed("Place", [this, item] { model_.Delete(item); },
+            [this, item] {
+                model_.Restore(item);
+                selection_ = {item};
+            });
 }
 
 void Designer::ContextMenu(win::POINT pt) {
@@ -913,23 +1023,26 @@ void Designer::ShowPropertySheet() {
         if (auto persist = objects[k]->QueryAs<ole::PersistPropertyBag>())
             (void)persist->SaveProperties(before[k]);
     {
+        // Over the form whose controls it shows.
         forms::PropertySheet sheet(objects);
-        sheet.Show(forms::vbModal, this);
+        DesignedForm* over = Designed();
+        sheet.Show(forms::vbModal, over && over->Visible() ? static_cast<forms::Form*>(over) : this);
         sheet.Unload();
     }
     bool changed = false;
+    std::vector<ole::PropertyBag> after(objects.size());
     for (std::size_t k = 0; k < objects.size(); ++k) {
-        ole::PropertyBag after;
         if (auto persist = objects[k]->QueryAs<ole::PersistPropertyBag>())
-            (void)persist->SaveProperties(after);
-        changed = changed || !SameBag(after, before[k]);
+            (void)persist->SaveProperties(after[k]);
+        changed = changed || !SameBag(after[k], before[k]);
     }
     surface_.Raise();
     UpdateHandles();
     RefreshProperties();
     surface_.Focus();
     if (!changed) return;
-    Changed("Properties", [items, before] {
+    // Each control's bag read back, as a form file's would be.
+    auto load = [items](const std::vector<ole::PropertyBag>& bags) {
         for (std::size_t k = 0; k < items.size(); ++k) {
             forms::OleControlHost* host = items[k]->Host();
             ole::Dispatch* object = host ? host->Object() : nullptr;
@@ -937,9 +1050,10 @@ void Designer::ShowPropertySheet() {
             auto persist = object->QueryAs<ole::PersistPropertyBag>();
             const ole::ClassInfo* info = object->GetTypeInfo();
             if (persist && info)
-                (void)persist->LoadProperties(forms::OleControlHost::WithDeclaredTypes(before[k], *info));
+                (void)persist->LoadProperties(forms::OleControlHost::WithDeclaredTypes(bags[k], *info));
         }
-    });
+    };
+    Changed("Properties", [load, before] { load(before); }, [load, after] { load(after); });
 }
 
 // ---- The property list -----------------------------------------------------------------------
@@ -1048,7 +1162,8 @@ core::Error Designer::EditProperty(const std::string& name, const std::string& t
         DesignItem* item = selection_.front();
         const std::string was = item->node.name;
         if (core::Error e = model_.Rename(item, text)) return e;
-        Changed("Name", [this, item, was] { (void)model_.Rename(item, was); });
+        Changed("Name", [this, item, was] { (void)model_.Rename(item, was); },
+                [this, item, now = item->node.name] { (void)model_.Rename(item, now); });
         surface_.Raise();
         UpdateHandles();
         RefreshProperties();
@@ -1058,7 +1173,7 @@ core::Error Designer::EditProperty(const std::string& name, const std::string& t
     if (targets.empty()) targets.push_back(nullptr);
     struct Old {
         DesignItem* item;
-        core::Variant value;
+        core::Variant value, now;
     };
     std::vector<Old> old;
     core::Error first;
@@ -1079,12 +1194,18 @@ core::Error Designer::EditProperty(const std::string& name, const std::string& t
             if (!first) first = e;
             continue;
         }
-        old.push_back({t, was ? *was : core::Variant()});
+        auto now = model_.GetProperty(t, name);
+        old.push_back({t, was ? *was : core::Variant(), now ? *now : *value});
     }
     if (!old.empty()) {
-        Changed(name, [this, old, name] {
-            for (const Old& o : old) (void)model_.SetProperty(o.item, name, o.value);
-        });
+        Changed(
+            name,
+            [this, old, name] {
+                for (const Old& o : old) (void)model_.SetProperty(o.item, name, o.value);
+            },
+            [this, old, name] {
+                for (const Old& o : old) (void)model_.SetProperty(o.item, name, o.now);
+            });
     }
     surface_.Raise();
     UpdateHandles();

@@ -6,8 +6,8 @@
 // pointer, a click selects (Ctrl or Shift adds or removes), a drag moves the selection, the
 // handles resize it, and a drag over the empty form selects what it touches. Keys on the form:
 // arrows move by a grid step (Ctrl: a pixel), Shift+arrows size, Delete deletes, F4 opens the
-// property sheet, Ctrl+Z undoes, Ctrl+S saves, Ctrl+A selects all, Tab steps through the
-// controls, Escape selects the form.
+// property sheet, Ctrl+Z undoes, Ctrl+Y redoes, Ctrl+C and Ctrl+V copy and paste controls,
+// Ctrl+S saves, Ctrl+A selects all, Tab steps through the controls, Escape selects the form.
 #pragma once
 
 #include <functional>
@@ -65,7 +65,13 @@ public:
     void MoveSelection(int dxTwips, int dyTwips);
     void SizeSelection(int dwTwips, int dhTwips);
     bool Undo();
+    bool Redo();
     std::size_t UndoDepth() const { return undo_.size(); }
+    std::size_t RedoDepth() const { return redo_.size(); }
+    // The selection onto the clipboard as form-file text; pasted a grid step down and right,
+    // under new names, as the form file would make them.
+    void Copy();
+    void Paste();
     void ShowPropertySheet();
     // The keys of the designed form (and F4, Ctrl+S, Ctrl+Z from the designer's window).
     bool HandleKey(win::UINT vk, int shift);
@@ -83,6 +89,9 @@ public:
     forms::Menu* mnuSaveAs = GetMenu("mnuSaveAs");
     forms::Menu* mnuExit = GetMenu("mnuExit");
     forms::Menu* mnuUndo = GetMenu("mnuUndo");
+    forms::Menu* mnuRedo = GetMenu("mnuRedo");
+    forms::Menu* mnuCopy = GetMenu("mnuCopy");
+    forms::Menu* mnuPaste = GetMenu("mnuPaste");
     forms::Menu* mnuDelete = GetMenu("mnuDelete");
     forms::Menu* mnuSelectAll = GetMenu("mnuSelectAll");
     forms::Menu* mnuProperties = GetMenu("mnuProperties");
@@ -104,10 +113,14 @@ private:
     core::Error Build(const std::string& text);
     void ShowDesigned();
     void FillToolbox();
+    // Wide enough for its longest entry; the property column moves over.
+    void WidenToolbox();
     void UpdateHandles();
     void UpdateTitle();
     void UpdateMenus();
-    void Changed(std::string what, std::function<void()> undo);
+    // An edit done: how to take it back and how to do it again.
+    void Changed(std::string what, std::function<void()> undo, std::function<void()> redo);
+    void AfterStep();
     std::vector<Geometry> SelectionGeometry() const;
     void RestoreGeometry(const std::vector<Geometry>& before);
 
@@ -133,8 +146,10 @@ private:
     struct UndoStep {
         std::string what;
         std::function<void()> undo;
+        std::function<void()> redo;
     };
     std::vector<UndoStep> undo_;
+    std::vector<UndoStep> redo_;
 
     Drag drag_ = Drag::None;
     win::POINT dragStart_{};

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,8 +16,12 @@
 #include "codecs/Codecs.h"
 #include "core/Files.h"
 #include "forms/CommandButton.h"
+#include "forms/Font.h"
 #include "forms/Label.h"
 #include "forms/MsgBox.h"
+#include "forms/Units.h"
+#include "gdi/DcState.h"
+#include "gdi/Gdi.h"
 #include "gdi/GdiPlatform.h"
 #include "hosting/PropertySheet.h"
 #include "hosting/UserControl.h"
@@ -607,3 +612,102 @@ TEST_F(DesignerTest, AFormFileThatDoesNotParseIsRefusedAndLeftAlone) {
 }
 
 }  // namespace
+
+// What the designer's own window shows is whole: the property heading of a control with a
+// long ProgID wraps onto a second line that is not cut off, and the toolbox is as wide as its
+// longest class name.
+TEST_F(DesignerTest, PropertyHeadingAndToolboxShowTheirWholeText) {
+    const auto path = dir / "frmText.lqf";
+    designer::Designer d;
+    ASSERT_FALSE(d.Open(path.string()));
+    designer::DesignItem* img = d.Model().Place(kTransImg, nullptr, 120, 120, 960, 960);
+    ASSERT_NE(img, nullptr);
+    d.Select({img});
+
+    const win::HDC dc = win::GetDC(d.hWnd());
+    auto* heading = d.Get<forms::Label>("lblProperties");
+    const std::string caption = heading->Caption();
+    EXPECT_NE(caption.find(kTransImg), std::string::npos) << caption;
+    win::RECT line{0, 0, 10000, 0}, wrapped{0, 0, forms::TwipsToPixels(heading->Width()), 0};
+    {
+        gdi::Selected font(dc, forms::CreateGdiFont(heading->GetFont()), true);
+        win::DrawTextA(dc, caption.c_str(), -1, &line, win::DT_CALCRECT | win::DT_SINGLELINE);
+        win::DrawTextA(dc, caption.c_str(), -1, &wrapped, win::DT_CALCRECT | win::DT_WORDBREAK);
+    }
+    EXPECT_GT(wrapped.bottom, line.bottom) << "the heading fits one line; the case shows nothing";
+    EXPECT_LE(wrapped.bottom, forms::TwipsToPixels(heading->Height())) << "the heading is cut: " << caption;
+    EXPECT_GE(d.Properties()->Top(), heading->Top() + heading->Height()) << "the list covers the heading";
+
+    // Every toolbox entry fits beside a scroll bar.
+    const int room = forms::TwipsToPixels(d.lstToolbox->Width()) - 4 - 4 - 16;
+    ASSERT_GT(d.lstToolbox->ListCount(), 1);
+    {
+        gdi::Selected font(dc, forms::CreateGdiFont(d.lstToolbox->GetFont()), true);
+        for (int i = 0; i < d.lstToolbox->ListCount(); ++i) {
+            const std::string text = d.lstToolbox->List(i);
+            win::SIZE size{};
+            win::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+            EXPECT_LE(size.cx, room) << text << " is cut off in the toolbox";
+        }
+    }
+    win::ReleaseDC(d.hWnd(), dc);
+    EXPECT_GE(d.Properties()->Left(), d.lstToolbox->Left() + d.lstToolbox->Width())
+        << "the property list overlaps the toolbox";
+    d.Model().Clear();
+    Close(d);
+}
+
+// The property sheet and the designer's messages open centred on the designed form, and
+// wholly on the screen wherever that form is.
+TEST_F(DesignerTest, SheetAndMessagesOpenCentredOnTheDesignedFormAndOnTheScreen) {
+    const auto path = dir / "frmPlace.lqf";
+    const std::uint32_t cookie = ole::RegisterClass<Chip>();
+    objectsBefore = ole::LiveObjectCount();
+    designer::Designer d;
+    ASSERT_FALSE(d.Open(path.string()));
+    designer::DesignItem* chip = d.Model().Place("LqDesignerTest.Chip", nullptr, 120, 120, 960, 960);
+    ASSERT_TRUE(chip && chip->Host()->Object());
+    d.Surface().Raise();
+    const int sw = win::GetSystemMetrics(win::SM_CXSCREEN);
+    const int sh = win::GetSystemMetrics(win::SM_CYSCREEN);
+    win::RECT form{};
+    win::GetWindowRect(d.Designed()->hWnd(), &form);
+    const int fw = form.right - form.left, fh = form.bottom - form.top;
+    struct Case {
+        const char* where;
+        int left, top;  // the designed form's window, pixels
+    };
+    const Case cases[] = {
+        {"in the middle", (sw - fw) / 2, (sh - fh) / 2},
+        {"at the top-left corner", 0, 0},
+        {"at the bottom-right corner", sw - fw, sh - fh},
+        {"half off the right", sw - fw / 2, 100},
+    };
+    for (const Case& c : cases) {
+        for (const bool sheet : {true, false}) {
+            SCOPED_TRACE(std::string(c.where) + (sheet ? ", the sheet" : ", a message"));
+            d.Designed()->Move(forms::PixelsToTwips(c.left), forms::PixelsToTwips(c.top));
+            win::GetWindowRect(d.Designed()->hWnd(), &form);
+            d.Select(sheet ? std::vector<designer::DesignItem*>{chip} : std::vector<designer::DesignItem*>{});
+            win::RECT shown{};
+            forms::testing::ExpectModal([&](forms::Form& modal) {
+                EXPECT_EQ(dynamic_cast<forms::PropertySheet*>(&modal) != nullptr, sheet) << modal.Caption();
+                win::GetWindowRect(modal.hWnd(), &shown);
+                modal.Unload();
+            });
+            d.Surface().Focus();
+            Key(win::VK_F4);
+            EXPECT_EQ(forms::testing::UnansweredModals(), 0);
+            const int w = shown.right - shown.left, h = shown.bottom - shown.top;
+            ASSERT_GT(w, 0);
+            const int x = std::clamp((form.left + form.right - w) / 2, 0, sw - w);
+            const int y = std::clamp((form.top + form.bottom - h) / 2, 0, sh - h);
+            EXPECT_EQ(shown.left, x);
+            EXPECT_EQ(shown.top, y);
+            EXPECT_TRUE(shown.left >= 0 && shown.top >= 0 && shown.right <= sw && shown.bottom <= sh);
+        }
+    }
+    d.Model().Clear();
+    Close(d);
+    ole::RevokeClass(cookie);
+}
