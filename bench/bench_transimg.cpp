@@ -4,8 +4,10 @@
 // it is), with and without the check pattern. The summary lines give what the pattern costs
 // against a plain paint.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -217,6 +219,45 @@ int RepaintLoop(int count, int w, int h, Look look) {
     return 0;
 }
 
+double ThreadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// `--alternate=N W H` repaints a plain control and one with the check pattern in turn, N times
+// each, and prints the quartiles of each one's CPU time and the ratio of the medians: on a
+// busy machine, taking the two in turn sees them under the same load.
+int Alternate(int count, int w, int h) {
+    Bench plain(w, h, kPlain), checks(w, h, kChecks);
+    for (const Bench* b : {&plain, &checks}) {
+        if (!b->error.empty()) {
+            std::fprintf(stderr, "%s\n", b->error.c_str());
+            return 1;
+        }
+    }
+    std::vector<double> times[2];
+    for (int i = 0; i < count; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            ole::Dispatch* img = (k == 0 ? plain : checks).img;
+            const double start = ThreadCpuMicros();
+            if (!Repaint(img)) return 1;
+            times[k].push_back(ThreadCpuMicros() - start);
+        }
+    }
+    double median[2];
+    for (int k = 0; k < 2; ++k) {
+        std::vector<double>& t = times[k];
+        std::sort(t.begin(), t.end());
+        median[k] = t[t.size() / 2];
+        std::printf("%s %dx%d: CPU us quartiles %.0f %.0f %.0f\n", k ? "checks" : "plain ", w, h,
+                    t[t.size() / 4], median[k], t[t.size() * 3 / 4]);
+    }
+    std::printf("check pattern at %dx%d: %.3fx a plain repaint (medians of %d taken in turn)\n", w,
+                h, median[1] / median[0], count);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,6 +271,11 @@ int main(int argc, char** argv) {
         return RepaintLoop(std::atoi(argv[1] + 15), argc >= 3 ? std::atoi(argv[2]) : 1000,
                            argc >= 4 ? std::atoi(argv[3]) : 1000,
                            static_cast<Look>(argc >= 5 ? std::atoi(argv[4]) % 3 : 0));
+    }
+    if (argc >= 2 && std::strncmp(argv[1], "--alternate=", 12) == 0) {
+        // The form shows 1100 x 1100 pixels.
+        auto size = [&](int i) { return argc > i ? std::clamp(std::atoi(argv[i]), 1, 1100) : 1000; };
+        return Alternate(std::max(1, std::atoi(argv[1] + 12)), size(2), size(3));
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
