@@ -1,6 +1,7 @@
 #include "DesignSurface.h"
 
 #include <algorithm>
+#include <map>
 
 #include "forms/WindowBinding.h"
 #include "forms/WindowClass.h"
@@ -44,7 +45,51 @@ const char* HandleCursor(int which) {
 
 }  // namespace
 
+namespace {
+
+// The surface hooked into each designed form's client window.
+std::map<win::HWND, DesignSurface*>& Hooked() {
+    static std::map<win::HWND, DesignSurface*> hooked;
+    return hooked;
+}
+
+}  // namespace
+
 DesignSurface::DesignSurface(Events events) : events_(std::move(events)) {}
+
+win::LRESULT DesignSurface::ClientProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
+                                       win::LPARAM lParam) {
+    auto it = Hooked().find(hwnd);
+    if (it == Hooked().end()) return win::DefWindowProcA(hwnd, msg, wParam, lParam);
+    DesignSurface* self = it->second;
+    const win::LONG_PTR proc = self->clientProc_;
+    if (msg == win::WM_NCDESTROY) {
+        self->Unhook();
+        return win::CallWindowProcA(proc, hwnd, msg, wParam, lParam);
+    }
+    if (msg != win::WM_PAINT || !self->clientPainter_)
+        return win::CallWindowProcA(proc, hwnd, msg, wParam, lParam);
+    // The form paints its back colour; then the grid goes on it, before anything above.
+    win::RECT area{};
+    const bool any = win::GetUpdateRect(hwnd, &area, win::FALSE);
+    const win::LRESULT result = win::CallWindowProcA(proc, hwnd, msg, wParam, lParam);
+    if (any && win::IsWindow(hwnd)) {
+        if (const win::HDC hdc = win::GetDC(hwnd)) {
+            self->clientPainter_(hdc, area);
+            win::ReleaseDC(hwnd, hdc);
+        }
+    }
+    return result;
+}
+
+void DesignSurface::Unhook() {
+    if (!client_ || !clientProc_) return;
+    if (win::IsWindow(client_) &&
+        win::GetWindowLongPtrA(client_, win::GWLP_WNDPROC) == reinterpret_cast<win::LONG_PTR>(&ClientProc))
+        win::SetWindowLongPtrA(client_, win::GWLP_WNDPROC, clientProc_);
+    Hooked().erase(client_);
+    clientProc_ = 0;
+}
 
 DesignSurface::~DesignSurface() { Detach(); }
 
@@ -60,6 +105,11 @@ void DesignSurface::Attach(win::HWND client) {
                                     win::WS_CHILD | win::WS_VISIBLE, 0, 0, r.right, r.bottom,
                                     client, 0, 0, nullptr);
     if (overlay_) forms::BindWindow(overlay_, this);
+    Hooked()[client] = this;
+    clientProc_ = win::SetWindowLongPtrA(client, win::GWLP_WNDPROC,
+                                         reinterpret_cast<win::LONG_PTR>(&ClientProc));
+    if (!clientProc_) Hooked().erase(client);
+    win::InvalidateRect(client, nullptr, win::TRUE);
     Raise();
 }
 
@@ -76,6 +126,10 @@ void DesignSurface::Detach() {
         if (win::IsWindow(overlay_)) win::DestroyWindow(overlay_);
     }
     overlay_ = 0;
+    if (clientProc_) {
+        Unhook();
+        if (win::IsWindow(client_)) win::InvalidateRect(client_, nullptr, win::TRUE);
+    }
     client_ = 0;
     dragging_ = false;
 }

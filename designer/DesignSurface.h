@@ -39,6 +39,11 @@ public:
     void Raise();
     // Follows the client window's size.
     void FitClient();
+    // Called after each paint of the client window with the area painted (client pixels), to
+    // draw what only the designer shows under the controls (the grid).
+    void SetClientPainter(std::function<void(win::HDC, const win::RECT&)> painter) {
+        clientPainter_ = std::move(painter);
+    }
     void Focus();
 
     // Handles around each rectangle (client pixels); the first rectangle's are filled.
@@ -70,6 +75,9 @@ private:
                                    win::LPARAM lParam);
     static win::LRESULT MenuProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
                                  win::LPARAM lParam);
+    static win::LRESULT ClientProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
+                                   win::LPARAM lParam);
+    void Unhook();
     win::LRESULT Overlay(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
     bool MenuMouse(win::UINT msg, win::POINT screen);
     int MenuItemAt(win::POINT screen) const;
@@ -78,6 +86,8 @@ private:
 
     Events events_;
     win::HWND client_ = 0;
+    win::LONG_PTR clientProc_ = 0;  // the client window's own procedure, while hooked
+    std::function<void(win::HDC, const win::RECT&)> clientPainter_;
     win::HWND overlay_ = 0;
     std::vector<HandleWindow> handles_;
     bool dragging_ = false;

@@ -8,6 +8,7 @@
 
 #include "core/Files.h"
 #include "forms/App.h"
+#include "forms/Colors.h"
 #include "forms/CommonDialog.h"
 #include "forms/Font.h"
 #include "forms/Label.h"
@@ -310,6 +311,8 @@ Designer::Designer()
     mnuDelete->Click = [this] { DeleteSelection(); };
     mnuSelectAll->Click = [this] { HandleKey('A', 2); };
     mnuProperties->Click = [this] { ShowPropertySheet(); };
+    mnuGrid->Click = [this] { SetGrid(!grid_); };
+    surface_.SetClientPainter([this](win::HDC hdc, const win::RECT& area) { PaintGrid(hdc, area); });
     UpdateMenus();
 }
 
@@ -602,6 +605,33 @@ void Designer::Select(std::vector<DesignItem*> items) {
     UpdateHandles();
     RefreshProperties();
     UpdateMenus();
+}
+
+void Designer::SetGrid(bool on) {
+    grid_ = on;
+    mnuGrid->SetChecked(on);
+    if (Designed() && Designed()->ClientHwnd())
+        win::InvalidateRect(Designed()->ClientHwnd(), nullptr, win::TRUE);
+}
+
+void Designer::PaintGrid(win::HDC hdc, const win::RECT& area) {
+    DesignedForm* f = Designed();
+    if (!grid_ || !f) return;
+    constexpr int step = kGridTwips / kTwips;
+    // Dark dots on a light back, light ones on a dark back.
+    const win::COLORREF back = forms::ToColorRef(f->BackColor());
+    const int luma = 3 * win::GetRValue(back) + 6 * win::GetGValue(back) + win::GetBValue(back);
+    const win::COLORREF dot = luma >= 10 * 128 ? win::RGB(0, 0, 0) : win::RGB(255, 255, 255);
+    // Not on the controls drawn on the form itself (windowed ones are clipped out anyway).
+    std::vector<win::RECT> covered;
+    for (const auto& i : model_.Items())
+        if (!i->deleted && !i->container && i->control->Visible()) covered.push_back(ControlRect(i.get()));
+    for (int y = (std::max(0, static_cast<int>(area.top)) + step - 1) / step * step; y < area.bottom; y += step)
+        for (int x = (std::max(0, static_cast<int>(area.left)) + step - 1) / step * step; x < area.right; x += step) {
+            const win::POINT p{x, y};
+            if (std::none_of(covered.begin(), covered.end(), [&](const win::RECT& r) { return Contains(r, p); }))
+                win::SetPixel(hdc, x, y, dot);
+        }
 }
 
 void Designer::UpdateHandles() {

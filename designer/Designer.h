@@ -73,6 +73,10 @@ public:
     void Copy();
     void Paste();
     void ShowPropertySheet();
+    // Dots at every grid step on the designed form's back, under its controls; the designer
+    // alone draws them, so they are neither saved nor seen in lqhost.
+    void SetGrid(bool on);
+    bool Grid() const { return grid_; }
     // The keys of the designed form (and F4, Ctrl+S, Ctrl+Z from the designer's window).
     bool HandleKey(win::UINT vk, int shift);
 
@@ -95,6 +99,7 @@ public:
     forms::Menu* mnuDelete = GetMenu("mnuDelete");
     forms::Menu* mnuSelectAll = GetMenu("mnuSelectAll");
     forms::Menu* mnuProperties = GetMenu("mnuProperties");
+    forms::Menu* mnuGrid = GetMenu("mnuGrid");
 
 protected:
     void Form_Load() override;
@@ -116,6 +121,7 @@ private:
     // Wide enough for its longest entry; the property column moves over.
     void WidenToolbox();
     void UpdateHandles();
+    void PaintGrid(win::HDC hdc, const win::RECT& area);
     void UpdateTitle();
     void UpdateMenus();
     // An edit done: how to take it back and how to do it again.
@@ -161,6 +167,7 @@ private:
     std::string editName_;
     bool committing_ = false;
     bool closing_ = false;
+    bool grid_ = true;
 };
 
 // How the property list shows a value, and reads one typed back for a declared type.

@@ -256,8 +256,9 @@ TEST_F(DesignerTest, DrawnMovedAndSizedControlsAreSavedAndRunInLqhostAsDesigned)
         EXPECT_FALSE(*img->Host()->Object()->Get("AutoSize")->ToBool());
         designedImg = d.ControlRect(img);
         designedCmd = d.ControlRect(cmd);
-        // The layout as the designer shows it, without selection handles.
+        // The layout as the designer shows it, without selection handles or the grid.
         d.Select({});
+        d.SetGrid(false);
         designed = WindowPixels(d.Designed()->hWnd(), dir / "designed.png");
         win::RECT wr{};
         win::GetWindowRect(d.Designed()->hWnd(), &wr);
@@ -710,4 +711,177 @@ TEST_F(DesignerTest, SheetAndMessagesOpenCentredOnTheDesignedFormAndOnTheScreen)
     d.Model().Clear();
     Close(d);
     ole::RevokeClass(cookie);
+}
+
+// Ctrl+C and Ctrl+V: the selection comes back a grid step down and right, under names not
+// used yet, with what it holds (a frame's controls inside the new frame, a control's own
+// properties), and is one step to undo and redo. Clipboard text that is no form is ignored.
+TEST_F(DesignerTest, CopiedControlsPasteAGridStepOnUnderNewNamesWithTheirProperties) {
+    const auto path = dir / "frmPaste.lqf";
+    std::ofstream(path) << "Form frmPaste {\n ClientWidth = 6000\n ClientHeight = 3600\n"
+                           " Frame fraBox { Caption = \"Box\" Left = 240 Top = 240 Width = 2400 Height = 1200\n"
+                           "  Label lblIn { Caption = \"Inside\" Left = 120 Top = 240 Width = 960 Height = 240 }\n"
+                           " }\n"
+                           " Control FlatBttn1 \"" << kFlatBttn << "\" { Left = 3000 Top = 240 Width = 1200 Height = 900\n"
+                           "  Caption = \"Hello\" }\n"
+                           "}\n";
+    designer::Designer d;
+    ASSERT_FALSE(d.Open(path.string()));
+    auto* box = d.Model().FindByName("fraBox");
+    auto* flat = d.Model().FindByName("FlatBttn1");
+    ASSERT_TRUE(box && flat);
+    d.Select({box, flat});
+    Chord(win::VK_CONTROL, 'C');
+    Chord(win::VK_CONTROL, 'V');
+
+    auto* box2 = d.Model().FindByName("fraBox1");
+    auto* in2 = d.Model().FindByName("lblIn1");
+    auto* flat2 = d.Model().FindByName("FlatBttn2");
+    ASSERT_TRUE(box2 && in2 && flat2) << *d.Model().Text();
+    EXPECT_EQ(d.Selection(), (std::vector<designer::DesignItem*>{box2, flat2}));
+    EXPECT_EQ(Geometry(box2), (std::vector<int>{240 + 120, 240 + 120, 2400, 1200}));
+    std::vector<int> moved = Geometry(flat);
+    moved[0] += 120;
+    moved[1] += 120;
+    EXPECT_EQ(Geometry(flat2), moved);
+    EXPECT_EQ(in2->container, box2) << "the frame's label is inside the new frame";
+    EXPECT_EQ(Geometry(in2), (std::vector<int>{120, 240, 960, 240})) << "where it was in its frame";
+    EXPECT_EQ(*d.Model().GetProperty(in2, "Caption")->ToString(), "Inside");
+    ASSERT_NE(flat2->Host(), nullptr);
+    ASSERT_NE(flat2->Host()->Object(), nullptr);
+    EXPECT_EQ(*flat2->Host()->Object()->Get("Caption")->ToString(), "Hello");
+    EXPECT_FALSE(*flat2->Host()->Ambient("UserMode")->ToBool()) << "a pasted control runs at design time";
+
+    // One step: undone together, done again together.
+    const std::string pasted = *d.Model().Text();
+    EXPECT_TRUE(d.Undo());
+    EXPECT_EQ(d.Model().FindByName("FlatBttn2"), nullptr);
+    EXPECT_EQ(d.Model().FindByName("lblIn1"), nullptr);
+    Chord(win::VK_CONTROL, 'Y');
+    EXPECT_EQ(*d.Model().Text(), pasted);
+
+    // Pasting again steps on from the original, under yet newer names.
+    Chord(win::VK_CONTROL, 'V');
+    EXPECT_NE(d.Model().FindByName("FlatBttn3"), nullptr);
+    EXPECT_NE(d.Model().FindByName("fraBox2"), nullptr);
+
+    // Text that is not a form file changes nothing.
+    const std::string before = *d.Model().Text();
+    const std::size_t depth = d.UndoDepth();
+    for (const char* text : {"just words", "Form x {", "Form x { Bogus y { Left = 1 } }", ""}) {
+        ASSERT_TRUE(user::SetClipboardText(text));
+        Chord(win::VK_CONTROL, 'V');
+        EXPECT_EQ(*d.Model().Text(), before) << text;
+        EXPECT_EQ(d.UndoDepth(), depth) << text;
+    }
+
+    // Saved and opened again, the pasted button keeps its caption.
+    Chord(win::VK_CONTROL, 'S');
+    Close(d);
+    designer::Designer again;
+    ASSERT_FALSE(again.Open(path.string()));
+    auto* reopened = again.Model().FindByName("FlatBttn2");
+    ASSERT_TRUE(reopened && reopened->Host() && reopened->Host()->Object());
+    EXPECT_EQ(*reopened->Host()->Object()->Get("Caption")->ToString(), "Hello");
+    Close(again);
+}
+
+// Ctrl+Y does again what Ctrl+Z took back, for every kind of edit, and a new edit after an
+// undo leaves nothing to redo.
+TEST_F(DesignerTest, RedoDoesAgainEachEditUndoTookBack) {
+    const auto path = dir / "frmRedo.lqf";
+    std::ofstream(path) << "Form frmRedo {\n ClientWidth = 4800\n ClientHeight = 3600\n"
+                           " CommandButton cmdA { Caption = \"A\" Left = 240 Top = 240 Width = 960 Height = 480 }\n"
+                           " Control FlatBttn1 \"" << kFlatBttn << "\" { Left = 2400 Top = 240 Width = 1200 Height = 900 }\n"
+                           "}\n";
+    designer::Designer d;
+    ASSERT_FALSE(d.Open(path.string()));
+    auto* cmd = d.Model().FindByName("cmdA");
+    auto* flat = d.Model().FindByName("FlatBttn1");
+    ASSERT_TRUE(cmd && flat);
+    struct Case {
+        const char* edit;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"move", [&] { d.Select({cmd}); Key(win::VK_RIGHT); }},
+        {"size", [&] { d.Select({cmd, flat}); Chord(win::VK_SHIFT, win::VK_DOWN); }},
+        {"property", [&] { d.Select({cmd}); EXPECT_FALSE(d.EditProperty("Caption", "Again")); }},
+        {"control property", [&] { d.Select({flat}); EXPECT_FALSE(d.EditProperty("Caption", "Flat")); }},
+        {"name", [&] { d.Select({cmd}); EXPECT_FALSE(d.EditProperty("(Name)", "cmdB")); }},
+        {"delete", [&] { d.Select({flat}); Key(win::VK_DELETE); }},
+        {"place", [&] { Draw(d, "Label", {16, 150}, {100, 170}); }},
+        {"paste", [&] { d.Select({cmd}); Chord(win::VK_CONTROL, 'C'); Chord(win::VK_CONTROL, 'V'); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        const std::string before = *d.Model().Text();
+        c.run();
+        const std::string after = *d.Model().Text();
+        ASSERT_NE(after, before) << "the edit changed nothing";
+        Chord(win::VK_CONTROL, 'Z');
+        EXPECT_EQ(*d.Model().Text(), before);
+        EXPECT_EQ(d.RedoDepth(), 1u);
+        Chord(win::VK_CONTROL, 'Y');
+        EXPECT_EQ(*d.Model().Text(), after);
+        EXPECT_EQ(d.RedoDepth(), 0u);
+        EXPECT_FALSE(d.Redo()) << "nothing more to redo";
+    }
+    // A new edit after an undo ends the redo.
+    d.Select({cmd});
+    Chord(win::VK_CONTROL, 'Z');
+    ASSERT_EQ(d.RedoDepth(), 1u);
+    Key(win::VK_LEFT);
+    EXPECT_EQ(d.RedoDepth(), 0u);
+    d.Model().Clear();
+    Close(d);
+}
+
+// The grid: a dot at every grid step on the designed form's back (dark on a light back, light
+// on a dark one), none on a control, gone when switched off, and neither saved nor in lqhost.
+TEST_F(DesignerTest, TheGridDotsTheDesignedFormsBackOnlyAndIsNeitherSavedNorRun) {
+    struct Case {
+        const char* back;
+        std::uint32_t backRgb, dotRgb;
+    };
+    const Case cases[] = {{"0x406020", 0x206040u, 0xFFFFFFu}, {"0xE0F0FF", 0xFFF0E0u, 0x000000u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.back);
+        const auto path = dir / "frmGrid.lqf";
+        std::ofstream(path) << "Form frmGrid {\n ClientWidth = 4800\n ClientHeight = 3600\n BackColor = "
+                            << c.back << "\n Label lblA { Caption = \"\" Left = 480 Top = 480 Width = 960 Height = 480"
+                            << " BackColor = 0x0000FF }\n}\n";
+        designer::Designer d;
+        ASSERT_FALSE(d.Open(path.string()));
+        EXPECT_TRUE(d.Grid()) << "the grid is on from the start";
+        d.Select({});
+        win::RECT wr{};
+        win::GetWindowRect(d.Designed()->hWnd(), &wr);
+        win::POINT o{0, 0};
+        win::ClientToScreen(d.Designed()->ClientHwnd(), &o);
+        o = {o.x - wr.left, o.y - wr.top};
+        auto at = [&](const codecs::DecodedImage& img, int x, int y) {
+            return img.argb[(o.y + y) * img.width + o.x + x] & 0xFFFFFFu;
+        };
+        const codecs::DecodedImage on = WindowPixels(d.Designed()->hWnd(), dir / "grid.png");
+        for (const win::POINT p : {win::POINT{8, 8}, win::POINT{16, 120}, win::POINT{296, 200}})
+            EXPECT_EQ(at(on, p.x, p.y), c.dotRgb) << "no dot at " << p.x << "," << p.y;
+        EXPECT_EQ(at(on, 9, 8), c.backRgb) << "between the dots";
+        EXPECT_EQ(at(on, 12, 12), c.backRgb) << "between the dots";
+        EXPECT_EQ(at(on, 40, 40), 0xFF0000u) << "a dot on the label";
+        d.SetGrid(false);
+        const codecs::DecodedImage off = WindowPixels(d.Designed()->hWnd(), dir / "nogrid.png");
+        EXPECT_EQ(at(off, 8, 8), c.backRgb) << "a dot with the grid off";
+        d.SetGrid(true);
+
+        // A change and Ctrl+S: the file has no trace of it, and lqhost shows no dots.
+        EXPECT_FALSE(d.EditProperty("Caption", "Grid"));
+        Chord(win::VK_CONTROL, 'S');
+        EXPECT_FALSE(d.Dirty());
+        Close(d);
+        const codecs::DecodedImage run = RunInLqhost(path, dir / "run.png");
+        ASSERT_EQ(run.width, on.width);
+        EXPECT_EQ(at(run, 8, 8), c.backRgb) << "lqhost shows the grid";
+        EXPECT_EQ(at(run, 296, 200), c.backRgb) << "lqhost shows the grid";
+    }
 }

@@ -8,7 +8,10 @@ screen read back with xwd.
 Opens a form of a flat button, an image and a command button; checks that the designer's
 window and the form's are shown, that the flat button is drawn raised (design time), that a
 click on the image puts selection handles round it, that Delete takes it away and Ctrl+S
-saves the form without it, and that closing the designer's window ends the program. With a
+saves the form without it, that F4 on the flat button opens the property sheet as a dialog of
+the designed form (typed a dialog, transient for the form, neither resizable nor maximisable,
+centred over the form) that Escape closes, and that closing the designer's window ends the
+program. With a
 fifth argument the screen is saved there as a PNG once the form is shown, for a look by eye.
 """
 import os
@@ -123,12 +126,39 @@ def main():
     # Delete takes it away; Ctrl+S saves the form without it.
     xdotool("key", "Delete")
     wait_for("the image to go", lambda: shown(
-        lambda s: s.at(fx + 170, fy + 26) == BACK and s.at(fx + 160, fy + 16) == BACK), proc)
+        lambda s: s.at(fx + 170, fy + 26) == BACK and s.at(fx + 161, fy + 17) == BACK), proc)
     xdotool("key", "ctrl+s")
     wait_for("the saved form", lambda: "TransImg1" not in open(form).read(), proc)
     text = open(form).read()
     if "FlatBttn1" not in text or "Command1" not in text:
         fail("the saved form lost a control:\n" + text, proc)
+
+    # F4 on the flat button: the sheet, a dialog of the designed form, centred over it.
+    xdotool("mousemove", fx + 30, fy + 30)
+    xdotool("click", "1")
+    xdotool("key", "F4")
+    sheet = wait_for("the property sheet", lambda: visible("^Property Pages$"), proc)[0]
+    props = subprocess.run(["xprop", "-id", sheet], check=True, capture_output=True, text=True,
+                           timeout=30).stdout
+    if "_NET_WM_WINDOW_TYPE_DIALOG" not in props:
+        fail("the sheet is not typed a dialog:\n" + props, proc)
+    transient = [line for line in props.splitlines() if line.startswith("WM_TRANSIENT_FOR")]
+    if not transient or int(transient[0].split("#")[-1], 16) != int(designed[0]):
+        fail(f"the sheet is not transient for the designed form ({designed[0]}): {transient}", proc)
+    allowed = wait_for("the sheet's allowed actions", lambda: [
+        line for line in subprocess.run(["xprop", "-id", sheet, "_NET_WM_ALLOWED_ACTIONS"],
+                                        capture_output=True, text=True, timeout=30).stdout.splitlines()
+        if "=" in line], proc)[0]
+    for action in ("_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE"):
+        if action in allowed:
+            fail(f"the window manager allows the sheet {action}: {allowed}", proc)
+    sx, _ = origin(sheet)
+    sheet_width = int(subprocess.run(["xwininfo", "-id", sheet], check=True, capture_output=True,
+                                     text=True, timeout=30).stdout.split("Width:")[1].split()[0])
+    if abs((sx + sheet_width // 2) - (fx + 200)) > 2:
+        fail(f"the sheet at x {sx}, {sheet_width} wide, is not centred over the form at {fx}", proc)
+    xdotool("key", "Escape")
+    wait_for("the sheet to close", lambda: not visible("^Property Pages$"), proc)
 
     # Closing the designer's window ends the program (nothing is unsaved).
     xdotool("windowactivate", "--sync", designer[0])
