@@ -312,7 +312,7 @@ void BuildMap(std::vector<int>& map, std::int64_t from, std::int64_t to, int dn,
     *first = to;
     *last = from;
     for (std::int64_t i = from; i < to; ++i) {
-        // i and sn are below 2^30 (kCoordLimit), so the product fits and v fits an int.
+        // i and sn are below 2^31, so the product fits; s + sn stays within kCoordLimit.
         const std::int64_t q = i * sn / dn;
         const int v = static_cast<int>(mirror ? std::int64_t{s} + sn - 1 - q : s + q);
         map[static_cast<std::size_t>(i - from)] = v;
@@ -436,7 +436,8 @@ bool ExpressBlit(const BlitOp& op) {
 namespace {
 
 bool WithinLimits(int pos, int size) {
-    return pos >= -kCoordLimit && pos <= kCoordLimit && size <= kCoordLimit - pos;
+    // In 64 bits: the room left from -kCoordLimit is 2 * kCoordLimit, past the range of an int.
+    return pos >= -kCoordLimit && pos <= kCoordLimit && std::int64_t{size} <= kCoordLimit - std::int64_t{pos};
 }
 
 }  // namespace
