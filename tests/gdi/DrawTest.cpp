@@ -245,6 +245,12 @@ TEST_F(DrawTest, CoordinatesPastTheIntRangeAfterTheOriginNeverWrapOntoTheSurface
              FillRect(dc, &r, brush);
          },
          0},
+        {"FrameRect at the end of the range", {kMax, kMax},
+         [&](HDC dc) {
+             const RECT r{kMax - 10, kMax - 10, kMax, kMax};
+             FrameRect(dc, &r, brush);
+         },
+         0},
         {"FillRect back in range", {kMin + 5, kMin + 5},
          [&](HDC dc) {
              const RECT r{kMax - 10, kMax - 10, kMax, kMax};

@@ -148,14 +148,16 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     if (!gdi::detail::MakePattern(*dc, *b, target->Shape(), &pattern)) return 1;
     const RECT r = DeviceRect(*dc, rect->left, rect->top, rect->right, rect->bottom);
     const std::uint8_t rop = gdi::detail::RopTable(PATCOPY);
-    gdi::detail::FillDeviceRect(*dc, {r.left, r.top, r.right, r.top + 1}, rop, pattern);
-    if (r.bottom - 1 > r.top) {
-        gdi::detail::FillDeviceRect(*dc, {r.left, r.bottom - 1, r.right, r.bottom}, rop, pattern);
+    // The inner edges in 64 bits: a device edge may sit at either end of the int range.
+    const int top1 = Sat(std::int64_t{r.top} + 1), bottom1 = Sat(std::int64_t{r.bottom} - 1);
+    const int left1 = Sat(std::int64_t{r.left} + 1), right1 = Sat(std::int64_t{r.right} - 1);
+    gdi::detail::FillDeviceRect(*dc, {r.left, r.top, r.right, top1}, rop, pattern);
+    if (bottom1 > r.top) {
+        gdi::detail::FillDeviceRect(*dc, {r.left, bottom1, r.right, r.bottom}, rop, pattern);
     }
-    gdi::detail::FillDeviceRect(*dc, {r.left, r.top + 1, r.left + 1, r.bottom - 1}, rop, pattern);
-    if (r.right - 1 > r.left) {
-        gdi::detail::FillDeviceRect(*dc, {r.right - 1, r.top + 1, r.right, r.bottom - 1}, rop,
-                                    pattern);
+    gdi::detail::FillDeviceRect(*dc, {r.left, top1, left1, bottom1}, rop, pattern);
+    if (right1 > r.left) {
+        gdi::detail::FillDeviceRect(*dc, {right1, top1, r.right, bottom1}, rop, pattern);
     }
     return 1;
 }
