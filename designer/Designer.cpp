@@ -264,6 +264,7 @@ Designer::Designer()
         AddControl(std::make_unique<PropertyList>("lstProperties"), nullptr));
     list_->Move(2310, 540, 3600, 6570);
     list_->rowClicked = [this](int row) { BeginEdit(row); };
+    list_->scrolled = [this] { CommitEdit(); };
     list_->rowDoubleClicked = [this](int row) {
         const auto& r = list_->Rows()[row];
         if (r.readOnly || r.choices.empty()) return;

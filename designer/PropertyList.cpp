@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "forms/FormFile.h"
+#include "forms/ListBox.h"
 #include "forms/MouseEvent.h"
 #include "gdi/DcState.h"
 #include "gdi/Gdi.h"
@@ -13,10 +14,17 @@ PropertyList::PropertyList(std::string name) : Control(std::move(name)) {}
 
 int PropertyList::RowHeight() const { return 18; }
 
-int PropertyList::NameWidth() const {
+int PropertyList::VisibleRows() const {
     const win::RECT r = PixelRect();
-    return std::max(40, (r.right - r.left) * 2 / 5);
+    return std::max(1, static_cast<int>(r.bottom - r.top) / RowHeight());
 }
+
+int PropertyList::RowsWidth() const {
+    const win::RECT r = PixelRect();
+    return std::max(0, static_cast<int>(r.right - r.left) - (Scrolls() ? kScrollWidth : 0));
+}
+
+int PropertyList::NameWidth() const { return std::max(40, RowsWidth() * 2 / 5); }
 
 void PropertyList::SetRows(std::vector<Row> rows) {
     // The row chosen before stays chosen when the new list has it.
@@ -39,17 +47,14 @@ void PropertyList::Select(int row) {
     if (row < -1 || row >= static_cast<int>(rows_.size())) return;
     selected_ = row;
     // Keep the chosen row in view.
-    const win::RECT r = PixelRect();
-    const int visible = std::max(1, (r.bottom - r.top) / RowHeight());
+    const int visible = VisibleRows();
     if (row >= 0 && row < top_) ScrollTo(row);
     else if (row >= top_ + visible) ScrollTo(row - visible + 1);
     Invalidate();
 }
 
 void PropertyList::ScrollTo(int top) {
-    const win::RECT r = PixelRect();
-    const int visible = std::max(1, (r.bottom - r.top) / RowHeight());
-    top_ = std::clamp(top, 0, std::max(0, static_cast<int>(rows_.size()) - visible));
+    top_ = std::clamp(top, 0, std::max(0, static_cast<int>(rows_.size()) - VisibleRows()));
 }
 
 int PropertyList::RowAt(int y) const {
@@ -61,13 +66,18 @@ win::RECT PropertyList::ValueRect(int row) const {
     const win::RECT r = PixelRect();
     const int y = (row - top_) * RowHeight();
     if (row < top_ || y + RowHeight() > r.bottom - r.top) return {0, 0, 0, 0};
-    return {NameWidth() + 1, y, r.right - r.left, y + RowHeight() - 1};
+    return {NameWidth() + 1, y, RowsWidth(), y + RowHeight() - 1};
 }
 
 void PropertyList::Draw(win::HDC hdc) {
     const win::RECT pr = PixelRect();
-    const win::RECT all{0, 0, pr.right - pr.left, pr.bottom - pr.top};
+    const win::RECT whole{0, 0, pr.right - pr.left, pr.bottom - pr.top};
+    const win::RECT all{0, 0, RowsWidth(), whole.bottom};
     win::FillRect(hdc, &all, win::GetSysColorBrush(win::COLOR_WINDOW));
+    if (Scrolls())
+        forms::listlook::PaintScrollBar(
+            hdc, forms::listlook::Layout({all.right, 0, whole.right, whole.bottom},
+                                         static_cast<int>(rows_.size()), VisibleRows(), top_));
     gdi::Selected font(hdc, HFont());
     win::SetBkMode(hdc, win::TRANSPARENT);
     const win::HBRUSH grid = win::CreateSolidBrush(win::RGB(192, 192, 192));
@@ -98,6 +108,30 @@ void PropertyList::Draw(win::HDC hdc) {
 }
 
 bool PropertyList::OnMouse(const forms::MouseEvent& e) {
+    const win::RECT pr = PixelRect();
+    if (Scrolls() && (thumbDrag_ >= 0 || e.x >= RowsWidth())) {
+        const int count = static_cast<int>(rows_.size()), rows = VisibleRows();
+        const forms::listlook::ScrollBar sb = forms::listlook::Layout(
+            {RowsWidth(), 0, pr.right - pr.left, pr.bottom - pr.top}, count, rows, top_);
+        auto in = [&](const win::RECT& r) { return e.y >= r.top && e.y < r.bottom; };
+        if (e.IsLeftPress()) {
+            if (in(sb.up)) ScrollTo(top_ - 1);
+            else if (in(sb.down)) ScrollTo(top_ + 1);
+            else if (in(sb.thumb)) thumbDrag_ = e.y - sb.thumb.top;
+            else ScrollTo(e.y < sb.thumb.top ? top_ - rows : top_ + rows);
+        } else if (e.kind == forms::MouseEvent::Kind::Move && thumbDrag_ >= 0 &&
+                   e.Held(forms::vbLeftButton)) {
+            const int range = std::max(1, static_cast<int>(sb.track.bottom - sb.track.top) -
+                                              static_cast<int>(sb.thumb.bottom - sb.thumb.top));
+            const int pos = std::clamp(e.y - thumbDrag_ - static_cast<int>(sb.track.top), 0, range);
+            ScrollTo((pos * std::max(0, count - rows) + range / 2) / range);
+        } else if (e.IsUp(forms::vbLeftButton)) {
+            thumbDrag_ = -1;
+        }
+        Invalidate();
+        if (scrolled) scrolled();
+        return true;
+    }
     if (e.IsDown(forms::vbLeftButton)) {
         const int row = RowAt(e.y);
         if (row >= 0) {
@@ -116,6 +150,7 @@ win::LRESULT PropertyList::WndProc(win::UINT msg, win::WPARAM wParam, win::LPARA
         const int delta = static_cast<short>(win::HIWORD(wParam));
         ScrollTo(top_ - delta / 40);
         Invalidate();
+        if (scrolled) scrolled();
         return 0;
     }
     return Control::WndProc(msg, wParam, lParam);

@@ -33,10 +33,17 @@ public:
     win::RECT ValueRect(int row) const;
     int RowHeight() const;
     int NameWidth() const;
+    // The rows that fit whole; more than that and a scroll bar stands at the right.
+    int VisibleRows() const;
+    bool Scrolls() const { return static_cast<int>(rows_.size()) > VisibleRows(); }
+    int TopRow() const { return top_; }
+    static constexpr int kScrollWidth = 16;
 
     // A row was chosen by the mouse (`start`: begin editing), or double-clicked.
     std::function<void(int row)> rowClicked;
     std::function<void(int row)> rowDoubleClicked;
+    // The rows moved under the value box, which follows or goes.
+    std::function<void()> scrolled;
 
 protected:
     void Draw(win::HDC hdc) override;
@@ -46,10 +53,13 @@ protected:
 private:
     int RowAt(int y) const;
     void ScrollTo(int top);
+    // The width of the rows, left of the scroll bar.
+    int RowsWidth() const;
 
     std::vector<Row> rows_;
     int selected_ = -1;
     int top_ = 0;  // the first row shown
+    int thumbDrag_ = -1;  // the pointer's offset in the thumb while it is dragged
 };
 
 }  // namespace designer

@@ -18,6 +18,7 @@
 #include "forms/CommandButton.h"
 #include "forms/Font.h"
 #include "forms/Label.h"
+#include "forms/ListBox.h"
 #include "forms/MsgBox.h"
 #include "forms/Units.h"
 #include "gdi/DcState.h"
@@ -884,4 +885,35 @@ TEST_F(DesignerTest, TheGridDotsTheDesignedFormsBackOnlyAndIsNeitherSavedNorRun)
         EXPECT_EQ(at(run, 8, 8), c.backRgb) << "lqhost shows the grid";
         EXPECT_EQ(at(run, 296, 200), c.backRgb) << "lqhost shows the grid";
     }
+}
+
+// More properties than the list shows: a scroll bar at its right reaches the last row, by its
+// arrows, its track and its thumb, and no row lies under it.
+TEST_F(DesignerTest, ThePropertyListScrollsToItsLastRowWithAScrollBar) {
+    const auto path = dir / "frmRows.lqf";
+    designer::Designer d;
+    ASSERT_FALSE(d.Open(path.string()));
+    d.Select({});
+    designer::PropertyList* list = d.Properties();
+    const int rows = static_cast<int>(list->Rows().size());
+    ASSERT_TRUE(list->Scrolls()) << rows << " rows fit in " << list->VisibleRows();
+    const win::RECT r = list->ScreenRect();
+    const int barX = r.right - designer::PropertyList::kScrollWidth / 2;
+    EXPECT_LE(list->ValueRect(0).right, r.right - r.left - designer::PropertyList::kScrollWidth);
+
+    screen->ClickAt(barX, r.bottom - 4);  // the down arrow
+    EXPECT_EQ(list->TopRow(), 1);
+    screen->ClickAt(barX, r.top + 4);  // the up arrow
+    EXPECT_EQ(list->TopRow(), 0);
+    screen->ClickAt(barX, r.bottom - 24);  // the track below the thumb: a page on
+    EXPECT_EQ(list->TopRow(), std::min(list->VisibleRows(), rows - list->VisibleRows()));
+    // The thumb dragged to the bottom shows the last row whole.
+    const forms::listlook::ScrollBar sb = forms::listlook::Layout(
+        {0, 0, designer::PropertyList::kScrollWidth, r.bottom - r.top}, rows, list->VisibleRows(),
+        list->TopRow());
+    Drag({barX, r.top + (sb.thumb.top + sb.thumb.bottom) / 2}, {barX, r.bottom + 40});
+    EXPECT_EQ(list->TopRow(), rows - list->VisibleRows());
+    const win::RECT last = list->ValueRect(rows - 1);
+    EXPECT_GT(last.bottom, last.top) << "the last row is not shown";
+    Close(d);
 }
