@@ -35,8 +35,9 @@ bool Flip(int& pos, int& srcPos, int& size) {
     return true;
 }
 
-BOOL Transfer(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs,
-              DWORD rop, bool stretch) {
+// Inlined into BitBlt and StretchBlt, each keeping only its own half.
+[[gnu::always_inline]] inline BOOL Transfer(HDC dest, int x, int y, int w, int h, HDC src, int xs,
+                                           int ys, int ws, int hs, DWORD rop, bool stretch) {
     DeviceContext* d = nullptr;
     gdi::detail::Bitmap* target = gdi::detail::DCTarget(dest, &d);
     if (!target) return FALSE;

@@ -47,7 +47,7 @@ struct FastIndex {
     std::uint8_t ropSlot[256];
     const FastEntry* entry[kMaxRops][kSourceKeys][kPixelFormatCount] = {};
 };
-extern const FastIndex kFastIndex;
+extern const FastIndex kFastIndex __attribute__((visibility("hidden")));  // as gState
 
 // The fast path for these inputs, or nullptr. `solidPattern` tells whether the pattern (if the
 // rop uses one) is a single value; `byBackground` whether colour converts to monochrome by the

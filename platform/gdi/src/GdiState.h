@@ -137,7 +137,9 @@ struct GdiState {
     WindowDCReleaser releaseWindowDC = nullptr;
 };
 
-extern GdiState* gState;
+// Hidden: read on every handle look-up, so straight from the library's own data, not through
+// its table of exported symbols.
+extern GdiState* gState __attribute__((visibility("hidden")));
 void BootState();
 
 inline GdiState& State() {

@@ -47,7 +47,7 @@ void DropSlot(DeviceContext& dc, win::HGDIOBJ stockDefault) {
 }
 
 // A new DC with the default selections: a memory DC holds the 1 x 1 monochrome bitmap.
-inline win::HDC NewDC(DcKind kind, win::HBITMAP target) {
+[[gnu::always_inline]] inline win::HDC NewDC(DcKind kind, win::HBITMAP target) {
     GdiState& s = State();
     Bitmap* bitmap = LookupBitmap(target);
     if (!bitmap) return 0;
