@@ -113,6 +113,8 @@ void CreateStockObjects(GdiState& s) {
 
     s.defaultBitmap = StockBitmap(s, {PixelFormat::Mono, 1, 1, 1, false, false});
     s.screenBitmap = StockBitmap(s, {PixelFormat::Rgb32, 1024, 768, 32, false, false});
+    s.defaultBitmapObject = s.bitmaps.Get(s.defaultBitmap);
+    s.screenBitmapObject = s.bitmaps.Get(s.screenBitmap);
 
     for (int i = 0; i < win::COLOR_COUNT; ++i) {
         s.sysColors[i] = kClassicSysColors[i];

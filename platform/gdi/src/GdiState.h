@@ -130,6 +130,8 @@ struct GdiState {
     win::HGDIOBJ stockObjects[kStockCount] = {};
     win::HBITMAP defaultBitmap = 0;  // the 1 x 1 monochrome bitmap of a new memory DC
     win::HBITMAP screenBitmap = 0;
+    Bitmap* defaultBitmapObject = nullptr;  // their objects, for making DCs
+    Bitmap* screenBitmapObject = nullptr;
     win::HBRUSH sysBrushes[win::COLOR_COUNT] = {};
     win::COLORREF sysColors[win::COLOR_COUNT] = {};
 

@@ -9,9 +9,18 @@ core::HandleKind KindOf(win::HGDIOBJ h) {
     return static_cast<core::HandleKind>(core::HandleBits::Kind(h));
 }
 
-constexpr auto SelectBrush = SelectCounted<Brush, &DcState::brush, LookupBrush>;
-constexpr auto SelectPen = SelectCounted<Pen, &DcState::pen, LookupPen>;
-constexpr auto SelectFont = SelectCounted<LogicalFont, &DcState::font, LookupFont>;
+win::HGDIOBJ SelectBrush(DeviceContext& dc, win::HGDIOBJ obj) {
+    return SelectCounted<Brush, &DcState::brush, LookupBrush>(
+        dc, obj, State().stockObjects[win::WHITE_BRUSH]);
+}
+win::HGDIOBJ SelectPen(DeviceContext& dc, win::HGDIOBJ obj) {
+    return SelectCounted<Pen, &DcState::pen, LookupPen>(dc, obj,
+                                                        State().stockObjects[win::BLACK_PEN]);
+}
+win::HGDIOBJ SelectFont(DeviceContext& dc, win::HGDIOBJ obj) {
+    return SelectCounted<LogicalFont, &DcState::font, LookupFont>(
+        dc, obj, State().stockObjects[win::SYSTEM_FONT]);
+}
 
 }  // namespace
 

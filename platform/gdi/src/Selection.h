@@ -26,13 +26,14 @@ void Drop(T* object) {
 // Brushes, pens, fonts and palettes all select alike: the DC's slot takes the object, and the
 // selection counts move from the old one to the new. Reselecting the current object costs
 // nothing.
+// `stockDefault`, the slot's default, is stock and so holds no count: it needs no look-up.
 template <class T, win::HGDIOBJ DcState::*kSlot, T* (*kLookup)(win::HGDIOBJ)>
-win::HGDIOBJ SelectCounted(DeviceContext& dc, win::HGDIOBJ obj) {
+win::HGDIOBJ SelectCounted(DeviceContext& dc, win::HGDIOBJ obj, win::HGDIOBJ stockDefault) {
     const win::HGDIOBJ old = dc.st.*kSlot;
     if (obj == old) return kLookup(obj) ? old : 0;
     T* object = kLookup(obj);
     if (!object) return 0;
-    Drop(kLookup(old));
+    if (old != stockDefault) Drop(kLookup(old));
     Hold(object);
     dc.st.*kSlot = obj;
     return old;
@@ -49,7 +50,10 @@ void DropSlot(DeviceContext& dc, win::HGDIOBJ stockDefault) {
 // A new DC with the default selections: a memory DC holds the 1 x 1 monochrome bitmap.
 [[gnu::always_inline]] inline win::HDC NewDC(DcKind kind, win::HBITMAP target) {
     GdiState& s = State();
-    Bitmap* bitmap = LookupBitmap(target);
+    // The stock bitmaps a DC starts on are never deleted: their objects are kept at hand.
+    Bitmap* bitmap = target == s.defaultBitmap  ? s.defaultBitmapObject
+                     : target == s.screenBitmap ? s.screenBitmapObject
+                                                : LookupBitmap(target);
     if (!bitmap) return 0;
     std::unique_ptr<DeviceContext> dc = s.dcPool.Take();
     DeviceContext& d = *dc;
@@ -101,7 +105,8 @@ inline win::HGDIOBJ SelectBitmapInto(win::HDC h, DeviceContext& dc, win::HBITMAP
 }
 
 inline win::HPALETTE SelectPaletteInto(DeviceContext& dc, win::HPALETTE pal) {
-    return SelectCounted<Palette, &DcState::palette, LookupPalette>(dc, pal);
+    return SelectCounted<Palette, &DcState::palette, LookupPalette>(
+        dc, pal, State().stockObjects[win::DEFAULT_PALETTE]);
 }
 
 }  // namespace gdi::detail
