@@ -325,7 +325,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     const std::int64_t rows = h < 0 ? -h : h;
                     void* bits = nullptr;
                     std::vector<std::uint8_t> buffer;
-                    if (w > 0 && stride * rows <= (1 << 20)) {
+                    if (w > 0 && w <= 32767 && rows <= 32767 && stride * rows <= (1 << 20)) {
                         buffer.assign(static_cast<std::size_t>(stride * rows), 0x5A);
                         bits = buffer.data();
                     }
