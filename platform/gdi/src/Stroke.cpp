@@ -168,7 +168,10 @@ void WideFigure(const DeviceContext& dc, const Pen& pen, const win::POINT* pts, 
     for (long long y = y0; y < y1; ++y) {
         std::fill(mask.begin(), mask.end(), 0);
         bool any = false;
-        for (int k = 0; k + 1 < count; ++k) {
+        // A row the segments so far cover whole cannot change: the rest are not looked at, so
+        // a long figure with a huge pen costs its rows, not its rows times its segments.
+        long long covered = 0;
+        for (int k = 0; k + 1 < count && covered < x1 - x0; ++k) {
             const win::POINT a = pts[k], b = pts[k + 1];
             // Every covered point of the row lies within `half` of a point of the segment
             // that is itself within `half` of the row: a span from the segment's part near
@@ -190,6 +193,7 @@ void WideFigure(const DeviceContext& dc, const Pen& pen, const win::POINT* pts, 
                 if (!mask[static_cast<std::size_t>(x - x0)] && InStroke(x, y, a, b, w)) {
                     mask[static_cast<std::size_t>(x - x0)] = 1;
                     any = true;
+                    ++covered;
                 }
             }
         }
