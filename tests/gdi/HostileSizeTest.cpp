@@ -11,7 +11,8 @@ namespace {
 
 using HostileSizeTest = GdiTest;
 
-constexpr int kHuge = 1 << 30;  // the largest extent a blit takes
+constexpr int kHuge = 1 << 30;  // the extent past which a blit other than a stretch draws nothing
+constexpr int kMin = std::numeric_limits<int>::min();
 constexpr COLORREF kBg = RGB(1, 2, 3);
 
 // Source pixel (x, y) gets a colour that names it.
@@ -92,9 +93,18 @@ TEST_F(HostileSizeTest, HugeStretchesDrawTheVisiblePartWithSmallBuffers) {
              return StretchBlt(d, 0, 0, kHuge, 8, d, 0, 0, 4, 4, SRCCOPY);
          },
          TRUE, [](int, int y) { return Tag(0, y / 2); }},
-        {"StretchBlt past the coordinate limit",
+        {"StretchBlt mirrored past the coordinate limit",
          [&](HDC d) { return StretchBlt(d, 7, 0, -kHuge - 100, 8, s, 0, 0, 4, 4, SRCCOPY); },
-         TRUE, [](int, int) { return kBg; }},
+         TRUE, [](int, int y) { return Tag(0, y / 2); }},
+        {"StretchBlt mirrored from a width of INT_MIN + 1",
+         [&](HDC d) { return StretchBlt(d, 7, 0, kMin + 1, 8, s, 0, 0, 4, 4, SRCCOPY); }, TRUE,
+         [](int, int y) { return Tag(0, y / 2); }},
+        {"StretchBlt from a source mirrored from a width of INT_MIN + 1",
+         [&](HDC d) { return StretchBlt(d, 0, 0, 8, 8, s, 3, 0, kMin + 1, 4, SRCCOPY); }, TRUE,
+         [](int x, int y) { return x == 0 ? Tag(3, y / 2) : kBg; }},
+        {"StretchBlt of width INT_MIN, which cannot be mirrored",
+         [&](HDC d) { return StretchBlt(d, 7, 0, kMin, 8, s, 0, 0, 4, 4, SRCCOPY); }, FALSE,
+         [](int, int) { return kBg; }},
         {"StretchDIBits 2^30 wide",
          [&](HDC d) {
              return StretchDIBits(d, 0, 0, kHuge, 8, 0, 0, 4, 4, dib.data(), &info, DIB_RGB_COLORS,
@@ -104,6 +114,12 @@ TEST_F(HostileSizeTest, HugeStretchesDrawTheVisiblePartWithSmallBuffers) {
         {"StretchDIBits mirrored 2^30 high",
          [&](HDC d) {
              return StretchDIBits(d, 0, 7, 8, -kHuge, 0, 0, 4, 4, dib.data(), &info,
+                                  DIB_RGB_COLORS, SRCCOPY);
+         },
+         4, [](int x, int) { return Tag(x / 2, 0); }},
+        {"StretchDIBits mirrored from a height of INT_MIN + 1",
+         [&](HDC d) {
+             return StretchDIBits(d, 0, 7, 8, kMin + 1, 0, 0, 4, 4, dib.data(), &info,
                                   DIB_RGB_COLORS, SRCCOPY);
          },
          4, [](int x, int) { return Tag(x / 2, 0); }},

@@ -94,7 +94,7 @@ class SourceConverter {
 // destination share memory in ways row ordering cannot untangle. Returns the first row copied.
 int TakeSnapshot(const Surface& src, int y, int h, Surface* out) {
     const int y0 = std::max(0, y);
-    const int y1 = std::min(src.height, y + h);
+    const int y1 = static_cast<int>(std::min<std::int64_t>(src.height, std::int64_t{y} + h));
     *out = src;
     out->height = std::max(0, y1 - y0);
     const std::size_t rowBytes =
@@ -312,10 +312,10 @@ void BuildMap(std::vector<int>& map, std::int64_t from, std::int64_t to, int dn,
     *first = to;
     *last = from;
     for (std::int64_t i = from; i < to; ++i) {
-        // i and sn are below 2^31, so the product fits; s + sn stays within kCoordLimit.
+        // i and sn are below 2^31, so the product fits; s + sn may pass the range of an int.
         const std::int64_t q = i * sn / dn;
-        const int v = static_cast<int>(mirror ? std::int64_t{s} + sn - 1 - q : s + q);
-        map[static_cast<std::size_t>(i - from)] = v;
+        const std::int64_t v = mirror ? std::int64_t{s} + sn - 1 - q : s + q;
+        map[static_cast<std::size_t>(i - from)] = static_cast<int>(std::clamp<std::int64_t>(v, -1, limit));
         if (v >= 0 && v < limit) {
             *first = std::min(*first, i);
             *last = i + 1;
@@ -485,12 +485,17 @@ bool QuickBlit(const DeviceContext& d, int dx, int dy, int w, int h, const Devic
 
 void Blit(const BlitOp& op) {
     if (!op.dst || !op.dst->top || op.dw <= 0 || op.dh <= 0) return;
-    if (!WithinLimits(op.dx, op.dw) || !WithinLimits(op.dy, op.dh)) return;
-    if (op.src && RopUsesSource(op.rop) &&
-        (!WithinLimits(op.sx, op.sw) || !WithinLimits(op.sy, op.sh)))
-        return;
-    if (gFastPaths && !op.clip && !op.mirrorX && !op.mirrorY && ExpressBlit(op)) return;
     const bool useS = RopUsesSource(op.rop);
+    // A stretch works out its edges in 64 bits and maps only what is visible, so it takes
+    // rectangles anywhere in the int range; any other blit stays within kCoordLimit.
+    const bool stretch =
+        useS && op.src && (op.sw != op.dw || op.sh != op.dh || op.mirrorX || op.mirrorY);
+    if (!stretch) {
+        if (!WithinLimits(op.dx, op.dw) || !WithinLimits(op.dy, op.dh)) return;
+        if (op.src && useS && (!WithinLimits(op.sx, op.sw) || !WithinLimits(op.sy, op.sh)))
+            return;
+    }
+    if (gFastPaths && !op.clip && !op.mirrorX && !op.mirrorY && ExpressBlit(op)) return;
     if (!useS && op.src) {
         BlitOp withoutSource = op;
         withoutSource.src = nullptr;
@@ -505,7 +510,6 @@ void Blit(const BlitOp& op) {
     const win::RECT whole{0, 0, dst.width, dst.height};
     const win::RECT* clips = op.clip ? op.clip : &whole;
     const int clipCount = op.clip ? op.clipCount : 1;
-    const bool stretch = useS && (op.sw != op.dw || op.sh != op.dh || op.mirrorX || op.mirrorY);
 
     // A new bitmap's black, owed until now: written, unless every pixel is about to be.
     if (op.dstBitmap && op.dstBitmap->OwesZero()) {
