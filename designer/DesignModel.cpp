@@ -134,6 +134,24 @@ void DesignModel::TakeNodes(const forms::FormNode& node, DesignItem* container) 
     }
 }
 
+std::unique_ptr<forms::Control> DesignModel::MakeAtDesignTime(const forms::FormNode& node) {
+    std::unique_ptr<forms::Control> made = forms::CreateControl(node);
+    if (!made) return nullptr;
+    if (auto* host = dynamic_cast<forms::OleControlHost*>(made.get())) host->SetUserMode(false);
+    forms::ApplyNodeProperties(*made, node, [](const std::string&) {});
+    return made;
+}
+
+DesignItem* DesignModel::AddMade(const forms::FormNode& node, DesignItem* container) {
+    std::unique_ptr<forms::Control> made = MakeAtDesignTime(node);
+    if (!made) return nullptr;
+    Adopt(made.get(), node, container);
+    DesignItem* item = items_.back().get();
+    // With the form loaded the window, and the object with its InitProperties, come now.
+    form_->AddControl(std::move(made), container ? container->control : nullptr);
+    return item;
+}
+
 void DesignModel::Adopt(forms::Control* control, const forms::FormNode& node,
                         DesignItem* container) {
     // Controls by ProgID run at design time; their objects are made with the windows. Their
@@ -202,16 +220,7 @@ DesignItem* DesignModel::Place(const std::string& classOrKind, DesignItem* conta
         else if (classOrKind != "ListBox" && classOrKind != "PictureBox" && classOrKind != "Image")
             node.Set("Caption", node.name);
     }
-    std::unique_ptr<forms::Control> made = forms::CreateControl(node);
-    if (!made) return nullptr;
-    forms::Control* c = made.get();
-    if (auto* host = dynamic_cast<forms::OleControlHost*>(c)) host->SetUserMode(false);
-    forms::ApplyNodeProperties(*c, node, [](const std::string&) {});
-    Adopt(c, node, container);
-    DesignItem* item = items_.back().get();
-    // With the form loaded the window, and the object with its InitProperties, come now.
-    form_->AddControl(std::move(made), container ? container->control : nullptr);
-    return item;
+    return AddMade(node, container);
 }
 
 core::Error DesignModel::Rename(DesignItem* item, const std::string& name) {
@@ -240,11 +249,9 @@ core::Error DesignModel::Rename(DesignItem* item, const std::string& name) {
         if (!host->SaveInto(saved)) node = std::move(saved);
     }
     node.name = name;
-    std::unique_ptr<forms::Control> made = forms::CreateControl(node);
+    std::unique_ptr<forms::Control> made = MakeAtDesignTime(node);
     if (!made) return core::Error(core::kErrInvalidPropertyValue);
     forms::Control* c = made.get();
-    if (auto* host = dynamic_cast<forms::OleControlHost*>(c)) host->SetUserMode(false);
-    forms::ApplyNodeProperties(*c, node, [](const std::string&) {});
     forms::Control* old = item->control;
     if (auto* host = item->Host()) host->ReleaseObject();
     old->SetVisible(false);
@@ -392,14 +399,8 @@ DesignItem* DesignModel::MakeFromNode(forms::FormNode node, DesignItem* containe
     while (!base.empty() && std::isdigit(static_cast<unsigned char>(base.back()))) base.pop_back();
     if (base.empty()) base = node.progId.empty() ? node.kind : "Control";
     node.name = UniqueName(base);
-    std::unique_ptr<forms::Control> made = forms::CreateControl(node);
-    if (!made) return nullptr;
-    forms::Control* c = made.get();
-    if (auto* host = dynamic_cast<forms::OleControlHost*>(c)) host->SetUserMode(false);
-    forms::ApplyNodeProperties(*c, node, [](const std::string&) {});
-    Adopt(c, node, container);
-    DesignItem* item = items_.back().get();
-    form_->AddControl(std::move(made), container ? container->control : nullptr);
+    DesignItem* item = AddMade(node, container);
+    if (!item) return nullptr;
     for (forms::FormNode& child : inside)
         if (!forms::EqualsNoCase(child.kind, "Menu")) MakeFromNode(std::move(child), item);
     return item;

@@ -111,6 +111,10 @@ public:
     forms::FormNode& RootNode() { return root_; }
 
 private:
+    // A control made from its node, running at design time, its properties set.
+    static std::unique_ptr<forms::Control> MakeAtDesignTime(const forms::FormNode& node);
+    // Makes the node's control and adds it to the form as a new item; null when it cannot be made.
+    DesignItem* AddMade(const forms::FormNode& node, DesignItem* container);
     void Adopt(forms::Control* control, const forms::FormNode& node, DesignItem* container);
     void TakeNodes(const forms::FormNode& node, DesignItem* container);
     // The item's node as the form file would hold it, the controls inside it added.
