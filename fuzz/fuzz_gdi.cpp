@@ -6,6 +6,7 @@
 // Input: byte 0 picks the destination's format; then ops, each an opcode byte followed by its
 // arguments. A number is one byte: below 128 a small coordinate (byte - 32), then an entry of
 // kEdges, and 0xFF takes the next four bytes as a little-endian int. Missing bytes read as 0.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -147,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
 
         for (int steps = 0; in.More() && steps < 64; ++steps) {
-            switch (in.Byte() % 22) {
+            switch (in.Byte() % 23) {
                 case 0: {
                     const int x = in.Int(), y = in.Int(), w = in.Int(), h = in.Int();
                     BitBlt(dst, x, y, w, h, in.Byte() & 1 ? dst : src, in.Int(), in.Int(), Rop(in));
@@ -357,6 +358,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     }
                     const int x = in.Int(), y = in.Int();
                     SetBrushOrgEx(dst, x, y, nullptr);
+                    break;
+                }
+                case 21: {
+                    // A region cut into many small pieces by a run of combines, then filled,
+                    // tested and drawn through as the clip.
+                    const int count = 1 + in.Byte() * 16;
+                    const int step = 1 + in.Byte() % 4, side = 1 + in.Byte() % 3;
+                    const int across = 1 + in.Byte() % 64;
+                    const std::int64_t x0 = in.Int(), y0 = in.Int();
+                    const int mode = 1 + in.Byte() % 4;
+                    auto at = [](std::int64_t v) {
+                        return static_cast<int>(std::clamp<std::int64_t>(v, kMin, kMax));
+                    };
+                    const HRGN grown = CreateRectRgn(0, 0, in.Int(), in.Int());
+                    for (int i = 0; i < count; ++i) {
+                        const std::int64_t x = x0 + std::int64_t{i % across} * step;
+                        const std::int64_t y = y0 + std::int64_t{i / across} * step;
+                        const HRGN cell = CreateRectRgn(at(x), at(y), at(x + side), at(y + side));
+                        CombineRgn(grown, grown, cell, i % 7 == 6 ? RGN_XOR : mode);
+                        DeleteObject(cell);
+                    }
+                    PtInRegion(grown, in.Int(), in.Int());
+                    if (in.Byte() & 1) OffsetRgn(grown, in.Int(), in.Int());
+                    FillRgn(dst, grown, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+                    PaintRgn(dst, grown);
+                    ExtSelectClipRgn(dst, grown, 1 + in.Byte() % 5);
+                    BitBlt(dst, in.Int(), in.Int(), in.Int(), in.Int(), src, 0, 0, Rop(in));
+                    DeleteObject(grown);
                     break;
                 }
                 default:

@@ -169,5 +169,98 @@ TEST_F(HostileSizeTest, PatternBrushesOfHugeBitmapsAreRefused) {
     }
 }
 
+// Regions cut into many small rectangles by many combines: each combine, fill, clip test and
+// blit through the result costs about the rectangles it touches, not the product of two
+// regions' counts, and a region can grow only to kMaxClipRects.
+TEST_F(HostileSizeTest, FragmentedRegionsCombineAndClipExactly) {
+    constexpr int kSide = 128;
+    constexpr COLORREF kInk = RGB(200, 30, 40);
+    // `dest` grown by one combine per cell; the last combine's result.
+    auto cells = [](HRGN dest, int mode, auto inCell) {
+        int kind = RGN_ERROR;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                if (!inCell(x, y)) continue;
+                const HRGN cell = CreateRectRgn(x, y, x + 1, y + 1);
+                kind = CombineRgn(dest, dest, cell, mode);
+                DeleteObject(cell);
+            }
+        return kind;
+    };
+    // Every other row of 2048 columns, crossed by XOR with every other column of 2048 rows: two
+    // million rectangles, past the limit.
+    auto stripes = [](HRGN dest) {
+        const HRGN columns = CreateRectRgn(0, 0, 0, 0);
+        for (int i = 0; i < 2048; i += 2) {
+            const HRGN row = CreateRectRgn(0, i, 2048, i + 1);
+            const HRGN column = CreateRectRgn(i, 0, i + 1, 2048);
+            CombineRgn(dest, dest, row, RGN_OR);
+            CombineRgn(columns, columns, column, RGN_OR);
+            DeleteObject(row);
+            DeleteObject(column);
+        }
+        const int kind = CombineRgn(dest, dest, columns, RGN_XOR);
+        DeleteObject(columns);
+        return kind;
+    };
+    struct Case {
+        const char* what;
+        std::function<int(HRGN)> build;  // the kind the last call returns
+        int kind;
+        std::function<bool(int, int)> inside;
+    };
+    const Case cases[] = {
+        {"a checkerboard of 8192 one-pixel cells ORed one by one",
+         [&](HRGN d) { return cells(d, RGN_OR, [](int x, int y) { return (x + y) % 2 == 0; }); },
+         COMPLEXREGION, [](int x, int y) { return x < kSide && y < kSide && (x + y) % 2 == 0; }},
+        {"a checkerboard cut from a square by XOR of one-pixel cells",
+         [&](HRGN d) {
+             const HRGN square = CreateRectRgn(0, 0, kSide, kSide);
+             CombineRgn(d, square, 0, RGN_COPY);
+             DeleteObject(square);
+             return cells(d, RGN_XOR, [](int x, int y) { return (x + y) % 2 == 1; });
+         },
+         COMPLEXREGION, [](int x, int y) { return x < kSide && y < kSide && (x + y) % 2 == 0; }},
+        {"every cell of a square taken away one by one",
+         [&](HRGN d) {
+             const HRGN square = CreateRectRgn(0, 0, kSide, kSide);
+             CombineRgn(d, square, 0, RGN_COPY);
+             DeleteObject(square);
+             return cells(d, RGN_DIFF, [](int, int) { return true; });
+         },
+         NULLREGION, [](int, int) { return false; }},
+        {"a square filled cell by cell joins into one rectangle",
+         [&](HRGN d) { return cells(d, RGN_OR, [](int, int) { return true; }); }, SIMPLEREGION,
+         [](int x, int y) { return x < kSide && y < kSide; }},
+        {"stripes crossed past the rectangle limit are refused and left as they were", stripes,
+         RGN_ERROR, [](int, int y) { return y % 2 == 0; }},
+    };
+    MemDC src(kSide + 2, kSide + 2, kInk);
+    const HBRUSH brush = CreateSolidBrush(kInk);
+    for (const Case& c : cases) {
+        const HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+        EXPECT_EQ(c.build(rgn), c.kind) << c.what;
+        MemDC filled(kSide + 2, kSide + 2, kBg), clipped(kSide + 2, kSide + 2, kBg);
+        EXPECT_TRUE(FillRgn(filled.dc(), rgn, brush)) << c.what;
+        // Through the region as the clip, and through its intersection with itself.
+        SelectClipRgn(clipped.dc(), rgn);
+        ExtSelectClipRgn(clipped.dc(), rgn, RGN_AND);
+        BitBlt(clipped.dc(), 0, 0, kSide + 2, kSide + 2, src.dc(), 0, 0, SRCCOPY);
+        const std::vector<COLORREF> fills = filled.Pixels(), blits = clipped.Pixels();
+        for (int y = 0; y < kSide + 2; ++y)
+            for (int x = 0; x < kSide + 2; ++x) {
+                const bool in = c.inside(x, y);
+                const COLORREF want = in ? kInk : kBg;
+                const std::size_t at = static_cast<std::size_t>(y) * (kSide + 2) + x;
+                if ((PtInRegion(rgn, x, y) != FALSE) != in || fills[at] != want ||
+                    blits[at] != want) {
+                    FAIL() << c.what << " at " << x << "," << y;
+                }
+            }
+        DeleteObject(rgn);
+    }
+    DeleteObject(brush);
+}
+
 }  // namespace
 }  // namespace gditest

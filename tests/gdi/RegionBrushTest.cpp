@@ -1,4 +1,5 @@
 // Clip regions, filled regions, hatched and DIB pattern brushes, the brush origin.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -110,6 +111,97 @@ TEST_F(RegionTest, ClipRegionsAreInDeviceUnitsAndFilledRegionsInLogicalOnes) {
     DeleteObject(rgn);
     DeleteObject(other);
     EXPECT_FALSE(PaintRgn(m.dc(), rgn)) << "a deleted region";
+}
+
+TEST_F(RegionTest, CombinedRegionsHoldExactlyTheirPixels) {
+    // Random runs of combines checked against a grid of pixels: the kind (one rectangle is
+    // simple however it was made), the box, every point, and fills and clips of the result.
+    // The grid's pixels are x in [-1, kW), y in [-1, kH).
+    constexpr int kW = 16, kH = 12, kPad = 3;
+    std::uint32_t seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    const HBRUSH brush = CreateSolidBrush(kInk);
+    for (int run = 0; run < 300; ++run) {
+        std::vector<std::vector<char>> grid(kH + 1, std::vector<char>(kW + 1, 0));
+        auto model = [&grid](int x, int y) -> char& { return grid[y + 1][x + 1]; };
+        const HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+        for (int step = 0; step < 10; ++step) {
+            const int l = next(kW + 2) - 1, t = next(kH + 2) - 1;
+            const int r = std::min(kW, l + 1 + next(8)), b = std::min(kH, t + 1 + next(6));
+            const int mode = 1 + next(4);
+            const HRGN piece = CreateRectRgn(l, t, r, b);
+            const int kind = CombineRgn(rgn, rgn, piece, mode);
+            DeleteObject(piece);
+            int count = 0, left = kW, top = kH, right = -1, bottom = -1;
+            for (int y = -1; y < kH; ++y)
+                for (int x = -1; x < kW; ++x) {
+                    const bool in = x >= l && x < r && y >= t && y < b;
+                    char& m = model(x, y);
+                    m = mode == RGN_AND ? m && in : mode == RGN_OR ? m || in
+                        : mode == RGN_XOR ? m != in : m && !in;
+                    if (!m) continue;
+                    ++count;
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                    right = std::max(right, x + 1);
+                    bottom = std::max(bottom, y + 1);
+                }
+            const int want = count == 0 ? NULLREGION
+                             : count == (right - left) * (bottom - top) ? SIMPLEREGION
+                                                                        : COMPLEXREGION;
+            ASSERT_EQ(kind, want) << "run " << run << " step " << step;
+            RECT box;
+            ASSERT_EQ(GetRgnBox(rgn, &box), want);
+            if (count > 0) {
+                ASSERT_EQ(box.left, left);
+                ASSERT_EQ(box.top, top);
+                ASSERT_EQ(box.right, right);
+                ASSERT_EQ(box.bottom, bottom);
+            }
+            for (int y = -kPad; y < kH + kPad; ++y)
+                for (int x = -kPad; x < kW + kPad; ++x) {
+                    const bool in = x >= -1 && y >= -1 && x < kW && y < kH && model(x, y);
+                    ASSERT_EQ(PtInRegion(rgn, x, y) != FALSE, in)
+                        << "run " << run << " step " << step << " at " << x << "," << y;
+                }
+        }
+        MemDC filled(kW, kH, kBg), clipped(kW, kH, kBg);
+        FillRgn(filled.dc(), rgn, brush);
+        SelectClipRgn(clipped.dc(), rgn);
+        SelectObject(clipped.dc(), brush);
+        PatBlt(clipped.dc(), 0, 0, kW, kH, PATCOPY);
+        SelectObject(clipped.dc(), GetStockObject(WHITE_BRUSH));
+        std::vector<std::string> want;
+        for (int y = 0; y < kH; ++y) {
+            std::string row;
+            for (int x = 0; x < kW; ++x) row += model(x, y) ? '#' : '.';
+            want.push_back(row);
+        }
+        ASSERT_EQ(Picture(filled, kW, kH), want) << "run " << run;
+        ASSERT_EQ(Picture(clipped, kW, kH), want) << "run " << run;
+        DeleteObject(rgn);
+    }
+    DeleteObject(brush);
+}
+
+TEST_F(RegionTest, RegionsPushedAgainstTheEndOfTheIntRangeStayExact) {
+    // Two rows of different widths whose right ends go past INT_MAX flatten to one rectangle.
+    const HRGN rgn = CreateRectRgn(0, 0, 2, 1);
+    const HRGN other = CreateRectRgn(0, 1, 3, 2);
+    EXPECT_EQ(CombineRgn(rgn, rgn, other, RGN_OR), COMPLEXREGION);
+    constexpr int kMax = 0x7FFFFFFF;
+    EXPECT_EQ(OffsetRgn(rgn, kMax - 1, 0), SIMPLEREGION);
+    EXPECT_TRUE(PtInRegion(rgn, kMax - 1, 0));
+    EXPECT_TRUE(PtInRegion(rgn, kMax - 1, 1));
+    EXPECT_FALSE(PtInRegion(rgn, kMax, 0));
+    EXPECT_FALSE(PtInRegion(rgn, kMax - 2, 1));
+    // Pushed wholly past the end, nothing is left.
+    EXPECT_EQ(OffsetRgn(rgn, 10, 0), NULLREGION);
+    DeleteObject(rgn);
+    DeleteObject(other);
 }
 
 TEST_F(BrushTest, HatchesDrawLinesOnTheBackgroundOrLeaveItAlone) {

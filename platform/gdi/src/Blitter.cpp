@@ -539,16 +539,19 @@ void Blit(const BlitOp& op) {
                                                op.monoRule == MonoRule::SourceBackground, overlap)
                                 : nullptr;
         const win::RECT target{op.dx, op.dy, op.dx + op.dw, op.dy + op.dh};
-        auto clipped = [&](int c) {
-            const win::RECT r = IntersectRects(IntersectRects(target, clips[c]), whole);
+        // Only the clip rectangles near the target are looked at: a clip of many small
+        // rectangles costs a small blit little.
+        const std::size_t nearCount = static_cast<std::size_t>(clipCount);
+        auto clipped = [&](const win::RECT& clip) {
+            const win::RECT r = IntersectRects(IntersectRects(target, clip), whole);
             return useS ? IntersectRects(r, {-ox, -oy, op.src->width - ox, op.src->height - oy})
                         : r;
         };
         const bool bottomUp = overlap && oy < 0;
         if (fast) {
-            for (int c = 0; c < clipCount; ++c) {
-                const win::RECT r = clipped(c);
-                if (RectEmpty(r)) continue;
+            ClipList::ForEachNear(clips, nearCount, target, [&](const win::RECT& clip) {
+                const win::RECT r = clipped(clip);
+                if (RectEmpty(r)) return;
                 FastRect f;
                 f.dst = &dst;
                 f.src = op.src;
@@ -564,32 +567,32 @@ void Blit(const BlitOp& op) {
                 f.monoOne = op.monoOne;
                 f.solid = op.pattern ? op.pattern->solid : 0;
                 fast(f);
-            }
+            });
             return;
         }
         if (gFastPaths && useS && op.rop == 0xC0 && !solid && !op.pattern->skip && !overlap &&
             dst.format == PixelFormat::Mono && op.src->format == PixelFormat::Rgb32 &&
             op.monoRule == MonoRule::SourceBackground) {
             if (const FastFn toMono = FindFastPath(0xCC, op.src, dst, true, true, false)) {
-                for (int c = 0; c < clipCount; ++c) {
-                    const win::RECT r = clipped(c);
+                ClipList::ForEachNear(clips, nearCount, target, [&](const win::RECT& clip) {
+                    const win::RECT r = clipped(clip);
                     if (!RectEmpty(r)) ColorToMonoPatternRect(op, r, ox, oy, toMono);
-                }
+                });
                 return;
             }
         }
         if (gFastPaths && !useS && !solid && !op.pattern->skip && dst.format == PixelFormat::Mono) {
-            for (int c = 0; c < clipCount; ++c) {
-                const win::RECT r = clipped(c);
+            ClipList::ForEachNear(clips, nearCount, target, [&](const win::RECT& clip) {
+                const win::RECT r = clipped(clip);
                 if (!RectEmpty(r)) MonoPatternRect(op, r);
-            }
+            });
             return;
         }
         SourceConverter conv(useS ? *op.src : dst, dst, op);
-        for (int c = 0; c < clipCount; ++c) {
-            const win::RECT r = clipped(c);
+        ClipList::ForEachNear(clips, nearCount, target, [&](const win::RECT& clip) {
+            const win::RECT r = clipped(clip);
             if (!RectEmpty(r)) GenericRect(op, r, ox, oy, bottomUp, &conv);
-        }
+        });
         return;
     }
 
@@ -616,15 +619,16 @@ void Blit(const BlitOp& op) {
     const bool fastCopy = gFastPaths && op.rop == 0xCC && op.src->format == PixelFormat::Rgb32 &&
                           dst.format == PixelFormat::Rgb32;
     SourceConverter conv(*op.src, dst, op);
-    for (int c = 0; c < clipCount; ++c) {
-        const win::RECT r = IntersectRects(IntersectRects(valid, clips[c]), whole);
-        if (RectEmpty(r)) continue;
-        if (fastCopy) {
-            FastStretchCopy32(op, r, maps);
-        } else {
-            GenericStretchRect(op, r, maps, conv);
-        }
-    }
+    ClipList::ForEachNear(
+        clips, static_cast<std::size_t>(clipCount), valid, [&](const win::RECT& clip) {
+            const win::RECT r = IntersectRects(IntersectRects(valid, clip), whole);
+            if (RectEmpty(r)) return;
+            if (fastCopy) {
+                FastStretchCopy32(op, r, maps);
+            } else {
+                GenericStretchRect(op, r, maps, conv);
+            }
+        });
 }
 
 }  // namespace gdi::detail

@@ -1,41 +1,187 @@
 #include "ClipList.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace gdi::detail {
+namespace {
+
+using Coord = std::int64_t;
+constexpr Coord kPast = std::numeric_limits<Coord>::max();
+
+bool Keeps(ClipOp op, bool inA, bool inB) {
+    switch (op) {
+        case ClipOp::And:
+            return inA && inB;
+        case ClipOp::Or:
+            return inA || inB;
+        case ClipOp::Xor:
+            return inA != inB;
+        case ClipOp::Diff:
+            return inA && !inB;
+    }
+    return false;
+}
+
+// The band of a banded list that starts at `begin`: the rectangles with its top.
+struct Band {
+    const win::RECT* begin = nullptr;
+    const win::RECT* end = nullptr;
+    const win::RECT* stop = nullptr;  // the end of the list
+
+    explicit Band(const std::vector<win::RECT>& list)
+        : begin(list.data()), stop(list.data() + list.size()) {
+        Settle();
+    }
+    bool Done() const { return begin == stop; }
+    Coord Top() const { return begin->top; }
+    Coord Bottom() const { return begin->bottom; }
+    void Next() {
+        begin = end;
+        Settle();
+    }
+    void Settle() {
+        end = begin;
+        while (end != stop && end->top == begin->top) ++end;
+    }
+};
+
+// The columns of one slice of rows [top, bottom): spans a <op> spans b, appended to `out`.
+void MergeSpans(const win::RECT* a, const win::RECT* aEnd, const win::RECT* b,
+                const win::RECT* bEnd, ClipOp op, win::LONG top, win::LONG bottom,
+                std::vector<win::RECT>* out) {
+    const std::size_t first = out->size();
+    bool inA = false, inB = false, was = false;
+    Coord start = 0;
+    while (a != aEnd || b != bEnd) {
+        const Coord xa = a != aEnd ? (inA ? a->right : a->left) : kPast;
+        const Coord xb = b != bEnd ? (inB ? b->right : b->left) : kPast;
+        const Coord x = std::min(xa, xb);
+        if (xa == x) {
+            inA = !inA;
+            if (!inA) ++a;
+        }
+        if (xb == x) {
+            inB = !inB;
+            if (!inB) ++b;
+        }
+        const bool now = Keeps(op, inA, inB);
+        if (now == was) continue;
+        was = now;
+        if (now) {
+            start = x;
+        } else if (out->size() > first && out->back().right == start) {
+            out->back().right = static_cast<win::LONG>(x);
+        } else {
+            out->push_back({static_cast<win::LONG>(start), top, static_cast<win::LONG>(x), bottom});
+        }
+    }
+}
+
+}  // namespace
+
+bool ClipList::Combine(const std::vector<win::RECT>& a, const std::vector<win::RECT>& b, ClipOp op,
+                       std::vector<win::RECT>* result) {
+    std::vector<win::RECT> out;
+    Band ba(a), bb(b);
+    std::size_t last = 0, lastCount = 0;  // the band written last
+    Coord y = std::numeric_limits<Coord>::min();
+    while (!ba.Done() || !bb.Done()) {
+        if (op == ClipOp::And && (ba.Done() || bb.Done())) break;
+        if (op == ClipOp::Diff && ba.Done()) break;
+        // The next slice of rows in which neither list changes.
+        const Coord aTop = ba.Done() ? kPast : std::max(ba.Top(), y);
+        const Coord bTop = bb.Done() ? kPast : std::max(bb.Top(), y);
+        const Coord top = std::min(aTop, bTop);
+        const bool inA = aTop == top, inB = bTop == top;
+        Coord bottom = kPast;
+        if (!ba.Done()) bottom = std::min(bottom, inA ? ba.Bottom() : aTop);
+        if (!bb.Done()) bottom = std::min(bottom, inB ? bb.Bottom() : bTop);
+        const std::size_t start = out.size();
+        if (inA && inB) {
+            MergeSpans(ba.begin, ba.end, bb.begin, bb.end, op, static_cast<win::LONG>(top),
+                       static_cast<win::LONG>(bottom), &out);
+        } else if (Keeps(op, inA, inB)) {
+            // Rows of one list only, kept as they are: copied whole.
+            const Band& from = inA ? ba : bb;
+            out.insert(out.end(), from.begin, from.end);
+            for (std::size_t k = start; k < out.size(); ++k) {
+                out[k].top = static_cast<win::LONG>(top);
+                out[k].bottom = static_cast<win::LONG>(bottom);
+            }
+        }
+        const std::size_t count = out.size() - start;
+        if (count > 0) {
+            // A slice with the columns of the band just above it, touching, joins that band.
+            bool same = lastCount == count && out[last].bottom == top;
+            for (std::size_t k = 0; same && k < count; ++k) {
+                same = out[last + k].left == out[start + k].left &&
+                       out[last + k].right == out[start + k].right;
+            }
+            if (same) {
+                for (std::size_t k = 0; k < count; ++k) {
+                    out[last + k].bottom = static_cast<win::LONG>(bottom);
+                }
+                out.resize(start);
+            } else {
+                last = start;
+                lastCount = count;
+            }
+        }
+        if (out.size() > kMaxClipRects) return false;
+        y = bottom;
+        if (!ba.Done() && ba.Bottom() <= y) ba.Next();
+        if (!bb.Done() && bb.Bottom() <= y) bb.Next();
+    }
+    *result = std::move(out);
+    return true;
+}
+
+bool ClipList::FromRects(const win::RECT* rects, std::size_t count, std::vector<win::RECT>* out) {
+    // Halves joined pairwise, so each rectangle takes part in log(count) merges.
+    if (count <= 1) {
+        out->clear();
+        if (count == 1 && !RectEmpty(rects[0])) out->push_back(rects[0]);
+        return true;
+    }
+    std::vector<win::RECT> low, high;
+    if (!FromRects(rects, count / 2, &low) ||
+        !FromRects(rects + count / 2, count - count / 2, &high)) {
+        return false;
+    }
+    return Combine(low, high, ClipOp::Or, out);
+}
 
 void ClipList::Intersect(std::vector<win::RECT>& rects, const win::RECT& r) {
-    std::size_t out = 0;
-    for (const win::RECT& c : rects) {
-        const win::RECT i = IntersectRects(c, r);
-        if (!RectEmpty(i)) rects[out++] = i;
-    }
-    rects.resize(out);
+    std::vector<win::RECT> out;
+    if (!RectEmpty(r)) Combine(rects, {r}, ClipOp::And, &out);  // never grows
+    rects.swap(out);
 }
 
-void ClipList::Exclude(std::vector<win::RECT>& rects, const win::RECT& e) {
-    if (RectEmpty(e)) return;
-    std::vector<win::RECT> result;
-    result.reserve(rects.size() + 4);
-    for (const win::RECT& c : rects) {
-        const win::RECT i = IntersectRects(c, e);
-        if (RectEmpty(i)) {
-            result.push_back(c);
-            continue;
-        }
-        if (c.top < i.top) result.push_back({c.left, c.top, c.right, i.top});
-        if (i.bottom < c.bottom) result.push_back({c.left, i.bottom, c.right, c.bottom});
-        if (c.left < i.left) result.push_back({c.left, i.top, i.left, i.bottom});
-        if (i.right < c.right) result.push_back({i.right, i.top, c.right, i.bottom});
-    }
-    rects.swap(result);
+bool ClipList::Exclude(std::vector<win::RECT>& rects, const win::RECT& e) {
+    if (RectEmpty(e)) return true;
+    std::vector<win::RECT> out;
+    if (!Combine(rects, {e}, ClipOp::Diff, &out)) return false;
+    rects.swap(out);
+    return true;
 }
 
-void ClipList::Union(std::vector<win::RECT>& rects, const win::RECT& r) {
-    if (RectEmpty(r)) return;
-    std::vector<win::RECT> pieces{r};
-    for (const win::RECT& c : rects) Exclude(pieces, c);
-    rects.insert(rects.end(), pieces.begin(), pieces.end());
+bool ClipList::Union(std::vector<win::RECT>& rects, const win::RECT& r) {
+    if (RectEmpty(r)) return true;
+    std::vector<win::RECT> out;
+    if (!Combine(rects, {r}, ClipOp::Or, &out)) return false;
+    rects.swap(out);
+    return true;
+}
+
+bool ClipList::Contains(const win::RECT* rects, std::size_t count, int x, int y) {
+    // No rectangle reaches past the last int, so the pixel area below cannot overflow.
+    if (x == std::numeric_limits<int>::max() || y == std::numeric_limits<int>::max()) return false;
+    bool in = false;
+    ForEachNear(rects, count, {x, y, x + 1, y + 1}, [&](const win::RECT& c) {
+        in = in || (x >= c.left && x < c.right && y >= c.top && y < c.bottom);
+    });
+    return in;
 }
 
 win::RECT ClipList::Bounds(const std::vector<win::RECT>& rects) {

@@ -222,7 +222,9 @@ int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
     DeviceContext* dc = LookupDC(hdc);
     if (!dc) return gdi::detail::kRegionError;
     std::vector<RECT> clip = dc->ClipForEdit();
-    gdi::detail::ClipList::Exclude(clip, ToDevice(*dc, left, top, right, bottom));
+    if (!gdi::detail::ClipList::Exclude(clip, ToDevice(*dc, left, top, right, bottom))) {
+        return gdi::detail::kRegionError;
+    }
     dc->st.clip = std::move(clip);
     dc->st.hasClip = true;
     return gdi::detail::ClipList::Kind(dc->st.clip);

@@ -33,12 +33,7 @@ bool DeviceContext::Visible(int x, int y) const {
     int count = 0;
     const win::RECT* rects = ClipRects(&count);
     if (!rects) return true;
-    for (int i = 0; i < count; ++i) {
-        if (x >= rects[i].left && x < rects[i].right && y >= rects[i].top && y < rects[i].bottom) {
-            return true;
-        }
-    }
-    return false;
+    return ClipList::Contains(rects, static_cast<std::size_t>(count), x, y);
 }
 
 std::uint32_t DeviceContext::ResolvePaletteIndex(win::COLORREF c) const {

@@ -41,40 +41,42 @@ bool DrawCoverage(win::HDC hdc, int x, int y, const std::uint8_t* coverage, int 
     NearestCache cache;
     if (IsIndexed(s->format)) cache.Reset(s->table, s->tableSize);
     std::uint32_t row[256];
-    for (int c = 0; c < clipCount; ++c) {
-        const win::RECT r = IntersectRects(IntersectRects(target, clips[c]), whole);
-        if (RectEmpty(r)) continue;
-        for (int py = r.top; py < r.bottom; ++py) {
-            const std::uint8_t* cov = coverage + static_cast<std::ptrdiff_t>(py - dy) * stride;
-            for (int x0 = r.left; x0 < r.right; x0 += 256) {
-                const int n = std::min(256, r.right - x0);
-                FetchRow(*s, x0, py, n, row);
-                for (int i = 0; i < n; ++i) {
-                    const std::uint32_t a = cov[x0 + i - dx];
-                    if (a == 0) continue;
-                    if (s->format == PixelFormat::Mono) {
-                        if (a >= 128) row[i] = ink;
-                        continue;
+    ClipList::ForEachNear(
+        clips, static_cast<std::size_t>(clipCount), target, [&](const win::RECT& clip) {
+            const win::RECT r = IntersectRects(IntersectRects(target, clip), whole);
+            if (RectEmpty(r)) return;
+            for (int py = r.top; py < r.bottom; ++py) {
+                const std::uint8_t* cov = coverage + static_cast<std::ptrdiff_t>(py - dy) * stride;
+                for (int x0 = r.left; x0 < r.right; x0 += 256) {
+                    const int n = std::min(256, r.right - x0);
+                    FetchRow(*s, x0, py, n, row);
+                    for (int i = 0; i < n; ++i) {
+                        const std::uint32_t a = cov[x0 + i - dx];
+                        if (a == 0) continue;
+                        if (s->format == PixelFormat::Mono) {
+                            if (a >= 128) row[i] = ink;
+                            continue;
+                        }
+                        if (a == 255) {
+                            row[i] = ink;
+                            continue;
+                        }
+                        std::uint32_t d = row[i];
+                        NativeToRgb(*s, &d, 1, 0, 0xFFFFFF);
+                        std::uint32_t out = 0;
+                        for (int shift = 0; shift <= 16; shift += 8) {
+                            const std::uint32_t cv = (rgb >> shift) & 0xFF,
+                                                dv = (d >> shift) & 0xFF;
+                            out |= ((cv * a + dv * (255 - a) + 127) / 255) << shift;
+                        }
+                        row[i] = IsIndexed(s->format)  ? cache.Get(out)
+                                 : HasMasks(s->format) ? RgbToNearestNative(*s, out)
+                                                       : out;
                     }
-                    if (a == 255) {
-                        row[i] = ink;
-                        continue;
-                    }
-                    std::uint32_t d = row[i];
-                    NativeToRgb(*s, &d, 1, 0, 0xFFFFFF);
-                    std::uint32_t out = 0;
-                    for (int shift = 0; shift <= 16; shift += 8) {
-                        const std::uint32_t cv = (rgb >> shift) & 0xFF, dv = (d >> shift) & 0xFF;
-                        out |= ((cv * a + dv * (255 - a) + 127) / 255) << shift;
-                    }
-                    row[i] = IsIndexed(s->format)  ? cache.Get(out)
-                             : HasMasks(s->format) ? RgbToNearestNative(*s, out)
-                                                   : out;
+                    StoreRow(*s, x0, py, n, row);
                 }
-                StoreRow(*s, x0, py, n, row);
             }
-        }
-    }
+        });
     return true;
 }
 

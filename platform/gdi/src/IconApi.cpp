@@ -64,44 +64,45 @@ void AlphaDraw(const gdi::detail::DeviceContext& dc, const Icon& icon, int x, in
     std::vector<std::uint32_t> row(static_cast<std::size_t>(std::min(cx, s.width)));
     gdi::detail::NearestCache cache;
     if (gdi::detail::IsIndexed(s.format)) cache.Reset(s.table, s.tableSize);
-    for (int c = 0; c < clipCount; ++c) {
-        const RECT r =
-            gdi::detail::IntersectRects(gdi::detail::IntersectRects(target, clips[c]), whole);
-        if (gdi::detail::RectEmpty(r)) continue;
-        const int n = r.right - r.left;
-        for (int py = r.top; py < r.bottom; ++py) {
-            const int sy = static_cast<int>(static_cast<long long>(py - y) * icon.height / cy);
-            std::uint32_t* d = row.data();
-            gdi::detail::FetchRow(s, r.left, py, n, d);
-            gdi::detail::NativeToRgb(s, d, n, 0, 0xFFFFFF);
-            for (int i = 0; i < n; ++i) {
-                const int sx =
-                    static_cast<int>(static_cast<long long>(r.left + i - x) * icon.width / cx);
-                const std::uint32_t src =
-                    icon.color[static_cast<std::size_t>(sy) * icon.width + sx];
-                const std::uint32_t a = src >> 24;
-                const std::uint32_t rgb =
-                    (static_cast<std::uint32_t>(Blend(src, d[i], 16, a)) << 16) |
-                    (Blend(src, d[i], 8, a) << 8) | Blend(src, d[i], 0, a);
-                switch (s.format) {
-                    case PixelFormat::Mono:
-                        d[i] = gdi::detail::NearerWhite(rgb) ? 0xFFFFFFFFu : 0u;
-                        break;
-                    case PixelFormat::Rgb32:
-                    case PixelFormat::Bgr24:
-                        d[i] = rgb;
-                        break;
-                    case PixelFormat::Bits16:
-                        d[i] = gdi::detail::RgbToNearestNative(s, rgb);
-                        break;
-                    default:
-                        d[i] = cache.Get(rgb);
-                        break;
+    gdi::detail::ClipList::ForEachNear(
+        clips, static_cast<std::size_t>(clipCount), target, [&](const RECT& clip) {
+            const RECT r =
+                gdi::detail::IntersectRects(gdi::detail::IntersectRects(target, clip), whole);
+            if (gdi::detail::RectEmpty(r)) return;
+            const int n = r.right - r.left;
+            for (int py = r.top; py < r.bottom; ++py) {
+                const int sy = static_cast<int>(static_cast<long long>(py - y) * icon.height / cy);
+                std::uint32_t* d = row.data();
+                gdi::detail::FetchRow(s, r.left, py, n, d);
+                gdi::detail::NativeToRgb(s, d, n, 0, 0xFFFFFF);
+                for (int i = 0; i < n; ++i) {
+                    const int sx =
+                        static_cast<int>(static_cast<long long>(r.left + i - x) * icon.width / cx);
+                    const std::uint32_t src =
+                        icon.color[static_cast<std::size_t>(sy) * icon.width + sx];
+                    const std::uint32_t a = src >> 24;
+                    const std::uint32_t rgb =
+                        (static_cast<std::uint32_t>(Blend(src, d[i], 16, a)) << 16) |
+                        (Blend(src, d[i], 8, a) << 8) | Blend(src, d[i], 0, a);
+                    switch (s.format) {
+                        case PixelFormat::Mono:
+                            d[i] = gdi::detail::NearerWhite(rgb) ? 0xFFFFFFFFu : 0u;
+                            break;
+                        case PixelFormat::Rgb32:
+                        case PixelFormat::Bgr24:
+                            d[i] = rgb;
+                            break;
+                        case PixelFormat::Bits16:
+                            d[i] = gdi::detail::RgbToNearestNative(s, rgb);
+                            break;
+                        default:
+                            d[i] = cache.Get(rgb);
+                            break;
+                    }
                 }
+                gdi::detail::StoreRow(s, r.left, py, n, d);
             }
-            gdi::detail::StoreRow(s, r.left, py, n, d);
-        }
-    }
+        });
 }
 
 }  // namespace

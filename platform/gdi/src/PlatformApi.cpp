@@ -32,7 +32,11 @@ win::HDC CreateSurfaceDC(win::HBITMAP surface, win::POINT origin, const win::REC
     dc->origin = origin;
     if (clip) {
         dc->hasBaseClip = true;
-        for (int i = 0; i < clipCount; ++i) detail::ClipList::Union(dc->baseClip, clip[i]);
+        if (!detail::ClipList::FromRects(clip, static_cast<std::size_t>(clipCount),
+                                         &dc->baseClip)) {
+            win::DeleteDC(h);
+            return 0;
+        }
     }
     return h;
 }

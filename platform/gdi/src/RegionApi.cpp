@@ -1,5 +1,6 @@
 // Regions, clipping to them and filling them.
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "ClipList.h"
@@ -23,50 +24,43 @@ HRGN NewRegion(std::vector<RECT> rects) {
     return s.regions.Add(std::move(r));
 }
 
-// a <mode> b as disjoint rectangles.
+// a <mode> b as a banded list; false for an unknown mode or a result past kMaxClipRects.
 bool Combine(const std::vector<RECT>& a, const std::vector<RECT>& b, int mode,
              std::vector<RECT>* out) {
-    std::vector<RECT> result;
     switch (mode) {
         case RGN_COPY:
-            result = a;
-            break;
+            *out = a;
+            return true;
         case RGN_AND:
-            for (const RECT& r : b) {
-                std::vector<RECT> part = a;
-                ClipList::Intersect(part, r);
-                result.insert(result.end(), part.begin(), part.end());
-            }
-            break;
+            return ClipList::Combine(a, b, gdi::detail::ClipOp::And, out);
         case RGN_OR:
-            result = a;
-            for (const RECT& r : b) ClipList::Union(result, r);
-            break;
+            return ClipList::Combine(a, b, gdi::detail::ClipOp::Or, out);
         case RGN_DIFF:
-            result = a;
-            for (const RECT& r : b) ClipList::Exclude(result, r);
-            break;
-        case RGN_XOR: {
-            std::vector<RECT> onlyA, onlyB;
-            Combine(a, b, RGN_DIFF, &onlyA);
-            Combine(b, a, RGN_DIFF, &onlyB);
-            result = std::move(onlyA);
-            result.insert(result.end(), onlyB.begin(), onlyB.end());
-            break;
-        }
+            return ClipList::Combine(a, b, gdi::detail::ClipOp::Diff, out);
+        case RGN_XOR:
+            return ClipList::Combine(a, b, gdi::detail::ClipOp::Xor, out);
         default:
             return false;
     }
-    *out = std::move(result);
-    return true;
 }
 
 std::vector<RECT> Shifted(const std::vector<RECT>& rects, int dx, int dy) {
     std::vector<RECT> out = rects;
-    auto x = [dx](LONG v) { return gdi::detail::SaturateCoord(std::int64_t{v} + dx); };
-    auto y = [dy](LONG v) { return gdi::detail::SaturateCoord(std::int64_t{v} + dy); };
-    for (RECT& r : out) r = {x(r.left), y(r.top), x(r.right), y(r.bottom)};
-    return out;
+    bool saturated = false;
+    auto move = [&saturated](LONG v, int d) {
+        const std::int64_t to = std::int64_t{v} + d;
+        const LONG moved = gdi::detail::SaturateCoord(to);
+        saturated = saturated || moved != to;
+        return moved;
+    };
+    for (RECT& r : out)
+        r = {move(r.left, dx), move(r.top, dy), move(r.right, dx), move(r.bottom, dy)};
+    // Pushed against the end of the int range, rectangles flatten to nothing or come to share
+    // columns: banded again. The list cannot grow, so this cannot fail.
+    if (!saturated) return out;
+    std::vector<RECT> banded;
+    gdi::detail::ClipList::FromRects(out.data(), out.size(), &banded);
+    return banded;
 }
 
 }  // namespace
@@ -111,10 +105,7 @@ int GetRgnBox(HRGN rgn, RECT* box) {
 BOOL PtInRegion(HRGN rgn, int x, int y) {
     const Region* r = gdi::detail::LookupRegion(rgn);
     if (!r) return FALSE;
-    for (const RECT& c : r->rects) {
-        if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) return TRUE;
-    }
-    return FALSE;
+    return ClipList::Contains(r->rects.data(), r->rects.size(), x, y) ? TRUE : FALSE;
 }
 
 int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
@@ -149,7 +140,7 @@ int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
     // A window's DC never draws outside the window's visible part.
     if (dc->hasBaseClip) {
         std::vector<RECT> inside;
-        Combine(result, dc->baseClip, RGN_AND, &inside);
+        if (!Combine(result, dc->baseClip, RGN_AND, &inside)) return RGN_ERROR;
         result = std::move(inside);
     }
     dc->st.clip = std::move(result);

@@ -1,0 +1,106 @@
+// Regions cut into many small pieces, and drawing through them, beside pixman's regions (the
+// same banded rectangles) doing the same combines.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "gdi/Gdi.h"
+
+namespace {
+
+using namespace win;
+
+// A checkerboard of side x side one-pixel cells, ORed in one CombineRgn at a time.
+HRGN Checkerboard(int side) {
+    const HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    for (int y = 0; y < side; ++y)
+        for (int x = y & 1; x < side; x += 2) {
+            const HRGN cell = CreateRectRgn(x, y, x + 1, y + 1);
+            CombineRgn(rgn, rgn, cell, RGN_OR);
+            DeleteObject(cell);
+        }
+    return rgn;
+}
+
+void BM_CheckerboardByCells(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const HRGN rgn = Checkerboard(side);
+        benchmark::DoNotOptimize(rgn);
+        DeleteObject(rgn);
+    }
+    state.counters["cells"] = side * side / 2;
+}
+BENCHMARK(BM_CheckerboardByCells)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
+
+void BM_CheckerboardByCellsPixman(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        pixman_region32_t rgn;
+        pixman_region32_init(&rgn);
+        for (int y = 0; y < side; ++y)
+            for (int x = y & 1; x < side; x += 2) pixman_region32_union_rect(&rgn, &rgn, x, y, 1, 1);
+        benchmark::DoNotOptimize(&rgn);
+        pixman_region32_fini(&rgn);
+    }
+}
+BENCHMARK(BM_CheckerboardByCellsPixman)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
+
+// The checkerboard as the clip, and itself filled through it, then PtInRegion over its box.
+void BM_FillAndTestThroughCheckerboard(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    const HRGN rgn = Checkerboard(side);
+    const HDC dc = CreateCompatibleDC(0);
+    const HBITMAP bmp = CreateBitmap(side, side, 1, 32, nullptr);
+    const HGDIOBJ old = SelectObject(dc, bmp);
+    SelectClipRgn(dc, rgn);
+    const HBRUSH brush = CreateSolidBrush(RGB(200, 30, 40));
+    for (auto _ : state) {
+        FillRgn(dc, rgn, brush);
+        int in = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) in += PtInRegion(rgn, x, y);
+        benchmark::DoNotOptimize(in);
+    }
+    DeleteObject(brush);
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    DeleteObject(rgn);
+}
+BENCHMARK(BM_FillAndTestThroughCheckerboard)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
+
+// pixman's part of the same: the region intersected with the clip, then every point tested.
+void BM_FillAndTestThroughCheckerboardPixman(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    pixman_region32_t rgn;
+    pixman_region32_init(&rgn);
+    for (int y = 0; y < side; ++y)
+        for (int x = y & 1; x < side; x += 2) pixman_region32_union_rect(&rgn, &rgn, x, y, 1, 1);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side) * side);
+    for (auto _ : state) {
+        pixman_region32_t both;
+        pixman_region32_init(&both);
+        pixman_region32_intersect(&both, &rgn, &rgn);
+        int n = 0;
+        const pixman_box32_t* boxes = pixman_region32_rectangles(&both, &n);
+        for (int i = 0; i < n; ++i)
+            for (int y = boxes[i].y1; y < boxes[i].y2; ++y)
+                for (int x = boxes[i].x1; x < boxes[i].x2; ++x)
+                    pixels[static_cast<std::size_t>(y) * side + x] = 0xC81E28;
+        pixman_region32_fini(&both);
+        int in = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) in += pixman_region32_contains_point(&rgn, x, y, nullptr);
+        benchmark::DoNotOptimize(in);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    pixman_region32_fini(&rgn);
+}
+BENCHMARK(BM_FillAndTestThroughCheckerboardPixman)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
