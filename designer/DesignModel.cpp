@@ -240,29 +240,83 @@ core::Error DesignModel::Rename(DesignItem* item, const std::string& name) {
             taken = taken || (!i->deleted && forms::EqualsNoCase(i->node.name, name));
         if (taken) return core::Error(core::kErrInvalidPropertyValue, "a control is named " + name);
     }
-    for (const auto& i : items_)
-        if (i->container == item && !i->deleted)
-            return core::Error(forms::kErrPropertyReadOnly, "a container holding controls keeps its name");
+    forms::FormNode node = CurrentNode(item);
+    node.name = name;
+    return Remake(item, std::move(node));
+}
+
+forms::FormNode DesignModel::CurrentNode(DesignItem* item) {
     forms::FormNode node = item->node;
+    node.children.clear();
     if (auto* host = item->Host()) {
+        // A control whose class cannot be made keeps what the file said of it.
         forms::FormNode saved = node;
         if (!host->SaveInto(saved)) node = std::move(saved);
     }
-    node.name = name;
+    return node;
+}
+
+core::Error DesignModel::Remake(DesignItem* item, forms::FormNode node) {
     std::unique_ptr<forms::Control> made = MakeAtDesignTime(node);
-    if (!made) return core::Error(core::kErrInvalidPropertyValue);
-    forms::Control* c = made.get();
-    forms::Control* old = item->control;
+    if (!made) return core::Error(core::kErrInvalidPropertyValue, "cannot make " + node.name);
     if (auto* host = item->Host()) host->ReleaseObject();
-    old->SetVisible(false);
-    item->control = c;
-    item->node.name = name;
-    if (!item->Host()) item->node = node;
-    else {
-        item->node.properties = node.properties;
-    }
+    item->control->SetVisible(false);
+    item->control = made.get();
+    item->node = std::move(node);
     form_->AddControl(std::move(made), item->container ? item->container->control : nullptr);
+    // What lay in the old control lies in the new one; a deleted control comes over when it
+    // is restored.
+    for (const auto& i : items_)
+        if (i->container == item && !i->deleted) (void)Remake(i.get(), CurrentNode(i.get()));
     return {};
+}
+
+bool DesignModel::Inside(const DesignItem* item, const DesignItem* container) {
+    for (const DesignItem* c = item; c; c = c->container)
+        if (c == container) return true;
+    return false;
+}
+
+core::Error DesignModel::Reparent(DesignItem* item, DesignItem* container, int left, int top) {
+    if (!item || !form_ || item->deleted) return core::Error(core::kErrInvalidPropertyValue);
+    if (container && (container->deleted || !container->control->IsContainer() ||
+                      Inside(container, item)))
+        return core::Error(core::kErrInvalidPropertyValue,
+                           item->node.name + " cannot go into " + container->node.name);
+    forms::FormNode node = CurrentNode(item);
+    node.Set("Left", left);
+    node.Set("Top", top);
+    DesignItem* const was = item->container;
+    item->container = container;
+    if (core::Error e = Remake(item, std::move(node))) {
+        item->container = was;
+        return e;
+    }
+    std::stable_partition(items_.begin(), items_.end(),
+                          [item](const auto& i) { return !Inside(i.get(), item); });
+    return {};
+}
+
+std::vector<DesignItem*> DesignModel::Order() const {
+    std::vector<DesignItem*> order;
+    for (const auto& i : items_) order.push_back(i.get());
+    return order;
+}
+
+void DesignModel::SetOrder(const std::vector<DesignItem*>& order) {
+    std::vector<std::unique_ptr<DesignItem>> sorted;
+    sorted.reserve(items_.size());
+    for (DesignItem* want : order) {
+        auto at = std::find_if(items_.begin(), items_.end(),
+                               [want](const auto& i) { return i.get() == want; });
+        if (at != items_.end()) sorted.push_back(std::move(*at));
+    }
+    // Controls made since keep their order after those.
+    for (auto& i : items_)
+        if (i) sorted.push_back(std::move(i));
+    items_ = std::move(sorted);
+    for (const auto& i : items_)
+        if (!i->deleted) i->control->ZOrder(0);
 }
 
 void DesignModel::Delete(DesignItem* item) {
@@ -283,7 +337,13 @@ void DesignModel::Restore(DesignItem* item) {
     if (!item || !item->deleted) return;
     item->deleted = false;
     item->control->SetVisible(true);
-    if (auto* host = item->Host()) (void)host->EnsureObject();
+    forms::Control* const holder = item->container ? item->container->control : nullptr;
+    if (item->control->Container() != holder) {
+        // Its container was made again (renamed or moved) while it was deleted.
+        (void)Remake(item, CurrentNode(item));
+    } else if (auto* host = item->Host()) {
+        (void)host->EnsureObject();
+    }
     for (const auto& i : items_)
         if (i->container == item) Restore(i.get());
 }
@@ -354,12 +414,7 @@ core::Result<core::Variant> DesignModel::GetProperty(DesignItem* item,
 }
 
 forms::FormNode DesignModel::FileNode(DesignItem* item) {
-    forms::FormNode node = item->node;
-    if (auto* host = item->Host()) {
-        // A control whose class cannot be made keeps what the file said of it.
-        forms::FormNode saved = node;
-        if (!host->SaveInto(saved)) node = std::move(saved);
-    }
+    forms::FormNode node = CurrentNode(item);
     for (const auto& i : items_)
         if (i->container == item && !i->deleted) node.children.push_back(FileNode(i.get()));
     return node;

@@ -94,9 +94,22 @@ public:
 
     // A control's name is fixed once it is made, so a renamed control is made again under the
     // new name from what it would save, in the same place among the others; the old one stays
-    // hidden. Error 380 for a name that is no identifier or is taken, 383 for a container that
-    // holds controls.
+    // hidden. A renamed frame's controls are made again inside the new frame. Error 380 for a
+    // name that is no identifier or is taken.
     core::Error Rename(DesignItem* item, const std::string& name);
+
+    // Moves a control, with what lies in it, into another frame or picture box (null: onto the
+    // form) at (left, top) twips of it. A control's container is fixed once it is made, so it
+    // is made again there from what it would save, as a rename does; it goes last in the
+    // form's order, above what the container holds. Error 380 for a container that is no
+    // container, is deleted, or is the control itself or lies in it.
+    core::Error Reparent(DesignItem* item, DesignItem* container, int left, int top);
+    // The form's order of its controls (the file's order, and which lies above which), and
+    // that order brought back, each container's controls stacked by it again.
+    std::vector<DesignItem*> Order() const;
+    void SetOrder(const std::vector<DesignItem*>& order);
+    // Whether `item` is `container` or lies in it, however deep.
+    static bool Inside(const DesignItem* item, const DesignItem* container);
 
     // Deleting hides the control and lets its object go; restoring brings it back.
     void Delete(DesignItem* item);
@@ -113,6 +126,12 @@ public:
 private:
     // A control made from its node, running at design time, its properties set.
     static std::unique_ptr<forms::Control> MakeAtDesignTime(const forms::FormNode& node);
+    // The item's node as it would save now (a control by ProgID writes itself), without the
+    // controls inside it.
+    forms::FormNode CurrentNode(DesignItem* item);
+    // The item's control made again from `node` in its container; the old one stays hidden
+    // and lets its object go. The controls inside it are made again in the new one.
+    core::Error Remake(DesignItem* item, forms::FormNode node);
     // Makes the node's control and adds it to the form as a new item; null when it cannot be made.
     DesignItem* AddMade(const forms::FormNode& node, DesignItem* container);
     void Adopt(forms::Control* control, const forms::FormNode& node, DesignItem* container);

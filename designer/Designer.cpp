@@ -654,13 +654,85 @@ void Designer::Changed(std::string what, std::function<void()> undo, std::functi
 std::vector<Designer::Geometry> Designer::SelectionGeometry() const {
     std::vector<Geometry> g;
     for (DesignItem* i : selection_)
-        g.push_back({i, i->control->Left(), i->control->Top(), i->control->Width(),
+        g.push_back({i, i->container, i->control->Left(), i->control->Top(), i->control->Width(),
                      i->control->Height()});
     return g;
 }
 
+std::vector<Designer::Geometry> Designer::MovingGeometry() const {
+    std::vector<Geometry> g = SelectionGeometry();
+    std::erase_if(g, [this](const Geometry& x) {
+        for (const DesignItem* c = x.item->container; c; c = c->container)
+            if (std::find(selection_.begin(), selection_.end(), c) != selection_.end()) return true;
+        return false;
+    });
+    return g;
+}
+
 void Designer::RestoreGeometry(const std::vector<Geometry>& before) {
-    for (const Geometry& g : before) model_.Move(g.item, g.left, g.top, g.width, g.height);
+    for (const Geometry& g : before) {
+        if (g.item->container != g.container)
+            (void)model_.Reparent(g.item, g.container, g.left, g.top);
+        model_.Move(g.item, g.left, g.top, g.width, g.height);
+    }
+}
+
+win::POINT Designer::Origin(const DesignItem* container) const {
+    win::POINT o{0, 0};
+    if (!container || !container->control->hWnd() || !Designed()) return o;
+    win::ClientToScreen(container->control->hWnd(), &o);
+    win::ScreenToClient(Designed()->ClientHwnd(), &o);
+    return o;
+}
+
+DesignItem* Designer::DropTarget(win::POINT pt, const std::vector<Geometry>& moving) const {
+    // Down from the form: the topmost container at the point among each one's own controls
+    // (later ones lie above), then inside it.
+    DesignItem* target = nullptr;
+    for (;;) {
+        DesignItem* next = nullptr;
+        const auto& items = model_.Items();
+        for (auto it = items.rbegin(); it != items.rend() && !next; ++it) {
+            DesignItem* c = it->get();
+            if (c->container != target || c->deleted || !c->control->Visible() ||
+                !c->control->IsContainer() || !c->control->hWnd())
+                continue;
+            if (std::any_of(moving.begin(), moving.end(),
+                            [c](const Geometry& m) { return DesignModel::Inside(c, m.item); }))
+                continue;
+            win::RECT client{};
+            win::GetClientRect(c->control->hWnd(), &client);
+            const win::POINT o = Origin(c);
+            if (Contains({o.x, o.y, o.x + client.right, o.y + client.bottom}, pt)) next = c;
+        }
+        if (!next) return target;
+        target = next;
+    }
+}
+
+bool Designer::Drop(const std::vector<Geometry>& moving) {
+    struct Into {
+        DesignItem* item;
+        DesignItem* container;
+        int left, top;
+    };
+    std::vector<Into> moves;
+    std::map<DesignItem*, win::POINT> snap;  // per container, the first one's step onto the grid
+    for (const Geometry& g : moving) {
+        DesignItem* item = g.item;
+        const win::RECT r = ControlRect(item);
+        DesignItem* into = DropTarget({r.left, r.top}, moving);
+        if (into == item->container) continue;
+        // Where it lies on the screen, in twips of the new container.
+        const win::POINT from = Origin(item->container), to = Origin(into);
+        const int left = item->control->Left() + (from.x - to.x) * kTwips;
+        const int top = item->control->Top() + (from.y - to.y) * kTwips;
+        const auto step = snap.try_emplace(into, win::POINT{Snap(left) - left, Snap(top) - top}).first->second;
+        moves.push_back({item, into, left + step.x, top + step.y});
+    }
+    bool changed = false;
+    for (const Into& m : moves) changed = !model_.Reparent(m.item, m.container, m.left, m.top) || changed;
+    return changed;
 }
 
 bool Designer::Undo() {
@@ -739,11 +811,12 @@ void Designer::DeleteSelection() {
 
 void Designer::MoveSelection(int dx, int dy) {
     if (selection_.empty()) return;
-    const auto before = SelectionGeometry();
+    // Within their containers: only a drag takes a control into another one.
+    const auto before = MovingGeometry();
     for (const Geometry& g : before) model_.Move(g.item, g.left + dx, g.top + dy, g.width, g.height);
     UpdateHandles();
     RefreshProperties();
-    const auto after = SelectionGeometry();
+    const auto after = MovingGeometry();
     Changed("Move", [this, before] { RestoreGeometry(before); }, [this, after] { RestoreGeometry(after); });
 }
 
@@ -840,7 +913,7 @@ void Designer::Press(win::POINT pt, int shift) {
     if (hit) {
         if (std::find(selection_.begin(), selection_.end(), hit) == selection_.end()) Select({hit});
         drag_ = Drag::Move;
-        dragBefore_ = SelectionGeometry();
+        dragBefore_ = MovingGeometry();
         return;
     }
     Select({});
@@ -915,13 +988,39 @@ void Designer::Release(win::POINT pt, int shift) {
     drag_ = Drag::None;
     surface_.Outline(nullptr);
     switch (was) {
-        case Drag::Move:
+        case Drag::Move: {
+            if (!dragMoved_) return;
+            const auto before = dragBefore_;
+            const auto order = model_.Order();
+            if (!Drop(before)) {
+                RefreshProperties();
+                const auto after = MovingGeometry();
+                Changed("Move", [this, before] { RestoreGeometry(before); },
+                        [this, after] { RestoreGeometry(after); });
+                break;
+            }
+            // Into or out of a container: the form's order comes back with the places.
+            surface_.Raise();
+            UpdateHandles();
+            RefreshProperties();
+            const auto after = MovingGeometry();
+            Changed("Move",
+                    [this, before, order] {
+                        RestoreGeometry(before);
+                        model_.SetOrder(order);
+                    },
+                    [this, after, order = model_.Order()] {
+                        RestoreGeometry(after);
+                        model_.SetOrder(order);
+                    });
+            break;
+        }
         case Drag::Resize: {
             if (!dragMoved_) return;
             auto before = dragBefore_;
             RefreshProperties();
             const auto after = SelectionGeometry();
-            Changed(was == Drag::Move ? "Move" : "Size", [this, before] { RestoreGeometry(before); },
+            Changed("Size", [this, before] { RestoreGeometry(before); },
                     [this, after] { RestoreGeometry(after); });
             break;
         }

@@ -3,7 +3,8 @@
 //
 // The toolbox offers the intrinsic controls and the control classes registered in the
 // registry store. With a class chosen, dragging on the form draws a new control; with the
-// pointer, a click selects (Ctrl or Shift adds or removes), a drag moves the selection, the
+// pointer, a click selects (Ctrl or Shift adds or removes), a drag moves the selection (into
+// the frame or picture box its top-left corner is dropped on, or out onto the form), the
 // handles resize it, and a drag over the empty form selects what it touches. Keys on the form:
 // arrows move by a grid step (Ctrl: a pixel), Shift+arrows size, Delete deletes, F4 opens the
 // property sheet, Ctrl+Z undoes, Ctrl+Y redoes, Ctrl+C and Ctrl+V copy and paste controls,
@@ -112,6 +113,7 @@ private:
     enum class Drag { None, Move, Resize, Draw, Lasso };
     struct Geometry {
         DesignItem* item;
+        DesignItem* container;  // the frame or picture box it lies in, or null
         int left, top, width, height;
     };
 
@@ -128,7 +130,20 @@ private:
     void Changed(std::string what, std::function<void()> undo, std::function<void()> redo);
     void AfterStep();
     std::vector<Geometry> SelectionGeometry() const;
+    // The selected controls that move themselves: not those lying in a selected container,
+    // which they move with.
+    std::vector<Geometry> MovingGeometry() const;
+    // Each control back in its container at its place (made again there if it has left it).
     void RestoreGeometry(const std::vector<Geometry>& before);
+    // A container's client origin in the designed form's client pixels (null: the form's).
+    win::POINT Origin(const DesignItem* container) const;
+    // The innermost frame or picture box whose client area shows `pt`, leaving out the moving
+    // controls and what lies in them; null for the form.
+    DesignItem* DropTarget(win::POINT pt, const std::vector<Geometry>& moving) const;
+    // After a drag: each moved control whose top-left corner lies in another container's client
+    // area goes into it where it lies on the screen (the first into each container snapped to
+    // the grid there, the others keeping their distance). True when any changed container.
+    bool Drop(const std::vector<Geometry>& moving);
 
     void Press(win::POINT pt, int shift);
     void DragTo(win::POINT pt, int shift);

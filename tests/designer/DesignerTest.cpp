@@ -917,3 +917,284 @@ TEST_F(DesignerTest, ThePropertyListScrollsToItsLastRowWithAScrollBar) {
     EXPECT_GT(last.bottom, last.top) << "the last row is not shown";
     Close(d);
 }
+
+namespace {
+
+// The name of the node holding the control `name` in form-file text: the form's name for one
+// on the form, "" when the text has no such control.
+std::string HolderInFile(const forms::FormNode& node, const std::string& name) {
+    for (const forms::FormNode& child : node.children) {
+        if (forms::EqualsNoCase(child.name, name)) return node.name;
+        if (std::string in = HolderInFile(child, name); !in.empty()) return in;
+    }
+    return {};
+}
+
+std::string HolderInFile(const std::string& text, const std::string& name) {
+    auto parsed = forms::ParseFormFile(text);
+    return parsed ? HolderInFile(*parsed, name) : std::string("(no form)");
+}
+
+win::POINT Middle(const win::RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+}  // namespace
+
+// A drag that leaves a control's top-left corner in another container's client area moves it
+// there, where it lies on the screen: into a frame, out of one onto the form, from one into
+// another, several at once, a frame with what lies in it. A frame's corner over itself or
+// over a frame inside it leaves it where it is. Each drop is one step that Ctrl+Z takes back
+// and Ctrl+Y does again exactly, file and screen alike.
+TEST_F(DesignerTest, ADraggedControlGoesIntoTheFrameItsCornerIsDroppedOnOrOutOfItAndUndoesExactly) {
+    const auto path = dir / "frmDrop.lqf";
+    std::ofstream(path) << "Form frmDrop {\n ClientWidth = 6000\n ClientHeight = 4200\n"
+                           " Frame fraA { Caption = \"A\" Left = 240 Top = 240 Width = 2400 Height = 1920\n"
+                           "  Frame fraIn { Caption = \"\" Left = 0 Top = 0 Width = 720 Height = 480 }\n"
+                           "  CheckBox chkIn { Caption = \"In\" Left = 240 Top = 600 Width = 960 Height = 240 }\n"
+                           " }\n"
+                           " Frame fraB { Caption = \"B\" Left = 3120 Top = 240 Width = 2400 Height = 1920 }\n"
+                           " Label lblOut { Caption = \"Out\" Left = 3120 Top = 2640 Width = 960 Height = 240 }\n"
+                           " CommandButton cmdGo { Caption = \"Go\" Left = 480 Top = 2640 Width = 960 Height = 480 }\n"
+                           " Control FlatBttn1 \"" << kFlatBttn << "\" { Left = 1920 Top = 2640 Width = 960 Height = 480\n"
+                           "  Caption = \"Flat\" }\n"
+                           "}\n";
+    designer::Designer d;
+    ASSERT_FALSE(d.Open(path.string()));
+    auto item = [&](const std::string& name) {
+        designer::DesignItem* i = d.Model().FindByName(name);
+        EXPECT_NE(i, nullptr) << name;
+        return i;
+    };
+    auto holder = [](const designer::DesignItem* i) {
+        return i->container ? i->container->node.name : std::string();
+    };
+    // The frames' client areas start at their corners: A at (16, 16), B at (208, 16) pixels.
+    struct Case {
+        const char* what;
+        std::vector<std::string> select;  // the first is pressed and dragged
+        win::POINT by;                    // pixels
+        std::vector<std::pair<std::string, std::string>> holders;  // after the drop; "": the form
+        std::vector<int> lead;            // the first's Left and Top after, twips
+    };
+    const Case cases[] = {
+        {"a button into a frame", {"cmdGo"}, {16, -120}, {{"cmdGo", "fraA"}}, {480, 600}},
+        {"a label into a frame", {"lblOut"}, {16, -120}, {{"lblOut", "fraB"}}, {240, 600}},
+        {"a control by ProgID into a frame", {"FlatBttn1"}, {96, -120}, {{"FlatBttn1", "fraB"}}, {240, 600}},
+        {"out of a frame onto the form", {"chkIn"}, {0, 160}, {{"chkIn", ""}}, {480, 3240}},
+        {"from one frame into another", {"chkIn"}, {192, 0}, {{"chkIn", "fraB"}}, {240, 600}},
+        {"two at once into a frame, the second keeping its distance", {"cmdGo", "FlatBttn1"}, {16, -120},
+         {{"cmdGo", "fraA"}, {"FlatBttn1", "fraA"}}, {480, 600}},
+        {"a frame into another with what lies in it", {"fraA"}, {208, 8},
+         {{"fraA", "fraB"}, {"fraIn", "fraA"}, {"chkIn", "fraA"}}, {240, 120}},
+        {"a frame whose corner lies on itself and on a frame inside it stays", {"fraA"}, {8, 8},
+         {{"fraA", ""}, {"fraIn", "fraA"}}, {360, 360}},
+        {"a check box moved within its frame stays in it", {"chkIn"}, {8, 8}, {{"chkIn", "fraA"}}, {360, 720}},
+        {"a button moved on the form stays on it", {"cmdGo"}, {16, 16}, {{"cmdGo", ""}}, {720, 2880}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = *d.Model().Text();
+        std::vector<designer::DesignItem*> chosen, all;
+        std::vector<win::RECT> rects;
+        for (const std::string& n : c.select) chosen.push_back(item(n));
+        std::vector<std::string> holdersBefore;
+        for (const auto& h : c.holders) {
+            all.push_back(item(h.first));
+            holdersBefore.push_back(holder(all.back()));
+            rects.push_back(d.ControlRect(all.back()));
+        }
+        d.Select(chosen);
+        const win::POINT from = Middle(d.ControlRect(chosen.front()));
+        Drag(At(d, from.x, from.y), At(d, from.x + c.by.x, from.y + c.by.y));
+        const std::string after = *d.Model().Text();
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            const std::string& want = c.holders[k].second;
+            EXPECT_EQ(holder(all[k]), want) << c.holders[k].first;
+            EXPECT_EQ(all[k]->control->Container(), want.empty() ? nullptr : item(want)->control)
+                << c.holders[k].first << " lies in another window than its container's";
+            EXPECT_EQ(HolderInFile(after, c.holders[k].first), want.empty() ? "frmDrop" : want);
+        }
+        EXPECT_EQ((std::vector<int>{chosen[0]->control->Left(), chosen[0]->control->Top()}), c.lead);
+        // The others moved as the first did, wherever they went.
+        for (std::size_t k = 1; k < chosen.size(); ++k) {
+            const win::RECT a = d.ControlRect(chosen[0]), b = d.ControlRect(chosen[k]);
+            EXPECT_EQ(b.left - a.left, rects[k].left - rects[0].left) << c.select[k];
+            EXPECT_EQ(b.top - a.top, rects[k].top - rects[0].top) << c.select[k];
+        }
+        // A click on it selects it: it lies above its container and below the designer's surface.
+        d.Select({});
+        ClickAt(At(d, Middle(d.ControlRect(chosen[0])).x, Middle(d.ControlRect(chosen[0])).y));
+        EXPECT_EQ(d.Selection(), std::vector<designer::DesignItem*>{chosen[0]});
+
+        Chord(win::VK_CONTROL, 'Z');
+        EXPECT_EQ(*d.Model().Text(), before);
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            EXPECT_EQ(holder(all[k]), holdersBefore[k]) << "undone: " << c.holders[k].first;
+            const win::RECT r = d.ControlRect(all[k]);
+            EXPECT_TRUE(r.left == rects[k].left && r.top == rects[k].top && r.right == rects[k].right &&
+                        r.bottom == rects[k].bottom)
+                << "undone: " << c.holders[k].first << " is not where it was";
+        }
+        d.Select({});
+        ClickAt(At(d, Middle(rects[0]).x, Middle(rects[0]).y));
+        EXPECT_EQ(d.Selection(), std::vector<designer::DesignItem*>{all[0]}) << "undone";
+        Chord(win::VK_CONTROL, 'Y');
+        EXPECT_EQ(*d.Model().Text(), after);
+        Chord(win::VK_CONTROL, 'Z');
+        ASSERT_EQ(*d.Model().Text(), before);
+    }
+
+    // Arrow keys move a control within its frame, past its edge too; the frame takes it along.
+    designer::DesignItem* cmd = item("cmdGo");
+    designer::DesignItem* fraA = item("fraA");
+    d.Select({cmd});
+    Drag(At(d, 64, 192), At(d, 80, 72));
+    ASSERT_EQ(cmd->container, fraA);
+    for (int k = 0; k < 6; ++k) Key(win::VK_LEFT);
+    EXPECT_EQ(cmd->control->Left(), 480 - 6 * 120);
+    EXPECT_EQ(cmd->container, fraA);
+    EXPECT_EQ(HolderInFile(*d.Model().Text(), "cmdGo"), "fraA");
+    const win::RECT inFrame = d.ControlRect(cmd);
+    d.Select({fraA});
+    Key(win::VK_RIGHT);
+    EXPECT_EQ(d.ControlRect(cmd).left, inFrame.left + 8);
+
+    // The model refuses a frame into itself, into a frame inside it, and anything into what
+    // holds no controls; nothing changes.
+    const std::string now = *d.Model().Text();
+    EXPECT_TRUE(d.Model().Reparent(fraA, fraA, 0, 0));
+    EXPECT_TRUE(d.Model().Reparent(fraA, item("fraIn"), 0, 0));
+    EXPECT_TRUE(d.Model().Reparent(item("chkIn"), item("FlatBttn1"), 0, 0));
+    EXPECT_EQ(*d.Model().Text(), now);
+
+    // Saved and opened again, the button is in the frame where it was dropped.
+    Chord(win::VK_CONTROL, 'S');
+    Close(d);
+    designer::Designer again;
+    ASSERT_FALSE(again.Open(path.string()));
+    designer::DesignItem* reopened = again.Model().FindByName("cmdGo");
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened->container, nullptr);
+    EXPECT_EQ(reopened->container->node.name, "fraA");
+    EXPECT_EQ(Geometry(reopened), (std::vector<int>{-240, 600, 960, 480}));
+    designer::DesignItem* flat = again.Model().FindByName("FlatBttn1");
+    ASSERT_TRUE(flat && flat->Host() && flat->Host()->Object());
+    EXPECT_EQ(*flat->Host()->Object()->Get("Caption")->ToString(), "Flat");
+    Close(again);
+}
+
+// Renaming a frame makes it again under the new name with its controls in it: the designer
+// shows and hits them there, a control deleted before comes back into it, the file nests them
+// in the new name's block, and lqhost shows them inside the frame.
+TEST_F(DesignerTest, ARenamedFrameKeepsItsControlsInTheDesignerTheFileAndTheRun) {
+    const auto path = dir / "frmRename.lqf";
+    std::ofstream(path) << "Form frmRename {\n ClientWidth = 4800\n ClientHeight = 3600\n"
+                           " Frame fraOld { Caption = \"Old\" Left = 240 Top = 240 Width = 3000 Height = 2000\n"
+                           "  Label lblIn { Caption = \"\" Left = 240 Top = 480 Width = 960 Height = 480 BackColor = 0x0000FF }\n"
+                           "  Frame fraSub { Caption = \"Sub\" Left = 1440 Top = 480 Width = 1200 Height = 960\n"
+                           "   CheckBox chkDeep { Caption = \"Deep\" Left = 120 Top = 240 Width = 960 Height = 300 }\n"
+                           "  }\n"
+                           "  Control FlatBttn1 \"" << kFlatBttn << "\" { Left = 240 Top = 1200 Width = 960 Height = 480\n"
+                           "   Caption = \"Flat\" }\n"
+                           " }\n"
+                           "}\n";
+    designer::Designer d;
+    ASSERT_FALSE(d.Open(path.string()));
+    designer::DesignItem* frame = d.Model().FindByName("fraOld");
+    designer::DesignItem* label = d.Model().FindByName("lblIn");
+    designer::DesignItem* sub = d.Model().FindByName("fraSub");
+    designer::DesignItem* deep = d.Model().FindByName("chkDeep");
+    designer::DesignItem* flat = d.Model().FindByName("FlatBttn1");
+    ASSERT_TRUE(frame && label && sub && deep && flat);
+    const std::vector<designer::DesignItem*> inside{label, sub, deep, flat};
+    std::vector<win::RECT> rects;
+    for (designer::DesignItem* i : inside) rects.push_back(d.ControlRect(i));
+    auto expectInPlace = [&](const std::string& frameName) {
+        EXPECT_EQ(frame->node.name, frameName);
+        for (std::size_t k = 0; k < inside.size(); ++k) {
+            designer::DesignItem* i = inside[k];
+            SCOPED_TRACE(i->node.name);
+            const designer::DesignItem* want = i == deep ? sub : frame;
+            EXPECT_EQ(i->container, want);
+            EXPECT_EQ(i->control->Container(), want->control) << "shown outside its container";
+            EXPECT_TRUE(i->control->Visible());
+            const win::RECT r = d.ControlRect(i);
+            EXPECT_TRUE(r.left == rects[k].left && r.top == rects[k].top && r.right == rects[k].right)
+                << "moved";
+        }
+        ASSERT_TRUE(flat->Host() && flat->Host()->Object());
+        EXPECT_EQ(*flat->Host()->Object()->Get("Caption")->ToString(), "Flat");
+        const std::string text = *d.Model().Text();
+        EXPECT_EQ(HolderInFile(text, "lblIn"), frameName) << text;
+        EXPECT_EQ(HolderInFile(text, "fraSub"), frameName) << text;
+        EXPECT_EQ(HolderInFile(text, "FlatBttn1"), frameName) << text;
+        EXPECT_EQ(HolderInFile(text, "chkDeep"), "fraSub") << text;
+    };
+
+    ClickAt(At(d, 150, 130));
+    ASSERT_EQ(d.Selection(), std::vector<designer::DesignItem*>{frame});
+    ASSERT_FALSE(d.EditProperty("(Name)", "fraNew"));
+    {
+        SCOPED_TRACE("renamed");
+        expectInPlace("fraNew");
+    }
+    // The check box two frames down is hit where it shows.
+    ClickAt(At(d, Middle(rects[2]).x, Middle(rects[2]).y));
+    EXPECT_EQ(d.Selection(), std::vector<designer::DesignItem*>{deep});
+
+    // A label deleted, the frame renamed again and that undone, the deletion undone: the label
+    // comes back into the frame as it is now.
+    d.Select({label});
+    Key(win::VK_DELETE);
+    d.Select({frame});
+    ASSERT_FALSE(d.EditProperty("(Name)", "fraBox"));
+    EXPECT_EQ(HolderInFile(*d.Model().Text(), "lblIn"), "") << "a deleted control is not saved";
+    Chord(win::VK_CONTROL, 'Z');
+    Chord(win::VK_CONTROL, 'Z');
+    {
+        SCOPED_TRACE("renamed, deleted, renamed again, two undone");
+        expectInPlace("fraNew");
+    }
+    Chord(win::VK_CONTROL, 'Z');
+    {
+        SCOPED_TRACE("the first rename undone");
+        expectInPlace("fraOld");
+    }
+    Chord(win::VK_CONTROL, 'Y');
+
+    // The renamed frame takes its controls along when dragged.
+    Drag(At(d, 150, 130), At(d, 166, 138));
+    EXPECT_EQ(d.ControlRect(deep).left, rects[2].left + 16);
+    EXPECT_EQ(d.ControlRect(label).top, rects[0].top + 8);
+    Chord(win::VK_CONTROL, 'S');
+    Close(d);
+
+    win::RECT labelRect{}, frameRect{};
+    win::POINT clientOffset{};
+    {
+        designer::Designer again;
+        ASSERT_FALSE(again.Open(path.string()));
+        designer::DesignItem* f = again.Model().FindByName("fraNew");
+        designer::DesignItem* l = again.Model().FindByName("lblIn");
+        designer::DesignItem* c = again.Model().FindByName("chkDeep");
+        ASSERT_TRUE(f && l && c);
+        EXPECT_EQ(again.Model().FindByName("fraOld"), nullptr);
+        EXPECT_EQ(l->container, f);
+        ASSERT_NE(c->container, nullptr);
+        EXPECT_EQ(c->container->container, f);
+        labelRect = again.ControlRect(l);
+        frameRect = again.ControlRect(f);
+        win::RECT wr{};
+        win::GetWindowRect(again.Designed()->hWnd(), &wr);
+        win::POINT o{0, 0};
+        win::ClientToScreen(again.Designed()->ClientHwnd(), &o);
+        clientOffset = {o.x - wr.left, o.y - wr.top};
+        Close(again);
+    }
+    EXPECT_EQ(labelRect.left - frameRect.left, 16);
+    EXPECT_EQ(labelRect.top - frameRect.top, 32);
+    // lqhost shows the label's red inside the frame, where the designer had it.
+    const codecs::DecodedImage run = RunInLqhost(path, dir / "run.png");
+    const win::POINT m = Middle(labelRect);
+    ASSERT_LT((clientOffset.y + m.y) * run.width + clientOffset.x + m.x, run.width * run.height);
+    EXPECT_EQ(run.argb[(clientOffset.y + m.y) * run.width + clientOffset.x + m.x] & 0xFFFFFF, 0xFF0000u);
+}
