@@ -5,6 +5,7 @@
 #include "support/AboutBox.h"
 #include "forms/MsgBox.h"
 #include "gdi/Gdi.h"
+#include "gdi/GdiPlatform.h"
 #include "ole/ClassBuilder.h"
 #include "ole/PropertyBag.h"
 
@@ -250,13 +251,8 @@ void TransImg::pctImage_Paint() {
     DrawChecks(m_DrawCheckPattern);
 }
 
-// Every pixel of pctImage is compared with one colour and the matching ones are recoloured.
-// The comparison is a colour-to-monochrome blit (pixels of the DC's background colour become
-// 1), ANDed in the same blit with a checkerboard brush for the pattern, and the recolouring
-// one blit that keeps the destination where the mask is 0 and takes the paint colour's brush
-// where it is 1, so the whole surface is done in two passes instead of a call per pixel. The
-// passes go band by band, so that the second finds the rows the first has just read still in
-// the cache: on a large control that is most of their cost.
+// Every pixel of pctImage that has one colour is recoloured, through a checkerboard mask for
+// the pattern, in one pass over the surface: on a large control that pass is most of the cost.
 void TransImg::DrawChecks(bool bDraw) {
     const int width = pctImage->ScaleWidth(), height = pctImage->ScaleHeight();
     if (width <= 0 || height <= 0) return;
@@ -275,48 +271,18 @@ void TransImg::DrawChecks(bool bDraw) {
     const win::HDC hdc = pctImage->hDC();
     if (!hdc) return;
 
-    // Bands are a multiple of 8 rows, so that the 8 x 8 checker brush, aligned to the mask's
-    // own top row, stays aligned with the surface's.
-    constexpr int kBandPixels = 32 * 1024;
-    const int band = std::min(height, std::max(8, (kBandPixels / width + 7) / 8 * 8));
-    const win::HBITMAP mask = win::CreateBitmap(width, band, 1, 1, nullptr);
-    const win::HDC maskDc = win::CreateCompatibleDC(hdc);
-    const win::HGDIOBJ oldMask = win::SelectObject(maskDc, mask);
     win::HBITMAP checker = 0;
-    win::HBRUSH brush = 0;
-    win::HGDIOBJ oldBrush = 0;
+    win::HBRUSH mask = 0;
     if (bDraw) {
         // 1 where x + y is odd; rows are word-aligned.
         static constexpr std::uint8_t kBits[16] = {0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0,
                                                    0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0};
         checker = win::CreateBitmap(8, 8, 1, 1, kBits);
-        brush = win::CreatePatternBrush(checker);
-        oldBrush = win::SelectObject(maskDc, brush);
+        mask = win::CreatePatternBrush(checker);
     }
-    // A monochrome source gives the DC's background colour for 1 and its text colour for 0:
-    // white keeps the destination (all but the high byte, as an AND with white did), black
-    // takes the brush.
-    const win::HBRUSH paintBrush = win::CreateSolidBrush(paint);
-    const win::HGDIOBJ oldPaint = win::SelectObject(hdc, paintBrush);
-    const win::COLORREF oldBack = win::GetBkColor(hdc);
-    const win::COLORREF oldText = win::SetTextColor(hdc, 0xFFFFFF);
-    for (int y = 0; y < height; y += band) {
-        const int rows = std::min(band, height - y);
-        win::SetBkColor(hdc, match);
-        win::BitBlt(maskDc, 0, 0, width, rows, hdc, 0, y, bDraw ? win::MERGECOPY : win::SRCCOPY);
-        win::SetBkColor(hdc, 0);
-        win::BitBlt(hdc, 0, y, width, rows, maskDc, 0, 0, 0x00B8074A);  // PSDPxax
-    }
-    if (bDraw) win::SelectObject(maskDc, oldBrush);
-    win::SetTextColor(hdc, oldText);
-    win::SetBkColor(hdc, oldBack);
-    win::SelectObject(hdc, oldPaint);
-    win::DeleteObject(paintBrush);
-
-    win::SelectObject(maskDc, oldMask);
-    win::DeleteDC(maskDc);
-    win::DeleteObject(mask);
-    if (brush) win::DeleteObject(brush);
+    // Without a mask brush every pixel of the colour is recoloured.
+    if (!bDraw || mask) gdi::RecolorMatching(hdc, 0, 0, width, height, match, mask, paint);
+    if (mask) win::DeleteObject(mask);
     if (checker) win::DeleteObject(checker);
 }
 

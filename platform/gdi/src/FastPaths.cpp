@@ -14,10 +14,12 @@ namespace gdi::detail {
 namespace avx2 {
 extern const FastEntry kEntries[];
 extern const int kEntryCount;
+extern const RecolorRowFn kRecolorRow;
 }  // namespace avx2
 namespace avx512 {
 extern const FastEntry kEntries[];
 extern const int kEntryCount;
+extern const RecolorRowFn kRecolorRow;
 }  // namespace avx512
 #endif
 
@@ -26,17 +28,21 @@ namespace {
 FastIndex BuildIndex() {
     const FastEntry* entries = baseline::kEntries;
     int count = baseline::kEntryCount;
+    RecolorRowFn recolorRow = baseline::kRecolorRow;
 #if defined(LQ_GDI_AVX2)
     __builtin_cpu_init();  // this may run before the library's own start-up code
     if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")) {
         entries = avx512::kEntries;
         count = avx512::kEntryCount;
+        recolorRow = avx512::kRecolorRow;
     } else if (__builtin_cpu_supports("avx2")) {
         entries = avx2::kEntries;
         count = avx2::kEntryCount;
+        recolorRow = avx2::kRecolorRow;
     }
 #endif
     FastIndex index;
+    index.recolorRow = recolorRow;
     std::memset(index.ropSlot, 0xFF, sizeof index.ropSlot);
     int rops = 0;
     for (int i = 0; i < count; ++i) {

@@ -39,6 +39,12 @@ struct FastEntry {
     FastFn fn;
 };
 
+// One row of a recolouring (RecolorMatching on a 32-bit surface): pixels of colour `match`
+// whose mask value (0 or all ones; no mask: all ones) is set become `paint`, the others keep
+// their colour without the high byte.
+using RecolorRowFn = void (*)(std::uint32_t* row, const std::uint32_t* mask, int w,
+                              std::uint32_t match, std::uint32_t paint);
+
 // The kernels built for the best instruction set this processor has, indexed by rop (through
 // the few rops that have kernels) and formats, so that finding one costs a few loads.
 struct FastIndex {
@@ -46,6 +52,7 @@ struct FastIndex {
     static constexpr int kSourceKeys = kPixelFormatCount + 1;  // the last: no source
     std::uint8_t ropSlot[256];
     const FastEntry* entry[kMaxRops][kSourceKeys][kPixelFormatCount] = {};
+    RecolorRowFn recolorRow = nullptr;
 };
 extern const FastIndex kFastIndex __attribute__((visibility("hidden")));  // as gState
 

@@ -1,5 +1,6 @@
-// What the window system and the display backends need from the drawing services beyond the
-// ordinary calls: the screen surface, DCs on window surfaces, and raw access to 32-bit pixels.
+// What the window system, the display backends and the controls need from the drawing services
+// beyond the ordinary calls: the screen surface, DCs on window surfaces, raw access to 32-bit
+// pixels, and a one-pass recolouring.
 #pragma once
 
 #include <cstddef>
@@ -62,6 +63,17 @@ bool GetDCOrigin(win::HDC hdc, win::POINT* origin);
 // background. Mask pixels that would invert the screen come out opaque black.
 bool ReadIconArgb(win::HICON icon, std::vector<std::uint32_t>* out, int* width, int* height,
                   win::POINT* hotSpot);
+
+// Recolours one colour inside a rectangle of a DC (logical units, within the DC's clip): each
+// pixel whose colour is `match` and on which `mask` paints white becomes `paint`, as a brush of
+// that colour paints it; the others keep their colour but not what lies outside it (a 32-bit
+// pixel's high byte), as the two blits this stands for leave them: a comparison into a
+// monochrome mask (MERGECOPY with `mask`, or SRCCOPY with no mask) and a select back through it
+// with 0xB8074A. `mask` is any brush, aligned as the DC's own brushes are and read as it paints
+// a monochrome bitmap; 0 marks every pixel. Each pixel is read and written once, where the two
+// blits read a large surface twice. False when the DC has no bitmap or the brush is unknown.
+bool RecolorMatching(win::HDC hdc, int x, int y, int w, int h, win::COLORREF match,
+                     win::HBRUSH mask, win::COLORREF paint);
 
 // Writes a bitmap as a PNG file (for screenshots and the demo).
 bool SaveBitmapPng(win::HBITMAP bitmap, const char* path);
