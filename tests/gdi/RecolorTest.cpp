@@ -5,6 +5,7 @@
 #include <random>
 
 #include "Blitter.h"
+#include "FastPaths.h"
 #include "GdiTestSupport.h"
 
 namespace gditest {
@@ -240,6 +241,35 @@ TEST_F(RecolorTest, RectanglesFromAnywhereInTheIntRangeRecolourOnlyWhatIsVisible
         EXPECT_TRUE(gdi::RecolorMatching(m.dc(), c.x, c.y, c.w, c.h, kMatch, 0, RGB(1, 2, 3)));
         const bool none = c.x == INT_MIN;
         EXPECT_EQ(Raw(k, m, kW, kH), none ? before : want) << c.x << "," << c.y;
+    }
+}
+
+// Each instruction set's kernel against the plain rule, over row lengths that end inside and
+// outside its vector steps and masks with every bit pattern.
+TEST(RecolorKernelTest, EveryInstructionSetRecoloursARowAlike) {
+    gdi::detail::RecolorRowFn kernels[4];
+    const int count = gdi::detail::RecolorKernels(kernels, 4);
+    ASSERT_GE(count, 1);
+    std::mt19937 rng(11);
+    constexpr std::uint32_t kKey = 0x123456, kInk = 0xABCDEF;
+    for (int w = 0; w <= 70; ++w) {
+        std::vector<std::uint32_t> row(static_cast<std::size_t>(w));
+        for (std::uint32_t& p : row) p = (rng() % 2 ? kKey : rng() & 0xFFFFFF) | (rng() << 24);
+        std::vector<std::uint8_t> bits((static_cast<std::size_t>(w) + 15) / 16 * 2);
+        for (std::uint8_t& b : bits) b = static_cast<std::uint8_t>(rng());
+        for (const bool masked : {false, true}) {
+            std::vector<std::uint32_t> want = row;
+            for (int i = 0; i < w; ++i) {
+                const bool on = !masked || ((bits[i / 8] >> (i % 8)) & 1);
+                const std::uint32_t v = row[i] & 0xFFFFFF;
+                want[i] = v == kKey && on ? kInk : v;
+            }
+            for (int k = 0; k < count; ++k) {
+                std::vector<std::uint32_t> got = row;
+                kernels[k](got.data(), masked ? bits.data() : nullptr, w, kKey, kInk);
+                EXPECT_EQ(got, want) << "kernel " << k << ", width " << w << ", masked " << masked;
+            }
+        }
     }
 }
 

@@ -62,4 +62,15 @@ FastIndex BuildIndex() {
 
 const FastIndex kFastIndex = BuildIndex();
 
+int RecolorKernels(RecolorRowFn* out, int max) {
+    int n = 0;
+    if (n < max) out[n++] = baseline::kRecolorRow;
+#if defined(LQ_GDI_AVX2)
+    if (n < max && __builtin_cpu_supports("avx2")) out[n++] = avx2::kRecolorRow;
+    if (n < max && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
+        out[n++] = avx512::kRecolorRow;
+#endif
+    return n;
+}
+
 }  // namespace gdi::detail

@@ -40,9 +40,10 @@ struct FastEntry {
 };
 
 // One row of a recolouring (RecolorMatching on a 32-bit surface): pixels of colour `match`
-// whose mask value (0 or all ones; no mask: all ones) is set become `paint`, the others keep
-// their colour without the high byte.
-using RecolorRowFn = void (*)(std::uint32_t* row, const std::uint32_t* mask, int w,
+// whose mask bit is set (no mask: all set) become `paint`, the others keep their colour without
+// the high byte. Mask bits go from the low bit of the first byte; a row's bytes are read in
+// pairs, so it has an even number of them.
+using RecolorRowFn = void (*)(std::uint32_t* row, const std::uint8_t* maskBits, int w,
                               std::uint32_t match, std::uint32_t paint);
 
 // The kernels built for the best instruction set this processor has, indexed by rop (through
@@ -55,6 +56,10 @@ struct FastIndex {
     RecolorRowFn recolorRow = nullptr;
 };
 extern const FastIndex kFastIndex __attribute__((visibility("hidden")));  // as gState
+
+// The recolouring kernel of each instruction set this processor can run, baseline first; for
+// the tests, which compare them.
+int RecolorKernels(RecolorRowFn* out, int max);
 
 // The fast path for these inputs, or nullptr. `solidPattern` tells whether the pattern (if the
 // rop uses one) is a single value; `byBackground` whether colour converts to monochrome by the

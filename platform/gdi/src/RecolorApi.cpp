@@ -21,18 +21,24 @@ std::vector<std::uint32_t>& RowStorage() {
     static auto* rows = new std::vector<std::uint32_t>;
     return *rows;
 }
-std::vector<std::uint32_t>& MaskStorage() {
+std::vector<std::uint32_t>& GeneralStorage() {
     static auto* rows = new std::vector<std::uint32_t>;
+    return *rows;
+}
+std::vector<std::uint8_t>& MaskStorage() {
+    static auto* rows = new std::vector<std::uint8_t>;
     return *rows;
 }
 
 // A tiled mask's rows are worked out once for the whole call when they take no more than this.
-constexpr std::size_t kMaskRowsLimit = 64 * 1024;
+constexpr std::size_t kMaskBytesLimit = 64 * 1024;
 
-// The mask's values (0 or all ones) over columns [x, x + n) of each device row.
+// The mask's bits over columns [x, x + n) of each device row, in the kernels' layout (the
+// first pixel in the low bit of the first byte, an even number of bytes).
 class MaskRows {
   public:
-    MaskRows(const Pattern* mask, int x, int n) : mask_(mask), x_(x), n_(n) {
+    MaskRows(const Pattern* mask, int x, int n)
+        : mask_(mask), x_(x), n_(n), bytes_((static_cast<std::size_t>(n) + 15) / 16 * 2) {
         if (!mask_) return;
         if (mask_->width <= 0 || mask_->height <= 0 || !mask_->values) {
             // A solid mask: all ones is no mask, all zeroes one row of them.
@@ -42,22 +48,24 @@ class MaskRows {
             }
             rows_ = 1;
         } else {
-            const std::size_t all = static_cast<std::size_t>(mask_->height) * n;
-            rows_ = all <= kMaskRowsLimit ? mask_->height : 0;
+            rows_ = static_cast<std::size_t>(mask_->height) * bytes_ <= kMaskBytesLimit
+                        ? mask_->height
+                        : 0;
         }
-        std::vector<std::uint32_t>& storage = MaskStorage();
-        storage.resize(static_cast<std::size_t>(std::max(rows_, 1)) * n);
+        words_ = &RowStorage();
+        words_->resize(static_cast<std::size_t>(n));
+        std::vector<std::uint8_t>& storage = MaskStorage();
+        storage.resize(static_cast<std::size_t>(std::max(rows_, 1)) * bytes_);
         data_ = storage.data();
         // Row r of the tile lies at device rows originY + r (mod height).
-        for (int r = 0; r < rows_; ++r)
-            detail::PatternRow(*mask_, x_, mask_->originY + r, n_, Row(r));
+        for (int r = 0; r < rows_; ++r) Pack(mask_->originY + r, Row(r));
     }
 
-    // nullptr when every value is all ones.
-    const std::uint32_t* At(int y) {
+    // nullptr when every bit is set.
+    const std::uint8_t* At(int y) {
         if (!mask_) return nullptr;
         if (rows_ == 0) {
-            detail::PatternRow(*mask_, x_, y, n_, Row(0));
+            Pack(y, Row(0));
             return Row(0);
         }
         int r = static_cast<int>((std::int64_t{y} - mask_->originY) % rows_);
@@ -66,12 +74,21 @@ class MaskRows {
     }
 
   private:
-    std::uint32_t* Row(int r) { return data_ + static_cast<std::ptrdiff_t>(r) * n_; }
+    std::uint8_t* Row(int r) { return data_ + static_cast<std::size_t>(r) * bytes_; }
+    void Pack(int y, std::uint8_t* out) {
+        std::uint32_t* words = words_->data();
+        detail::PatternRow(*mask_, x_, y, n_, words);
+        std::fill_n(out, bytes_, std::uint8_t{0});
+        for (int i = 0; i < n_; ++i)
+            if (words[i]) out[i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
+    }
 
     const Pattern* mask_;
     int x_, n_;
+    std::size_t bytes_;
     int rows_ = 0;  // rows kept: the tile's height, 1 for a solid mask, 0 to work each out
-    std::uint32_t* data_ = nullptr;
+    std::vector<std::uint32_t>* words_ = nullptr;
+    std::uint8_t* data_ = nullptr;
 };
 
 // Any surface: fetch, compare by colour, store, one row at a time.
@@ -82,7 +99,7 @@ void RecolorGeneral(const Surface& s, const win::RECT& r, std::uint32_t match, M
     const std::uint32_t keep =
         detail::IsIndexed(s.format) ? 0xFFFFFFFFu : detail::RgbToNearestNative(s, 0xFFFFFF);
     const int n = r.right - r.left;
-    std::vector<std::uint32_t>& rows = RowStorage();
+    std::vector<std::uint32_t>& rows = GeneralStorage();
     rows.resize(static_cast<std::size_t>(n) * 2);
     std::uint32_t* native = rows.data();
     std::uint32_t* colour = native + n;
@@ -90,9 +107,9 @@ void RecolorGeneral(const Surface& s, const win::RECT& r, std::uint32_t match, M
         detail::FetchRow(s, r.left, y, n, native);
         std::copy_n(native, n, colour);
         detail::NativeToRgb(s, colour, n, 0x000000, 0xFFFFFF);
-        const std::uint32_t* m = mask.At(y);
+        const std::uint8_t* m = mask.At(y);
         for (int i = 0; i < n; ++i) {
-            const bool hit = (colour[i] & 0xFFFFFFu) == match && (!m || m[i] != 0);
+            const bool hit = (colour[i] & 0xFFFFFFu) == match && (!m || ((m[i / 8] >> (i % 8)) & 1));
             native[i] = hit ? paint : native[i] & keep;
         }
         detail::StoreRow(s, r.left, y, n, native);
