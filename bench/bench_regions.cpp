@@ -1,5 +1,6 @@
 // Regions cut into many small pieces, and drawing through them, beside pixman's regions (the
-// same banded rectangles) doing the same combines.
+// same banded rectangles) doing the same combines; long figures in wide pens that cover part
+// of their rows (pixman has no stroker to set beside them).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -100,6 +101,32 @@ void BM_FillAndTestThroughCheckerboardPixman(benchmark::State& state) {
     pixman_region32_fini(&rgn);
 }
 BENCHMARK(BM_FillAndTestThroughCheckerboardPixman)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
+
+// A zigzag of steep segments, each moved a little, in a pen 2200 wide that covers the left
+// 900 of 1024 columns: every row is partly covered and meets every segment.
+void BM_WideZigzagPartlyCovered(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const HDC dc = CreateCompatibleDC(0);
+    const HBITMAP bmp = CreateBitmap(1024, 768, 1, 32, nullptr);
+    const HGDIOBJ oldBitmap = SelectObject(dc, bmp);
+    const HPEN pen = CreatePen(PS_SOLID, 2200, RGB(200, 30, 40));
+    const HGDIOBJ oldPen = SelectObject(dc, pen);
+    std::vector<POINT> pts(static_cast<std::size_t>(count));
+    std::uint32_t seed = 1;
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const LONG j = static_cast<LONG>((seed >> 8) % 16);
+        pts[i] = {-200 + j, i % 2 ? 767 + j : -j};
+    }
+    for (auto _ : state) Polyline(dc, pts.data(), count);
+    state.counters["segments"] = count - 1;
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+}
+BENCHMARK(BM_WideZigzagPartlyCovered)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
 
         for (int steps = 0; in.More() && steps < 64; ++steps) {
-            switch (in.Byte() % 23) {
+            switch (in.Byte() % 24) {
                 case 0: {
                     const int x = in.Int(), y = in.Int(), w = in.Int(), h = in.Int();
                     BitBlt(dst, x, y, w, h, in.Byte() & 1 ? dst : src, in.Int(), in.Int(), Rop(in));
@@ -386,6 +386,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     ExtSelectClipRgn(dst, grown, 1 + in.Byte() % 5);
                     BitBlt(dst, in.Int(), in.Int(), in.Int(), in.Int(), src, 0, 0, Rop(in));
                     DeleteObject(grown);
+                    break;
+                }
+                case 22: {
+                    // A long figure in a wide pen: a zigzag of many segments between two
+                    // places the fuzzer picks, each point moved a little.
+                    const int count = 2 + in.Byte() * 64;
+                    const int ax = in.Int(), ay = in.Int(), bx = in.Int(), by = in.Int();
+                    const int spread = 1 + in.Byte() % 32;
+                    const HPEN p = CreatePen(PS_SOLID, in.Int(), RGB(in.Byte(), 90, 9));
+                    std::vector<POINT> pts(static_cast<std::size_t>(count));
+                    std::uint32_t seed = in.Byte();
+                    for (int i = 0; i < count; ++i) {
+                        seed = seed * 1664525u + 1013904223u;
+                        const int j = static_cast<int>((seed >> 8) % static_cast<unsigned>(spread));
+                        const std::int64_t x = std::int64_t{i % 2 ? bx : ax} + j;
+                        const std::int64_t y = std::int64_t{i % 2 ? by : ay} - j;
+                        pts[i] = {static_cast<LONG>(std::min<std::int64_t>(x, kMax)),
+                                  static_cast<LONG>(std::max<std::int64_t>(y, kMin))};
+                    }
+                    if (p) {
+                        const HGDIOBJ old = SelectObject(dst, p);
+                        Polyline(dst, pts.data(), count);
+                        SelectObject(dst, old);
+                        DeleteObject(p);
+                    }
                     break;
                 }
                 default:

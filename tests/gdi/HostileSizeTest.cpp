@@ -262,5 +262,67 @@ TEST_F(HostileSizeTest, FragmentedRegionsCombineAndClipExactly) {
     DeleteObject(brush);
 }
 
+// Long figures with huge pens whose strokes cover only part of the surface's rows: each row
+// costs the segments that reach it, a few exact tests each, not one test per pixel per segment
+// (seconds at these sizes before). The figure covers what its segments drawn one by
+// one cover, each pixel once.
+TEST_F(HostileSizeTest, LongWideFiguresPartlyOnTheSurfaceCoverTheirSegmentsOnce) {
+    constexpr int kSide = 256, kCount = 4000;
+    constexpr COLORREF kInk = RGB(200, 30, 40);
+    std::uint32_t seed = 7;
+    auto jitter = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<LONG>((seed >> 8) % 16);
+    };
+    struct Case {
+        const char* what;
+        int width;
+        std::function<POINT(int)> point;
+    };
+    const Case cases[] = {
+        {"one steep stroke retraced, its right edge inside", 700,
+         [](int i) {
+             return i % 2 ? POINT{-150, 800} : POINT{-200, -10};
+         }},
+        {"a jittered zigzag of steep segments", 700,
+         [&](int i) {
+             return POINT{-200 + jitter(), i % 2 ? kSide + jitter() : -jitter()};
+         }},
+        {"level sweeps ending mid-surface in round ends", 400,
+         [&](int i) {
+             return POINT{i % 2 ? 100 + jitter() : -9000, 60 + jitter()};
+         }},
+        {"slanted sweeps whose two edges cross the surface", 120,
+         [&](int i) {
+             return i % 2 ? POINT{3000 + jitter(), 3000} : POINT{-3000, -3000 + jitter()};
+         }},
+    };
+    for (const Case& c : cases) {
+        std::vector<POINT> pts(kCount);
+        for (int i = 0; i < kCount; ++i) pts[i] = c.point(i);
+        const HPEN pen = CreatePen(PS_SOLID, c.width, kInk);
+        MemDC figure(kSide, kSide, kBg), pieces(kSide, kSide, kBg);
+        SelectObject(figure.dc(), pen);
+        SelectObject(pieces.dc(), pen);
+        SetROP2(figure.dc(), R2_XORPEN);
+        ASSERT_TRUE(Polyline(figure.dc(), pts.data(), kCount)) << c.what;
+        for (int i = 0; i + 1 < kCount; ++i) Polyline(pieces.dc(), &pts[i], 2);
+        const std::vector<COLORREF> got = figure.Pixels(), want = pieces.Pixels();
+        std::size_t covered = 0;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            covered += want[i] == kInk;
+            if (got[i] != (want[i] == kInk ? (kBg ^ kInk) : kBg)) {
+                FAIL() << c.what << " at " << i % kSide << "," << i / kSide;
+            }
+        }
+        // Partly covered: neither nothing nor everything.
+        EXPECT_GT(covered, 0u) << c.what;
+        EXPECT_LT(covered, got.size()) << c.what;
+        SelectObject(figure.dc(), GetStockObject(BLACK_PEN));
+        SelectObject(pieces.dc(), GetStockObject(BLACK_PEN));
+        DeleteObject(pen);
+    }
+}
+
 }  // namespace
 }  // namespace gditest

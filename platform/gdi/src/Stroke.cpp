@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "ClipList.h"
@@ -142,6 +143,106 @@ bool InStroke(long long px, long long py, const win::POINT& a, const win::POINT&
     return oy < 0 || (oy == 0 && ox < 0);
 }
 
+// The pixels of one row a wide figure covers, as sorted runs [left, right] apart from each other.
+class RowRuns {
+  public:
+    void Clear() { runs_.clear(); }
+    const std::vector<std::pair<long long, long long>>& Runs() const { return runs_; }
+    // The run holding x, or nullptr.
+    const std::pair<long long, long long>* Holding(long long x) const {
+        auto it = std::partition_point(runs_.begin(), runs_.end(),
+                                       [x](const auto& r) { return r.second < x; });
+        return it != runs_.end() && it->first <= x ? &*it : nullptr;
+    }
+    // Adds [left, right], joining the runs it meets or touches.
+    void Add(long long left, long long right) {
+        auto first = std::partition_point(runs_.begin(), runs_.end(),
+                                          [left](const auto& r) { return r.second + 1 < left; });
+        auto last = first;
+        while (last != runs_.end() && last->first <= right + 1) {
+            left = std::min(left, last->first);
+            right = std::max(right, last->second);
+            ++last;
+        }
+        if (first == last) {
+            runs_.insert(first, {left, right});
+        } else {
+            *first = {left, right};
+            runs_.erase(first + 1, last);
+        }
+    }
+
+  private:
+    std::vector<std::pair<long long, long long>> runs_;
+};
+
+// The pixels of row y in [lo, hi) that one segment's stroke covers: the stroke is convex, so
+// they are one run, and it holds the row's point nearest the segment whenever it is not
+// empty. That point (or its neighbour) is tested first; from it the run's ends are found by
+// galloping out and halving back, a few exact tests instead of one per pixel. Runs the row
+// already has are stepped over: a segment inside them costs two tests.
+void AddSegmentRun(const win::POINT& a, const win::POINT& b, double slope, int w, long long y,
+                   long long lo, long long hi, RowRuns* row) {
+    auto in = [&](long long x) { return InStroke(x, y, a, b, w); };
+    // The row's point nearest the segment: where the segment crosses the row, else below or
+    // above its nearer end; a level segment is nearest all along. The run holds it, or a
+    // pixel beyond it, or is empty; `first` to `last` are the pixels it may be rounded to.
+    long long first, last;
+    if (a.y == b.y) {
+        first = last = std::clamp<long long>(lo, std::min(a.x, b.x), std::max(a.x, b.x));
+    } else if (y >= std::min(a.y, b.y) && y <= std::max(a.y, b.y)) {
+        // Within 2^-20 of the exact crossing for any int coordinates: a quarter is plenty.
+        const double cross = a.x + static_cast<double>(y - a.y) * slope - 0.25;
+        first = static_cast<long long>(cross);  // |cross| < 2^34
+        if (cross < static_cast<double>(first)) --first;
+        last = first + 2;
+    } else {
+        first = last = std::llabs(y - a.y) < std::llabs(y - b.y) ? a.x : b.x;
+    }
+    first = std::clamp(first, lo, hi - 1);
+    last = std::clamp(last, lo, hi - 1);
+    // When all of them lie in a run the row has, only that run's ends can grow, and no seed
+    // needs a test.
+    const auto* held = row->Holding(first);
+    if (held && last > held->second) held = nullptr;
+    long long seed = first;
+    if (!held) {
+        while (!in(seed)) {
+            if (++seed > last) return;
+        }
+        held = row->Holding(seed);
+    }
+    // The end of the run from `inside` (covered) towards `limit` (past the range), one way.
+    auto reach = [&](long long inside, long long limit, int dir) {
+        long long outside = limit, step = 1;
+        while (true) {
+            const long long probe = dir < 0 ? std::max(inside - step, outside + 1)
+                                            : std::min(inside + step, outside - 1);
+            if (probe == inside) break;
+            if (!in(probe)) {
+                outside = probe;
+                break;
+            }
+            inside = probe;
+            step *= 2;
+        }
+        while ((dir < 0 ? inside - outside : outside - inside) > 1) {
+            const long long mid = inside + (outside - inside) / 2;
+            (in(mid) ? inside : outside) = mid;
+        }
+        return inside;
+    };
+    if (held) {
+        const long long runLeft = held->first, runRight = held->second;
+        if (runLeft > lo && in(runLeft - 1)) row->Add(reach(runLeft - 1, lo - 1, -1), runLeft - 1);
+        if (runRight + 1 < hi && in(runRight + 1)) {
+            row->Add(runRight + 1, reach(runRight + 1, hi, 1));
+        }
+        return;
+    }
+    row->Add(reach(seed, lo - 1, -1), reach(seed, hi, 1));
+}
+
 void WideFigure(const DeviceContext& dc, const Pen& pen, const win::POINT* pts, int count) {
     const Surface& s = dc.target->Shape();
     const int w = pen.width;
@@ -161,55 +262,69 @@ void WideFigure(const DeviceContext& dc, const Pen& pen, const win::POINT* pts, 
 
     const std::uint8_t rop = Rop2ToRop3(dc.st.rop2);
     const Pattern ink = SolidPattern(dc, s, dc.ResolveColor(pen.color));
-    static std::vector<std::uint8_t>* rowMask = new std::vector<std::uint8_t>;
-    std::vector<std::uint8_t>& mask = *rowMask;
-    mask.assign(static_cast<std::size_t>(x1 - x0), 0);
     const double half = w / 2.0 + 2.0;
-    for (long long y = y0; y < y1; ++y) {
-        std::fill(mask.begin(), mask.end(), 0);
-        bool any = false;
-        // A row the segments so far cover whole cannot change: the rest are not looked at, so
-        // a long figure with a huge pen costs its rows, not its rows times its segments.
-        long long covered = 0;
-        for (int k = 0; k + 1 < count && covered < x1 - x0; ++k) {
-            const win::POINT a = pts[k], b = pts[k + 1];
-            // Every covered point of the row lies within `half` of a point of the segment
-            // that is itself within `half` of the row: a span from the segment's part near
-            // the row, widened. The exact test decides inside it.
-            const double ay = a.y, by = b.y;
-            if (y < std::min(ay, by) - half || y > std::max(ay, by) + half) continue;
-            double ta = 0.0, tb = 1.0;
-            if (a.y != b.y) {
-                const double t0 = (y - half - ay) / (by - ay), t1 = (y + half - ay) / (by - ay);
-                ta = std::clamp(std::min(t0, t1), 0.0, 1.0);
-                tb = std::clamp(std::max(t0, t1), 0.0, 1.0);
-            }
-            const double ax = a.x, bx = b.x;  // in doubles: b.x - a.x may not fit an int
-            const double xa = ax + ta * (bx - ax), xb = ax + tb * (bx - ax);
-            const double lo = std::min(xa, xb) - half, hi = std::max(xa, xb) + half;
-            const long long from = std::max<long long>(x0, static_cast<long long>(std::floor(lo)));
-            const long long to = std::min<long long>(x1, static_cast<long long>(std::ceil(hi)) + 1);
-            for (long long x = from; x < to; ++x) {
-                if (!mask[static_cast<std::size_t>(x - x0)] && InStroke(x, y, a, b, w)) {
-                    mask[static_cast<std::size_t>(x - x0)] = 1;
-                    any = true;
-                    ++covered;
-                }
-            }
+    // The rows of the surface a segment may cover: every covered point lies within `half` of a
+    // point of the segment that is itself within `half` of the row, so a segment leaves the
+    // rows past its own by `half` alone, and the exact test decides the rest.
+    auto rowsOf = [&](int k, long long* firstRow, long long* lastRow) {
+        const double ay = pts[k].y, by = pts[k + 1].y;
+        *firstRow =
+            std::max<long long>(y0, static_cast<long long>(std::ceil(std::min(ay, by) - half)));
+        *lastRow = std::min<long long>(y1 - 1,
+                                       static_cast<long long>(std::floor(std::max(ay, by) + half)));
+        return *firstRow <= *lastRow;
+    };
+    // The segments by their first row (a counting sort), so that each row looks only at the
+    // segments whose rows it lies in.
+    std::vector<int> starts(static_cast<std::size_t>(y1 - y0) + 1, 0), order;
+    long long firstRow, lastRow;
+    for (int k = 0; k + 1 < count; ++k) {
+        if (rowsOf(k, &firstRow, &lastRow)) ++starts[static_cast<std::size_t>(firstRow - y0) + 1];
+    }
+    for (std::size_t r = 1; r < starts.size(); ++r) starts[r] += starts[r - 1];
+    order.resize(static_cast<std::size_t>(starts.back()));
+    {
+        std::vector<int> fill(starts.begin(), starts.end() - 1);
+        for (int k = 0; k + 1 < count; ++k) {
+            if (rowsOf(k, &firstRow, &lastRow)) order[fill[firstRow - y0]++] = k;
         }
-        if (!any) continue;
-        for (long long x = x0; x < x1;) {
-            if (!mask[static_cast<std::size_t>(x - x0)]) {
-                ++x;
+    }
+    struct Active {
+        int k;
+        int lastRow;
+        double slope;  // columns a row along the segment
+    };
+    std::vector<Active> active;
+    RowRuns row;
+    for (long long y = y0; y < y1; ++y) {
+        for (int i = starts[y - y0]; i < starts[y - y0 + 1]; ++i) {
+            const int k = order[i];
+            rowsOf(k, &firstRow, &lastRow);
+            const win::POINT a = pts[k], b = pts[k + 1];
+            const double slope =
+                a.y != b.y ? (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y)
+                           : 0.0;
+            active.push_back({k, static_cast<int>(lastRow), slope});
+        }
+        row.Clear();
+        for (std::size_t i = 0; i < active.size();) {
+            if (active[i].lastRow < y) {
+                active[i] = active.back();
+                active.pop_back();
                 continue;
             }
-            long long end = x;
-            while (end < x1 && mask[static_cast<std::size_t>(end - x0)]) ++end;
+            // A row covered whole cannot change: the rest are not looked at, so a long figure
+            // with a huge pen costs its rows, not its rows times its segments.
+            const auto& runs = row.Runs();
+            if (runs.size() == 1 && runs[0].first == x0 && runs[0].second == x1 - 1) break;
+            const Active& seg = active[i++];
+            AddSegmentRun(pts[seg.k], pts[seg.k + 1], seg.slope, w, y, x0, x1, &row);
+        }
+        for (const auto& run : row.Runs()) {
             FillDeviceRect(dc,
-                           {static_cast<win::LONG>(x), static_cast<win::LONG>(y),
-                            static_cast<win::LONG>(end), static_cast<win::LONG>(y + 1)},
+                           {static_cast<win::LONG>(run.first), static_cast<win::LONG>(y),
+                            static_cast<win::LONG>(run.second + 1), static_cast<win::LONG>(y + 1)},
                            rop, ink);
-            x = end;
         }
     }
 }
