@@ -103,7 +103,10 @@ void Control::Adopt(Control& child, int creationOrder) {
     child.order_ = creationOrder;
     child.props_.font = props_.font;
     children_.push_back(&child);
-    if (hwnd_) child.CreateWindowTree(hwnd_);
+    if (!hwnd_) return;
+    child.CreateWindowTree(hwnd_);
+    // A windowless child is drawn by this window, which has already painted without it.
+    if (child.IsWindowless()) child.Invalidate();
 }
 
 void Control::ReleaseChildren() {
