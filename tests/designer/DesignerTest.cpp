@@ -952,7 +952,7 @@ TEST_F(DesignerTest, ADraggedControlGoesIntoTheFrameItsCornerIsDroppedOnOrOutOfI
                            "  CheckBox chkIn { Caption = \"In\" Left = 240 Top = 600 Width = 960 Height = 240 }\n"
                            " }\n"
                            " Frame fraB { Caption = \"B\" Left = 3120 Top = 240 Width = 2400 Height = 1920 }\n"
-                           " Label lblOut { Caption = \"Out\" Left = 3120 Top = 2640 Width = 960 Height = 240 }\n"
+                           " Label lblOut { Caption = \"\" Left = 3120 Top = 2640 Width = 960 Height = 240 BackColor = 0x0000FF }\n"
                            " CommandButton cmdGo { Caption = \"Go\" Left = 480 Top = 2640 Width = 960 Height = 480 }\n"
                            " Control FlatBttn1 \"" << kFlatBttn << "\" { Left = 1920 Top = 2640 Width = 960 Height = 480\n"
                            "  Caption = \"Flat\" }\n"
@@ -974,10 +974,11 @@ TEST_F(DesignerTest, ADraggedControlGoesIntoTheFrameItsCornerIsDroppedOnOrOutOfI
         win::POINT by;                    // pixels
         std::vector<std::pair<std::string, std::string>> holders;  // after the drop; "": the form
         std::vector<int> lead;            // the first's Left and Top after, twips
+        bool red = false;                 // the first is red: it shows where it went
     };
     const Case cases[] = {
         {"a button into a frame", {"cmdGo"}, {16, -120}, {{"cmdGo", "fraA"}}, {480, 600}},
-        {"a label into a frame", {"lblOut"}, {16, -120}, {{"lblOut", "fraB"}}, {240, 600}},
+        {"a label into a frame", {"lblOut"}, {16, -120}, {{"lblOut", "fraB"}}, {240, 600}, true},
         {"a control by ProgID into a frame", {"FlatBttn1"}, {96, -120}, {{"FlatBttn1", "fraB"}}, {240, 600}},
         {"out of a frame onto the form", {"chkIn"}, {0, 160}, {{"chkIn", ""}}, {480, 3240}},
         {"from one frame into another", {"chkIn"}, {192, 0}, {{"chkIn", "fraB"}}, {240, 600}},
@@ -1022,6 +1023,18 @@ TEST_F(DesignerTest, ADraggedControlGoesIntoTheFrameItsCornerIsDroppedOnOrOutOfI
         }
         // A click on it selects it: it lies above its container and below the designer's surface.
         d.Select({});
+        if (c.red) {
+            // Painted in its new container, gone from where it was.
+            win::RECT wr{};
+            win::GetWindowRect(d.Designed()->hWnd(), &wr);
+            const codecs::DecodedImage shown = WindowPixels(d.Designed()->hWnd(), dir / "dropped.png");
+            auto at = [&](win::POINT p) {
+                const win::POINT s = At(d, p.x, p.y);
+                return shown.argb[(s.y - wr.top) * shown.width + s.x - wr.left] & 0xFFFFFFu;
+            };
+            EXPECT_EQ(at(Middle(d.ControlRect(chosen[0]))), 0xFF0000u) << "not painted in its frame";
+            EXPECT_NE(at(Middle(rects[0])), 0xFF0000u) << "still painted where it was";
+        }
         ClickAt(At(d, Middle(d.ControlRect(chosen[0])).x, Middle(d.ControlRect(chosen[0])).y));
         EXPECT_EQ(d.Selection(), std::vector<designer::DesignItem*>{chosen[0]});
 
