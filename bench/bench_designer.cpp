@@ -232,6 +232,69 @@ BENCHMARK_CAPTURE(DragFrames, one, 1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// A frame holding `inside` controls (the rows above) dragged by its lower edge and let go,
+// handled, painted and presented: with `into`, its corner lands in a second frame below, so the
+// frame and everything in it are made again there; without, it only moves on the form (the
+// yardstick). Each drop is undone, untimed, before the next. The iterations are fixed: every
+// drop and undo leaves the controls it replaced hidden on the form until it is built again.
+void DropAFrame(benchmark::State& state, int inside, bool into) {
+    std::string t = FiftyControls(inside);
+    // fraA round the rows at (8, 8) 600 x 253 pixels; fraB below it at (8, 280).
+    std::string rows = t.substr(t.find(" Control"));
+    rows = rows.substr(0, rows.rfind('}'));
+    t = "Form frmDrop {\n ClientWidth = 9600\n ClientHeight = 9000\n"
+        " Frame fraA { Caption = \"A\" Left = 120 Top = 120 Width = 9000 Height = 3800\n" +
+        rows + " }\n Frame fraB { Caption = \"B\" Left = 120 Top = 4200 Width = 9360 Height = 4680 }\n}\n";
+    designer::Designer d;
+    if (core::Error e = d.Open(Write("frmDrop" + std::to_string(inside) + ".lqf", t))) {
+        state.SkipWithError(e.Description().c_str());
+        return;
+    }
+    designer::DesignItem* fraA = d.Model().FindByName("fraA");
+    designer::DesignItem* fraB = d.Model().FindByName("fraB");
+    if (!fraA || !fraB || static_cast<int>(d.Model().Items().size()) != inside + 2) {
+        state.SkipWithError("the form did not load every control");
+        return;
+    }
+    Present();
+    win::POINT p{300, 250};
+    win::ClientToScreen(d.Designed()->ClientHwnd(), &p);
+    const int dy = into ? 280 : 8;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        gScreen->MoveMouse(p.x, p.y);
+        gScreen->PressButton();
+        gScreen->MoveMouse(p.x + 8, p.y + dy / 2);
+        gScreen->MoveMouse(p.x + 16, p.y + dy);
+        gScreen->ReleaseButton();
+        Present();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if ((fraA->container == fraB) != into) {
+            state.SkipWithError(into ? "the frame did not go into the other" : "the frame left the form");
+            break;
+        }
+        d.Undo();
+        Present();
+    }
+    d.Model().Clear();
+    d.Unload();
+    forms::detail::ShutdownDownloads();
+}
+BENCHMARK_CAPTURE(DropAFrame, into, 20, true)
+    ->Name("designer/drop_a_frame_of_20_into_another")
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DropAFrame, moved, 20, false)
+    ->Name("baseline/drag_a_frame_of_20_on_the_form")
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
