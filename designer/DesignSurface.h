@@ -53,6 +53,8 @@ public:
 
     // An inverted outline, drawn or taken away (one at a time).
     void Outline(const win::RECT* rect);
+    // The outline shown, in client pixels; null when none is.
+    const win::RECT* Outlined() const { return outlined_ ? &outline_ : nullptr; }
 
     // A context menu of `items` at a client point; the chosen index comes through menuChosen.
     void ShowMenu(win::POINT clientPt, std::vector<std::string> items);

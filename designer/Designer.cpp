@@ -710,6 +710,21 @@ DesignItem* Designer::DropTarget(win::POINT pt, const std::vector<Geometry>& mov
     }
 }
 
+void Designer::ShowDropTarget() {
+    const DesignItem* lead = dragBefore_.front().item;
+    const win::RECT r = ControlRect(lead);
+    const DesignItem* into = DropTarget({r.left, r.top}, dragBefore_);
+    if (!into || into == lead->container) return;
+    // Painted first, so that nothing paints over the outline while it shows.
+    win::RedrawWindow(Designed()->ClientHwnd(), nullptr, 0,
+                      win::RDW_UPDATENOW | win::RDW_ALLCHILDREN);
+    win::RECT client{};
+    win::GetClientRect(into->control->hWnd(), &client);
+    const win::POINT o = Origin(into);
+    const win::RECT area{o.x, o.y, o.x + client.right, o.y + client.bottom};
+    surface_.Outline(&area);
+}
+
 bool Designer::Drop(const std::vector<Geometry>& moving) {
     struct Into {
         DesignItem* item;
@@ -943,6 +958,8 @@ void Designer::DragTo(win::POINT pt, int shift) {
     switch (drag_) {
         case Drag::Move: {
             if (dragBefore_.empty()) return;
+            // An inverted outline goes before what the move repaints, and comes back after.
+            surface_.Outline(nullptr);
             // The first selected control snaps to the grid; the others keep their distance.
             const Geometry& lead = dragBefore_.front();
             const int mx = Snap(lead.left + dx * kTwips) - lead.left;
@@ -950,6 +967,7 @@ void Designer::DragTo(win::POINT pt, int shift) {
             for (const Geometry& g : dragBefore_)
                 model_.Move(g.item, g.left + mx, g.top + my, g.width, g.height);
             UpdateHandles();
+            ShowDropTarget();
             break;
         }
         case Drag::Resize: {

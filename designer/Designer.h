@@ -144,6 +144,9 @@ private:
     // area goes into it where it lies on the screen (the first into each container snapped to
     // the grid there, the others keeping their distance). True when any changed container.
     bool Drop(const std::vector<Geometry>& moving);
+    // During a drag, the client area of the container the first moving control would go into
+    // outlined (none while it would stay where it is).
+    void ShowDropTarget();
 
     void Press(win::POINT pt, int shift);
     void DragTo(win::POINT pt, int shift);

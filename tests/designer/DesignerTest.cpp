@@ -1056,9 +1056,29 @@ TEST_F(DesignerTest, ADraggedControlGoesIntoTheFrameItsCornerIsDroppedOnOrOutOfI
         ASSERT_EQ(*d.Model().Text(), before);
     }
 
-    // Arrow keys move a control within its frame, past its edge too; the frame takes it along.
+    // While the button is held, the frame the corner would drop into is outlined; none while
+    // the corner stays on the form, none after the release.
     designer::DesignItem* cmd = item("cmdGo");
     designer::DesignItem* fraA = item("fraA");
+    d.Select({cmd});
+    screen->MoveMouse(At(d, 64, 192).x, At(d, 64, 192).y);
+    screen->PressButton();
+    screen->MoveMouse(At(d, 72, 200).x, At(d, 72, 200).y);
+    EXPECT_EQ(d.Surface().Outlined(), nullptr) << "outlined while staying on the form";
+    screen->MoveMouse(At(d, 80, 72).x, At(d, 80, 72).y);
+    const win::RECT* outlined = d.Surface().Outlined();
+    ASSERT_NE(outlined, nullptr) << "no outline over the frame it would drop into";
+    EXPECT_EQ(outlined->left, 16);
+    EXPECT_EQ(outlined->top, 16);
+    EXPECT_EQ(outlined->right, 16 + 160);
+    EXPECT_EQ(outlined->bottom, 16 + 128);
+    screen->ReleaseButton();
+    EXPECT_EQ(d.Surface().Outlined(), nullptr);
+    ASSERT_EQ(cmd->container, fraA);
+    Chord(win::VK_CONTROL, 'Z');
+    ASSERT_EQ(cmd->container, nullptr);
+
+    // Arrow keys move a control within its frame, past its edge too; the frame takes it along.
     d.Select({cmd});
     Drag(At(d, 64, 192), At(d, 80, 72));
     ASSERT_EQ(cmd->container, fraA);
