@@ -956,6 +956,7 @@ TEST_F(DesignerTest, ADraggedControlGoesIntoTheFrameItsCornerIsDroppedOnOrOutOfI
                            " CommandButton cmdGo { Caption = \"Go\" Left = 480 Top = 2640 Width = 960 Height = 480 }\n"
                            " Control FlatBttn1 \"" << kFlatBttn << "\" { Left = 1920 Top = 2640 Width = 960 Height = 480\n"
                            "  Caption = \"Flat\" }\n"
+                           " PictureBox picP { Left = 3120 Top = 3240 Width = 1440 Height = 720 }\n"
                            "}\n";
     designer::Designer d;
     ASSERT_FALSE(d.Open(path.string()));
@@ -989,6 +990,7 @@ TEST_F(DesignerTest, ADraggedControlGoesIntoTheFrameItsCornerIsDroppedOnOrOutOfI
         {"a frame whose corner lies on itself and on a frame inside it stays", {"fraA"}, {8, 8},
          {{"fraA", ""}, {"fraIn", "fraA"}}, {360, 360}},
         {"a check box moved within its frame stays in it", {"chkIn"}, {8, 8}, {{"chkIn", "fraA"}}, {360, 720}},
+        {"a button into a picture box", {"cmdGo"}, {192, 48}, {{"cmdGo", "picP"}}, {240, 120}},
         {"a button moved on the form stays on it", {"cmdGo"}, {16, 16}, {{"cmdGo", ""}}, {720, 2880}},
     };
     for (const Case& c : cases) {
