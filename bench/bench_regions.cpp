@@ -5,6 +5,7 @@
 #include <pixman.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "gdi/Gdi.h"
@@ -13,41 +14,65 @@ namespace {
 
 using namespace win;
 
-// A checkerboard of side x side one-pixel cells, ORed in one CombineRgn at a time.
-HRGN Checkerboard(int side) {
-    const HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+// The cells of a checkerboard of side x side one-pixel cells, row by row or shuffled.
+std::vector<POINT> Cells(int side, bool shuffled) {
+    std::vector<POINT> cells;
     for (int y = 0; y < side; ++y)
-        for (int x = y & 1; x < side; x += 2) {
-            const HRGN cell = CreateRectRgn(x, y, x + 1, y + 1);
-            CombineRgn(rgn, rgn, cell, RGN_OR);
-            DeleteObject(cell);
-        }
+        for (int x = y & 1; x < side; x += 2) cells.push_back({x, y});
+    std::uint32_t seed = 3;
+    for (std::size_t i = cells.size(); shuffled && i > 1; --i) {
+        seed = seed * 1664525u + 1013904223u;
+        std::swap(cells[i - 1], cells[(seed >> 8) % i]);
+    }
+    return cells;
+}
+
+// The checkerboard ORed in one CombineRgn a cell.
+HRGN Checkerboard(int side, bool shuffled = false) {
+    const HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    for (const POINT& c : Cells(side, shuffled)) {
+        const HRGN cell = CreateRectRgn(c.x, c.y, c.x + 1, c.y + 1);
+        CombineRgn(rgn, rgn, cell, RGN_OR);
+        DeleteObject(cell);
+    }
     return rgn;
 }
 
 void BM_CheckerboardByCells(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        const HRGN rgn = Checkerboard(side);
+        const HRGN rgn = Checkerboard(side, state.range(1) != 0);
         benchmark::DoNotOptimize(rgn);
         DeleteObject(rgn);
     }
     state.counters["cells"] = side * side / 2;
 }
-BENCHMARK(BM_CheckerboardByCells)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
+// Second argument 1: the cells in a shuffled order.
+BENCHMARK(BM_CheckerboardByCells)
+    ->Args({64, 0})
+    ->Args({128, 0})
+    ->Args({256, 0})
+    ->Args({1024, 0})
+    ->Args({256, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CheckerboardByCellsPixman(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
+    const std::vector<POINT> cells = Cells(side, state.range(1) != 0);
     for (auto _ : state) {
         pixman_region32_t rgn;
         pixman_region32_init(&rgn);
-        for (int y = 0; y < side; ++y)
-            for (int x = y & 1; x < side; x += 2) pixman_region32_union_rect(&rgn, &rgn, x, y, 1, 1);
+        for (const POINT& c : cells) pixman_region32_union_rect(&rgn, &rgn, c.x, c.y, 1, 1);
         benchmark::DoNotOptimize(&rgn);
         pixman_region32_fini(&rgn);
     }
 }
-BENCHMARK(BM_CheckerboardByCellsPixman)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckerboardByCellsPixman)
+    ->Args({64, 0})
+    ->Args({128, 0})
+    ->Args({256, 0})
+    ->Args({256, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // The checkerboard as the clip, and itself filled through it, then PtInRegion over its box.
 void BM_FillAndTestThroughCheckerboard(benchmark::State& state) {

@@ -133,7 +133,16 @@ TEST_F(RegionTest, CombinedRegionsHoldExactlyTheirPixels) {
             const int r = std::min(kW, l + 1 + next(8)), b = std::min(kH, t + 1 + next(6));
             const int mode = 1 + next(4);
             const HRGN piece = CreateRectRgn(l, t, r, b);
-            const int kind = CombineRgn(rgn, rgn, piece, mode);
+            int kind;
+            if (step % 2) {
+                // Into the region itself, and into another region copied back.
+                kind = CombineRgn(rgn, rgn, piece, mode);
+            } else {
+                const HRGN other = CreateRectRgn(0, 0, 0, 0);
+                kind = CombineRgn(other, rgn, piece, mode);
+                EXPECT_EQ(CombineRgn(rgn, other, 0, RGN_COPY), kind);
+                DeleteObject(other);
+            }
             DeleteObject(piece);
             int count = 0, left = kW, top = kH, right = -1, bottom = -1;
             for (int y = -1; y < kH; ++y)

@@ -137,6 +137,63 @@ bool ClipList::Combine(const std::vector<win::RECT>& a, const std::vector<win::R
     return true;
 }
 
+bool ClipList::CombineInto(std::vector<win::RECT>& a, const std::vector<win::RECT>& b, ClipOp op) {
+    if (op == ClipOp::And || a.empty() || b.empty()) {
+        // An intersection changes every band; the others are quick when either is empty.
+        std::vector<win::RECT> out;
+        if (!Combine(a, b, op, &out)) return false;
+        a.swap(out);
+        return true;
+    }
+    // Only the bands in b's rows change: the merge takes those and is spliced in.
+    const win::LONG top = b.front().top, bottom = b.back().bottom;
+    const auto lo = static_cast<std::size_t>(
+        std::partition_point(a.begin(), a.end(),
+                             [top](const win::RECT& r) { return r.bottom <= top; }) -
+        a.begin());
+    const auto hi = static_cast<std::size_t>(
+        std::partition_point(a.begin() + static_cast<std::ptrdiff_t>(lo), a.end(),
+                             [bottom](const win::RECT& r) { return r.top < bottom; }) -
+        a.begin());
+    const std::vector<win::RECT> slice(a.begin() + static_cast<std::ptrdiff_t>(lo),
+                                       a.begin() + static_cast<std::ptrdiff_t>(hi));
+    std::vector<win::RECT> middle;
+    if (!Combine(slice, b, op, &middle)) return false;
+    if (a.size() - slice.size() + middle.size() > kMaxClipRects) return false;
+    a.erase(a.begin() + static_cast<std::ptrdiff_t>(lo),
+            a.begin() + static_cast<std::ptrdiff_t>(hi));
+    a.insert(a.begin() + static_cast<std::ptrdiff_t>(lo), middle.begin(), middle.end());
+    // Where the new bands meet the old ones, two touching bands with the same columns join;
+    // the lower seam first, so that the upper one's index still holds.
+    auto join = [&a](std::size_t seam) {
+        if (seam == 0 || seam >= a.size()) return;
+        const win::LONG upperTop = a[seam - 1].top;
+        const auto upper = static_cast<std::size_t>(
+            std::partition_point(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(seam),
+                                 [upperTop](const win::RECT& r) { return r.top < upperTop; }) -
+            a.begin());
+        const win::LONG lowerTop = a[seam].top;
+        const auto lowerEnd = static_cast<std::size_t>(
+            std::partition_point(a.begin() + static_cast<std::ptrdiff_t>(seam), a.end(),
+                                 [lowerTop](const win::RECT& r) { return r.top == lowerTop; }) -
+            a.begin());
+        const std::size_t count = seam - upper;
+        if (a[upper].bottom != lowerTop || lowerEnd - seam != count) return;
+        for (std::size_t k = 0; k < count; ++k) {
+            if (a[upper + k].left != a[seam + k].left || a[upper + k].right != a[seam + k].right) {
+                return;
+            }
+        }
+        const win::LONG lowerBottom = a[seam].bottom;
+        for (std::size_t k = upper; k < seam; ++k) a[k].bottom = lowerBottom;
+        a.erase(a.begin() + static_cast<std::ptrdiff_t>(seam),
+                a.begin() + static_cast<std::ptrdiff_t>(lowerEnd));
+    };
+    join(lo + middle.size());
+    join(lo);
+    return true;
+}
+
 bool ClipList::FromRects(const win::RECT* rects, std::size_t count, std::vector<win::RECT>* out) {
     // Halves joined pairwise, so each rectangle takes part in log(count) merges.
     if (count <= 1) {
@@ -159,19 +216,11 @@ void ClipList::Intersect(std::vector<win::RECT>& rects, const win::RECT& r) {
 }
 
 bool ClipList::Exclude(std::vector<win::RECT>& rects, const win::RECT& e) {
-    if (RectEmpty(e)) return true;
-    std::vector<win::RECT> out;
-    if (!Combine(rects, {e}, ClipOp::Diff, &out)) return false;
-    rects.swap(out);
-    return true;
+    return RectEmpty(e) || CombineInto(rects, {e}, ClipOp::Diff);
 }
 
 bool ClipList::Union(std::vector<win::RECT>& rects, const win::RECT& r) {
-    if (RectEmpty(r)) return true;
-    std::vector<win::RECT> out;
-    if (!Combine(rects, {r}, ClipOp::Or, &out)) return false;
-    rects.swap(out);
-    return true;
+    return RectEmpty(r) || CombineInto(rects, {r}, ClipOp::Or);
 }
 
 bool ClipList::Contains(const win::RECT* rects, std::size_t count, int x, int y) {

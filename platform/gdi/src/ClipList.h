@@ -44,6 +44,9 @@ class ClipList {
     // a <op> b of two banded lists into `out`; false, `out` untouched, past kMaxClipRects.
     static bool Combine(const std::vector<win::RECT>& a, const std::vector<win::RECT>& b, ClipOp op,
                         std::vector<win::RECT>* out);
+    // a = a <op> b, rewriting only a's bands in b's rows (b must not be a): a region grown or cut
+    // a small piece at a time costs the bands the piece meets, not the whole region.
+    static bool CombineInto(std::vector<win::RECT>& a, const std::vector<win::RECT>& b, ClipOp op);
     // Any rectangles, overlapping or not, as a banded list of the pixels they cover.
     static bool FromRects(const win::RECT* rects, std::size_t count, std::vector<win::RECT>* out);
     // With one rectangle; false, the list unchanged, past kMaxClipRects.

@@ -82,6 +82,16 @@ int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
     const Region* ra = gdi::detail::LookupRegion(a);
     const Region* rb = mode == RGN_COPY ? ra : gdi::detail::LookupRegion(b);
     if (!d || !ra || !rb) return RGN_ERROR;
+    if (d == ra && d != rb && mode != RGN_COPY) {
+        // Grown or cut in place: a region built a piece at a time costs the bands each piece
+        // meets.
+        static constexpr gdi::detail::ClipOp kOps[] = {
+            gdi::detail::ClipOp::And, gdi::detail::ClipOp::Or, gdi::detail::ClipOp::Xor,
+            gdi::detail::ClipOp::Diff};
+        if (mode < RGN_AND || mode > RGN_DIFF) return RGN_ERROR;
+        if (!ClipList::CombineInto(d->rects, rb->rects, kOps[mode - RGN_AND])) return RGN_ERROR;
+        return ClipList::Kind(d->rects);
+    }
     std::vector<RECT> result;
     if (!Combine(ra->rects, rb->rects, mode, &result)) return RGN_ERROR;
     d->rects = std::move(result);
