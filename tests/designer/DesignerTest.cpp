@@ -990,6 +990,7 @@ TEST_F(DesignerTest, ADraggedControlGoesIntoTheFrameItsCornerIsDroppedOnOrOutOfI
         {"a frame whose corner lies on itself and on a frame inside it stays", {"fraA"}, {8, 8},
          {{"fraA", ""}, {"fraIn", "fraA"}}, {360, 360}},
         {"a check box moved within its frame stays in it", {"chkIn"}, {8, 8}, {{"chkIn", "fraA"}}, {360, 720}},
+        {"a button into a frame inside a frame", {"cmdGo"}, {-8, -152}, {{"cmdGo", "fraIn"}}, {120, 120}},
         {"a button into a picture box", {"cmdGo"}, {192, 48}, {{"cmdGo", "picP"}}, {240, 120}},
         {"a button moved on the form stays on it", {"cmdGo"}, {16, 16}, {{"cmdGo", ""}}, {720, 2880}},
     };
