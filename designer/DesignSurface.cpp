@@ -207,26 +207,28 @@ void DesignSurface::ShowHandles(const std::vector<win::RECT>& rects) {
 // ---- The outline -----------------------------------------------------------------------------
 
 void DesignSurface::Outline(const win::RECT* rect) {
-    if (outlined_) DrawOutline();  // inverting again takes it away
-    outlined_ = rect != nullptr && overlay_ != 0;
-    if (outlined_) {
-        outline_ = *rect;
-        DrawOutline();
-    }
+    Outline(rect ? std::vector<win::RECT>{*rect} : std::vector<win::RECT>{});
+}
+
+void DesignSurface::Outline(std::vector<win::RECT> rects) {
+    DrawOutline();  // inverting again takes it away
+    outlines_ = overlay_ ? std::move(rects) : std::vector<win::RECT>{};
+    DrawOutline();
 }
 
 void DesignSurface::DrawOutline() {
-    if (!overlay_) return;
+    if (!overlay_ || outlines_.empty()) return;
     const win::HDC hdc = win::GetDC(overlay_);
     if (!hdc) return;
-    const win::RECT& r = outline_;
-    const int w = std::max(1, static_cast<int>(r.right - r.left));
-    const int h = std::max(1, static_cast<int>(r.bottom - r.top));
-    win::PatBlt(hdc, r.left, r.top, w, 1, win::DSTINVERT);
-    if (h > 1) win::PatBlt(hdc, r.left, r.top + h - 1, w, 1, win::DSTINVERT);
-    if (h > 2) {
-        win::PatBlt(hdc, r.left, r.top + 1, 1, h - 2, win::DSTINVERT);
-        if (w > 1) win::PatBlt(hdc, r.left + w - 1, r.top + 1, 1, h - 2, win::DSTINVERT);
+    for (const win::RECT& r : outlines_) {
+        const int w = std::max(1, static_cast<int>(r.right - r.left));
+        const int h = std::max(1, static_cast<int>(r.bottom - r.top));
+        win::PatBlt(hdc, r.left, r.top, w, 1, win::DSTINVERT);
+        if (h > 1) win::PatBlt(hdc, r.left, r.top + h - 1, w, 1, win::DSTINVERT);
+        if (h > 2) {
+            win::PatBlt(hdc, r.left, r.top + 1, 1, h - 2, win::DSTINVERT);
+            if (w > 1) win::PatBlt(hdc, r.left + w - 1, r.top + 1, 1, h - 2, win::DSTINVERT);
+        }
     }
     win::ReleaseDC(overlay_, hdc);
 }

@@ -53,8 +53,11 @@ public:
 
     // An inverted outline, drawn or taken away (one at a time).
     void Outline(const win::RECT* rect);
-    // The outline shown, in client pixels; null when none is.
-    const win::RECT* Outlined() const { return outlined_ ? &outline_ : nullptr; }
+    // Several at once, taken away together.
+    void Outline(std::vector<win::RECT> rects);
+    // The outlines shown, in client pixels; Outlined() the first, null when none is.
+    const std::vector<win::RECT>& Outlines() const { return outlines_; }
+    const win::RECT* Outlined() const { return outlines_.empty() ? nullptr : &outlines_.front(); }
 
     // A context menu of `items` at a client point; the chosen index comes through menuChosen.
     void ShowMenu(win::POINT clientPt, std::vector<std::string> items);
@@ -93,8 +96,7 @@ private:
     win::HWND overlay_ = 0;
     std::vector<HandleWindow> handles_;
     bool dragging_ = false;
-    bool outlined_ = false;
-    win::RECT outline_{};
+    std::vector<win::RECT> outlines_;
     win::HWND menu_ = 0;
     std::vector<std::string> menuItems_;
     int menuHot_ = -1;

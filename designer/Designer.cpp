@@ -721,8 +721,10 @@ void Designer::ShowDropTarget() {
     win::RECT client{};
     win::GetClientRect(into->control->hWnd(), &client);
     const win::POINT o = Origin(into);
-    const win::RECT area{o.x, o.y, o.x + client.right, o.y + client.bottom};
-    surface_.Outline(&area);
+    // The moving controls too: one going under a frame or out of its own is hidden meanwhile.
+    std::vector<win::RECT> outlines{{o.x, o.y, o.x + client.right, o.y + client.bottom}};
+    for (const Geometry& g : dragBefore_) outlines.push_back(ControlRect(g.item));
+    surface_.Outline(std::move(outlines));
 }
 
 bool Designer::Drop(const std::vector<Geometry>& moving) {

@@ -145,7 +145,7 @@ private:
     // the grid there, the others keeping their distance). True when any changed container.
     bool Drop(const std::vector<Geometry>& moving);
     // During a drag, the client area of the container the first moving control would go into
-    // outlined (none while it would stay where it is).
+    // outlined, and the moving controls (none while it would stay where it is).
     void ShowDropTarget();
 
     void Press(win::POINT pt, int shift);

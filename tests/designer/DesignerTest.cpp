@@ -1075,6 +1075,10 @@ TEST_F(DesignerTest, ADraggedControlGoesIntoTheFrameItsCornerIsDroppedOnOrOutOfI
     EXPECT_EQ(outlined->top, 16);
     EXPECT_EQ(outlined->right, 16 + 160);
     EXPECT_EQ(outlined->bottom, 16 + 128);
+    ASSERT_EQ(d.Surface().Outlines().size(), 2u) << "the button is not outlined with it";
+    const win::RECT button = d.ControlRect(cmd), shape = d.Surface().Outlines()[1];
+    EXPECT_TRUE(shape.left == button.left && shape.top == button.top && shape.right == button.right &&
+                shape.bottom == button.bottom);
     screen->ReleaseButton();
     EXPECT_EQ(d.Surface().Outlined(), nullptr);
     ASSERT_EQ(cmd->container, fraA);
