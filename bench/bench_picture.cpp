@@ -257,6 +257,33 @@ void Repaint(benchmark::State& state) {
         state.SkipWithError("the picture was not painted");
 }
 
+// Disabled repaints that must emboss again: the mask colour alternates between two colours
+// the pictures do not hold, so each repaint has new inputs (the cost every repaint had before
+// the control kept its last embossed paint).
+void EmbossAgain(benchmark::State& state) {
+    const bool large = state.range(0) != 0;
+    Shown shown("");
+    if (shown.error.empty() && shown.img->Let("Enabled", Variant(false)))
+        shown.error = "cannot disable the control";
+    auto picture = ole::Picture::Load(large ? *gPhoto : *gSmallPhoto);
+    if (!shown.error.empty() || !picture ||
+        shown.img->Set("Picture", Variant(picture.Value()))) {
+        state.SkipWithError("cannot set up the control");
+        return;
+    }
+    user::PumpPending();
+    std::uint32_t mask = 0xC0C0C1;
+    for (auto _ : state) {
+        mask ^= 3;  // 0xC0C0C2 and 0xC0C0C1 in turn
+        if (shown.img->Let("MaskColor", Variant(core::OleColor(mask)))) {
+            state.SkipWithError("setting MaskColor failed");
+            break;
+        }
+    }
+    if (Point(shown.img, kShownW / 2, kShownH / 2) == static_cast<std::int32_t>(kBack))
+        state.SkipWithError("the picture was not painted");
+}
+
 BENCHMARK(DecodeAlone)->Name("photo/decode_libjpeg_turbo")->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeAloneWarm)->Name("photo/decode_libjpeg_turbo_into_used_memory")->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeOurs)->Name("photo/decode_ours")->Unit(benchmark::kMillisecond);
@@ -270,6 +297,12 @@ BENCHMARK(Repaint)
     ->Args({1, 0})
     ->Args({0, 1})
     ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(EmbossAgain)
+    ->Name("photo/emboss_again")
+    ->ArgNames({"large"})
+    ->Args({0})
+    ->Args({1})
     ->Unit(benchmark::kMicrosecond);
 
 // Peak resident memory, in KiB, of a fresh process of this program doing one thing (see
@@ -367,9 +400,17 @@ public:
         const double smallOff = at("photo/repaint/large:0/disabled:1"),
                      largeOff = at("photo/repaint/large:1/disabled:1");
         if (smallOff > 0 && largeOff > 0)
-            out << "disabled (embossed) repaint at 400x300: the photo " << largeOff
-                << " ms = " << largeOff / smallOff << "x the 400x300 picture's " << smallOff
-                << " ms\n";
+            out << "disabled (embossed) repaint at 400x300: the photo " << largeOff * 1e3
+                << " us = " << largeOff / smallOff << "x the 400x300 picture's "
+                << smallOff * 1e3 << " us";
+        if (largeOff > 0 && small > 0)
+            out << ", " << largeOff / small << "x the enabled 400x300 picture's";
+        if (smallOff > 0 && largeOff > 0) out << "\n";
+        const double smallAgain = at("photo/emboss_again/large:0"),
+                     largeAgain = at("photo/emboss_again/large:1");
+        if (smallAgain > 0 && largeAgain > 0)
+            out << "disabled repaint that embosses again (new mask colour each time): the photo "
+                << largeAgain << " ms, the 400x300 picture " << smallAgain * 1e3 << " us\n";
         const long base = PeakOfChild("empty", self_), shown = PeakOfChild("photo", self_),
                    alone = PeakOfChild("libjpeg", self_);
         if (base > 0 && shown > 0 && alone > 0)

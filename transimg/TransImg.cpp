@@ -1,6 +1,8 @@
 #include "TransImg.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "support/AboutBox.h"
 #include "forms/MsgBox.h"
@@ -62,6 +64,60 @@ namespace {
 template <class T>
 T Or(const core::Result<T>& r, T fallback) {
     return r ? *r : fallback;
+}
+
+// A colour as painted now (a system colour as it is set at the moment); a colour that cannot
+// be translated gives a value no real colour has.
+win::COLORREF Resolved(core::OleColor color) {
+    win::COLORREF out = 0;
+    return win::OleTranslateColor(color, 0, &out) == 0 ? out : 0xFFFFFFFFu;
+}
+
+void Free(KeptBitmap& kept) {
+    if (kept.dc) {
+        win::SelectObject(kept.dc, kept.old);
+        win::DeleteDC(kept.dc);
+    }
+    if (kept.bitmap) win::DeleteObject(kept.bitmap);
+    kept = KeptBitmap{};
+}
+
+// Makes `kept` width x height unless it is already; false (and nothing kept) on failure.
+bool Fit(KeptBitmap& kept, int width, int height) {
+    if (kept.dc && kept.width == width && kept.height == height) return true;
+    Free(kept);
+    const win::HDC screen = win::GetDC(0);
+    kept.bitmap = win::CreateCompatibleBitmap(screen, width, height);
+    kept.dc = win::CreateCompatibleDC(screen);
+    win::ReleaseDC(0, screen);
+    if (!kept.bitmap || !kept.dc) {
+        Free(kept);
+        return false;
+    }
+    kept.old = win::SelectObject(kept.dc, kept.bitmap);
+    kept.width = width;
+    kept.height = height;
+    return true;
+}
+
+bool SamePixels(const KeptBitmap& a, const KeptBitmap& b) {
+    gdi::PixelView va, vb;
+    if (!a.bitmap || !b.bitmap || !gdi::GetPixelView(a.bitmap, &va) ||
+        !gdi::GetPixelView(b.bitmap, &vb) || va.width != vb.width || va.height != vb.height)
+        return false;
+    const std::size_t row = static_cast<std::size_t>(va.width) * sizeof(std::uint32_t);
+    for (int y = 0; y < va.height; ++y)
+        if (std::memcmp(va.pixels + static_cast<std::ptrdiff_t>(y) * va.stride,
+                        vb.pixels + static_cast<std::ptrdiff_t>(y) * vb.stride, row) != 0)
+            return false;
+    return true;
+}
+
+// Whether a paint on `hdc` reaches every pixel of its w x h area (nothing covers the box).
+bool DrawsEverywhere(win::HDC hdc, int w, int h) {
+    win::RECT box{};
+    return win::GetClipBox(hdc, &box) == win::SIMPLEREGION && box.left <= 0 && box.top <= 0 &&
+           box.right >= w && box.bottom >= h;
 }
 
 }  // namespace
@@ -135,7 +191,7 @@ TransImg::TransImg() : ToolTipControl(Class()) {
     pctImage->Paint = [this] { pctImage_Paint(); };
 }
 
-TransImg::~TransImg() = default;
+TransImg::~TransImg() { DropEmbossed(); }
 
 ole::HRESULT TransImg::QueryInterface(const ole::Guid& iid, void** out) {
     if (!out) return ole::E_POINTER;
@@ -151,6 +207,7 @@ void TransImg::UserControl_Initialize() {
 }
 
 void TransImg::UserControl_Terminate() {
+    DropEmbossed();
     m_Painter.reset();
     TerminateToolTip();
 }
@@ -242,13 +299,70 @@ void TransImg::pctImage_Paint() {
             m_Painter->PaintTransparentStdPic(hdc, 0, 0, width, height, source.Get(), 0, 0,
                                               wanted, hWanted, MaskColor(), 0);
         } else {
-            // No picture is an error here, and ignored.
-            (void)m_Painter->PaintDisabledStdPic(hdc, 0, 0, width, height, source.Get(), 0, 0,
-                                                 wanted, hWanted, MaskColor(), forms::vb3DHighlight,
-                                                 forms::vbButtonShadow, 0);
+            PaintEmbossed(hdc, source.Get(), width, height, wanted, hWanted);
         }
     }
     DrawChecks(m_DrawCheckPattern);
+}
+
+// The embossed look works at the picture's own size (it looks at neighbours), so a large
+// picture takes most of a second; a repaint from the same inputs puts the last paint's pixels
+// back instead. Besides the inputs, the painter reads the destination, over the picture's size
+// (past the box, around the control) but only where its two stretches of that area, one pixel
+// apart, take their samples: those samples are compared each time.
+void TransImg::PaintEmbossed(win::HDC hdc, const ole::Picture* source, int width, int height,
+                             int wanted, int hWanted) {
+    const EmbossInputs inputs{source,
+                              source ? source->Handle() : 0,
+                              width,
+                              height,
+                              wanted,
+                              hWanted,
+                              static_cast<int>(BorderStyle()),
+                              MaskColor(),
+                              BackColor(),
+                              Resolved(MaskColor()),
+                              Resolved(BackColor()),
+                              Resolved(forms::vb3DHighlight),
+                              Resolved(forms::vbButtonShadow)};
+    EmbossedCopy& kept = m_Embossed;
+    const bool sampled = hdc && source && width > 0 && height > 0 && wanted > 0 && hWanted > 0 &&
+                         Fit(kept.spare, wanted, 2 * hWanted);
+    if (sampled) {
+        // Samples the painter finds no pixel for stay black, as in its new work bitmaps.
+        win::PatBlt(kept.spare.dc, 0, 0, wanted, 2 * hWanted, win::BLACKNESS);
+        win::StretchBlt(kept.spare.dc, 0, 0, wanted, hWanted, hdc, 0, 0, width, height,
+                        win::SRCCOPY);
+        win::StretchBlt(kept.spare.dc, 0, hWanted, wanted, hWanted, hdc, 1, 1, width, height,
+                        win::SRCCOPY);
+        if (kept.valid && kept.inputs == inputs && SamePixels(kept.spare, kept.under)) {
+            win::BitBlt(hdc, 0, 0, wanted, hWanted, kept.pixels.dc, 0, 0, win::SRCCOPY);
+            return;
+        }
+    }
+    kept.valid = false;
+    // No picture is an error here, and ignored.
+    const bool painted =
+        !m_Painter->PaintDisabledStdPic(hdc, 0, 0, width, height, source, 0, 0, wanted, hWanted,
+                                        MaskColor(), forms::vb3DHighlight, forms::vbButtonShadow,
+                                        0);
+    // A box partly covered was painted only in part: nothing to keep.
+    if (!painted || !sampled || !DrawsEverywhere(hdc, wanted, hWanted) ||
+        !Fit(kept.pixels, wanted, hWanted)) {
+        DropEmbossed();
+        return;
+    }
+    win::BitBlt(kept.pixels.dc, 0, 0, wanted, hWanted, hdc, 0, 0, win::SRCCOPY);
+    std::swap(kept.under, kept.spare);
+    kept.inputs = inputs;
+    kept.valid = true;
+}
+
+void TransImg::DropEmbossed() {
+    Free(m_Embossed.pixels);
+    Free(m_Embossed.under);
+    Free(m_Embossed.spare);
+    m_Embossed = EmbossedCopy{};
 }
 
 // Every pixel of pctImage that has one colour is recoloured, through a checkerboard mask for
@@ -353,6 +467,7 @@ void TransImg::SetDrawCheckPattern(bool bChecksRequired) {
 
 void TransImg::SetEnabled(bool New_Enabled) {
     m_Enabled = New_Enabled;
+    if (New_Enabled) DropEmbossed();
     pctImage->SetTabStop(New_Enabled);
     PropertyChanged("Enabled");
     pctImage->Refresh();
@@ -398,6 +513,7 @@ void TransImg::SetPicture(ole::PicturePtr New_Picture) {
     }
     if (New_Picture && New_Picture->Handle() == 0) New_Picture = nullptr;
     if (m_Painter) m_Painter->DropSamples();
+    DropEmbossed();
     imgSource->SetPicture(std::move(New_Picture));
     PropertyChanged("Picture");
     pctImage->Refresh();

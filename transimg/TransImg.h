@@ -23,6 +23,14 @@ constexpr const char* kTransImgProgId = "HalcyrixTransImg.TransImg";
 // The library's type library, which holds the control and its page General.
 const ole::TypeLibInfo& TypeLibrary();
 
+// A screen-compatible bitmap the control keeps, selected into a DC of its own.
+struct KeptBitmap {
+    win::HBITMAP bitmap = 0;
+    win::HDC dc = 0;
+    win::HGDIOBJ old = 0;
+    int width = 0, height = 0;
+};
+
 enum class eBorderStyle : std::int32_t { None = 0, FixedSingle = 1 };
 
 class TransImg : public support::ToolTipControl, public support::SafeControl {
@@ -86,6 +94,10 @@ protected:
 
 private:
     void pctImage_Paint();
+    // The disabled look, from the kept copy when nothing it depends on has changed.
+    void PaintEmbossed(win::HDC hdc, const ole::Picture* source, int width, int height, int wanted,
+                       int hWanted);
+    void DropEmbossed();
     void DrawChecks(bool bDraw);
     // Larger than 150 pixels both ways: the check pattern is slow there.
     bool IsLarge() const;
@@ -97,6 +109,24 @@ private:
     forms::PictureBox* picDither = nullptr;
 
     std::unique_ptr<PaintEffects> m_Painter;
+
+    // Everything the embossed look is painted from besides the destination's pixels.
+    struct EmbossInputs {
+        const ole::Picture* picture = nullptr;
+        win::HANDLE handle = 0;
+        int width = 0, height = 0, wanted = 0, hWanted = 0, border = 0;
+        core::OleColor mask{}, back{};
+        win::COLORREF maskRgb = 0, backRgb = 0, highlight = 0, shadow = 0;
+        bool operator==(const EmbossInputs&) const = default;
+    };
+    // The last disabled paint, before the check pattern: its pixels at the size shown, its
+    // inputs, and the destination's pixels the painter read (`under`; `spare` takes the next
+    // paint's for the comparison). Embossing a large picture takes most of a second.
+    struct EmbossedCopy {
+        KeptBitmap pixels, under, spare;
+        EmbossInputs inputs;
+        bool valid = false;
+    } m_Embossed;
     bool m_AutoSize = false;
     bool m_Stretch = false;
     bool m_InResize = false;

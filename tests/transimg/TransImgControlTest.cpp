@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -63,18 +64,21 @@ std::vector<std::uint8_t> TestPictureBytes(win::COLORREF square = kRed) {
     return TestPicture(square)->Save();
 }
 
-// One control on a form; `bag` is the control's stored property text (none: a new instance).
-std::string FormWith(const std::string& bag, int width = 480, int height = 480) {
+// One control on a form; `bag` is the control's stored property text (none: a new instance);
+// `others` adds controls after it.
+std::string FormWith(const std::string& bag, int width = 480, int height = 480,
+                     const std::string& others = "") {
     return "Form frmHost {\n ClientWidth = 9000\n ClientHeight = 7000\n"
            " Control Img1 \"HalcyrixTransImg.TransImg\" {\n  Left = 300\n  Top = 300\n"
            "  Width = " + std::to_string(width) + "\n  Height = " + std::to_string(height) +
-           "\n" + bag + "\n }\n}\n";
+           "\n" + bag + "\n }\n" + others + "}\n";
 }
 
 class TransImgTest : public testsupport::ControlFormTest {
 protected:
-    void Open(const std::string& bag, int width = 480, int height = 480, bool userMode = true) {
-        text_ = FormWith(bag, width, height);
+    void Open(const std::string& bag, int width = 480, int height = 480, bool userMode = true,
+              const std::string& others = "") {
+        text_ = FormWith(bag, width, height, others);
         form_ = std::make_unique<forms::Form>(forms::Form::FromText{text_});
         ASSERT_FALSE(form_->LoadError()) << form_->LoadError().Description();
         host_ = form_->Get<forms::OleControlHost>("Img1");
@@ -320,6 +324,137 @@ TEST_F(TransImgTest, AShrunkPictureRepaintsWithThePaintersPixels) {
     Let("Stretch", Variant(false));
     Let("Stretch", Variant(true));
     EXPECT_EQ(Differences(40, 30, Expected(second, 40, 30, true, kYellow)), 0);
+}
+
+// A disabled control keeps its last embossed paint and puts it back while nothing it was
+// painted from has changed. After each change below, the repaint and the one after it show
+// exactly what a fresh paint shows (setting the picture again drops the kept copy), the check
+// pattern drawn over them as over a fresh paint. The painter also reads the form around the
+// control, so a label beside it counts as well.
+TEST_F(TransImgTest, ADisabledRepaintShowsWhatAFreshEmbossedPaintShows) {
+    Open(kYellowBack + "\n  AutoSize = false\n  Stretch = true\n  Enabled = false\n", 40 * 15,
+         30 * 15, true,
+         " Label lblNear {\n  Caption = \"\"\n  BackColor = 0xFF0000\n  Left = 975\n"
+         "  Top = 300\n  Width = 300\n  Height = 150\n }\n");
+    auto* near = dynamic_cast<forms::Label*>(form_->FindControl("lblNear"));
+    ASSERT_NE(near, nullptr);
+    ole::PicturePtr picture = NoisePicture(97, 61, 1);
+    SetPicture(picture);
+    int w = 40, h = 30;
+    auto shown = [&] {
+        const int border = Int(img, "BorderStyle") == 1 ? 2 : 0;
+        user::PumpPending();
+        screen->ComposeScreen();
+        const win::RECT r = host_->ScreenRect();
+        std::vector<win::COLORREF> out;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                out.push_back(screen->ScreenPixel(r.left + border + x, r.top + border + y));
+        return out;
+    };
+    auto repaint = [&] { Let("MaskColor", Variant(core::OleColor(
+                                              static_cast<std::uint32_t>(Int(img, "MaskColor"))))); };
+    auto fresh = [&] {
+        SetPicture(picture);
+        return shown();
+    };
+    auto resize = [&](int cw, int ch) {
+        host_->Move(host_->Left(), host_->Top(), cw * 15, ch * 15);
+        w = cw - (Int(img, "BorderStyle") == 1 ? 4 : 0);
+        h = ch - (Int(img, "BorderStyle") == 1 ? 4 : 0);
+    };
+
+    // The kept copy is what shows: the picture drawn on behind the control's back shows only
+    // once it is set again.
+    repaint();
+    const std::vector<win::COLORREF> before = shown();
+    {
+        const win::HDC dc = win::CreateCompatibleDC(0);
+        const win::HGDIOBJ old = win::SelectObject(dc, picture->Handle());
+        const win::RECT all{0, 0, 97, 61};
+        const win::HBRUSH b = win::CreateSolidBrush(kRed);
+        win::FillRect(dc, &all, b);
+        win::DeleteObject(b);
+        win::SelectObject(dc, old);
+        win::DeleteDC(dc);
+    }
+    repaint();
+    EXPECT_EQ(shown(), before);
+    EXPECT_NE(fresh(), before);
+    picture = NoisePicture(97, 61, 1);
+    SetPicture(picture);
+
+    static constexpr int sysIndexes[2] = {win::COLOR_BTNHIGHLIGHT, win::COLOR_BTNSHADOW};
+    struct RestoreSysColors {
+        win::COLORREF colours[2] = {win::GetSysColor(sysIndexes[0]),
+                                    win::GetSysColor(sysIndexes[1])};
+        ~RestoreSysColors() { win::SetSysColors(2, sysIndexes, colours); }
+    } restoreSysColors;
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+    };
+    const std::vector<Case> cases{
+        {"nothing", [] {}},
+        {"mask colour", [&] { Let("MaskColor", Variant(core::OleColor(kRed))); }},
+        {"back colour", [&] { Let("BackColor", Variant(core::OleColor(kBlue))); }},
+        {"smaller", [&] { resize(23, 45); }},
+        {"larger than the picture", [&] { resize(120, 70); }},
+        {"the first size", [&] { resize(40, 30); }},
+        {"another picture",
+         [&] {
+             picture = NoisePicture(97, 61, 2);
+             SetPicture(picture);
+         }},
+        {"enabled and disabled again",
+         [&] {
+             Let("Enabled", Variant(true));
+             Let("Enabled", Variant(false));
+         }},
+        {"system colours of the emboss",
+         [&] {
+             const win::COLORREF colours[2] = {0x00E0F0FF, 0x00303060};
+             win::SetSysColors(2, sysIndexes, colours);
+         }},
+        {"label beside the control moved",
+         [&] { near->Move(near->Left() + 150, near->Top() + 75, near->Width(), near->Height()); }},
+        {"form colour", [&] { form_->SetBackColor(core::OleColor(0x00408040)); }},
+        {"border", [&] {
+             Let("BorderStyle", Variant(std::int32_t{1}));
+             resize(40, 30);
+         }},
+        {"check pattern", [&] {
+             Let("CheckColor", Variant(core::OleColor(kWhite)));
+             Let("DrawCheckPattern", Variant(true));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        user::PumpPending();  // the form repaints around the control first
+        repaint();
+        const std::vector<win::COLORREF> first = shown();
+        repaint();
+        const std::vector<win::COLORREF> second = shown();
+        const std::vector<win::COLORREF> expected = fresh();
+        EXPECT_EQ(first, expected);
+        EXPECT_EQ(second, expected);
+    }
+    // The pattern is drawn over the kept pixels too: where the plain paint shows the back
+    // colour, every other pixel turns to the check colour.
+    Let("DrawCheckPattern", Variant(false));
+    const std::vector<win::COLORREF> plain = shown();
+    Let("DrawCheckPattern", Variant(true));
+    repaint();
+    const std::vector<win::COLORREF> checked = shown();
+    int turned = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        if (checked[i] == plain[i]) continue;
+        EXPECT_EQ(plain[i], kBlue) << i;
+        EXPECT_EQ(checked[i], kWhite) << i;
+        ++turned;
+    }
+    EXPECT_GT(turned, 0);
 }
 
 TEST_F(TransImgTest, AutoSizeStretchAndBorderSizeThePictureOrTheControl) {
