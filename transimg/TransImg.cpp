@@ -326,7 +326,11 @@ void TransImg::PaintEmbossed(win::HDC hdc, const ole::Picture* source, int width
                               Resolved(forms::vb3DHighlight),
                               Resolved(forms::vbButtonShadow)};
     EmbossedCopy& kept = m_Embossed;
+    // The copy takes five bitmaps of the size shown; a box larger than a large screen embosses
+    // every time instead.
+    constexpr long long kMostKept = 2560 * 1600;
     const bool sampled = hdc && source && width > 0 && height > 0 && wanted > 0 && hWanted > 0 &&
+                         static_cast<long long>(wanted) * hWanted <= kMostKept &&
                          Fit(kept.spare, wanted, 2 * hWanted);
     if (sampled) {
         // Samples the painter finds no pixel for stay black, as in its new work bitmaps.
