@@ -262,6 +262,42 @@ TEST_F(HostileSizeTest, FragmentedRegionsCombineAndClipExactly) {
     DeleteObject(brush);
 }
 
+TEST_F(HostileSizeTest, SavingAClipOfManyRectanglesOverAndOverIsRefusedPastTheLimit) {
+    // 512 rows of 512 one-pixel cells: 2^18 rectangles. Each save keeps a copy, and the copies
+    // may hold 2^20 in all, so the fifth save is refused instead of growing without end.
+    const HRGN rows = CreateRectRgn(0, 0, 0, 0), columns = CreateRectRgn(0, 0, 0, 0);
+    for (int i = 0; i < 1024; i += 2) {
+        const HRGN row = CreateRectRgn(0, i, 1024, i + 1);
+        const HRGN column = CreateRectRgn(i, 0, i + 1, 1024);
+        CombineRgn(rows, rows, row, RGN_OR);
+        CombineRgn(columns, columns, column, RGN_OR);
+        DeleteObject(row);
+        DeleteObject(column);
+    }
+    EXPECT_EQ(CombineRgn(rows, rows, columns, RGN_AND), COMPLEXREGION);
+    MemDC m(1024, 1024, kBg);
+    EXPECT_EQ(SelectClipRgn(m.dc(), rows), COMPLEXREGION);
+    for (int depth = 1; depth <= 4; ++depth) EXPECT_EQ(SaveDC(m.dc()), depth);
+    EXPECT_EQ(SaveDC(m.dc()), 0);
+    // Restoring gives the room back; a DC without the clip saves as before.
+    EXPECT_TRUE(RestoreDC(m.dc(), -1));
+    EXPECT_EQ(SaveDC(m.dc()), 4);
+    EXPECT_TRUE(RestoreDC(m.dc(), 1));
+    SelectClipRgn(m.dc(), 0);
+    for (int depth = 1; depth <= 8; ++depth) EXPECT_EQ(SaveDC(m.dc()), depth);
+    // The clip still holds exactly its cells.
+    EXPECT_TRUE(RestoreDC(m.dc(), 1));
+    SelectClipRgn(m.dc(), rows);
+    PatBlt(m.dc(), 0, 0, 1024, 1024, WHITENESS);
+    const std::vector<COLORREF> pixels = m.Pixels();
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const bool in = (i % 1024) % 2 == 0 && (i / 1024) % 2 == 0;
+        if (pixels[i] != (in ? RGB(255, 255, 255) : kBg)) FAIL() << i % 1024 << "," << i / 1024;
+    }
+    DeleteObject(rows);
+    DeleteObject(columns);
+}
+
 // Long figures with huge pens whose strokes cover only part of the surface's rows: each row
 // costs the segments that reach it, a few exact tests each, not one test per pixel per segment
 // (seconds at these sizes before). The figure covers what its segments drawn one by

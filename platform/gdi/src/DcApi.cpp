@@ -76,7 +76,11 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
 int SaveDC(HDC hdc) {
     DeviceContext* dc = LookupDC(hdc);
     if (!dc) return 0;
+    // Each saved state keeps a copy of the clip: a DC keeps no more rectangles in all than one
+    // clip may have, so saving a clip of many rectangles over and over cannot take gigabytes.
+    if (dc->savedClipRects + dc->st.clip.size() > gdi::detail::kMaxClipRects) return 0;
     dc->saved.push_back(dc->st);
+    dc->savedClipRects += dc->st.clip.size();
     return static_cast<int>(dc->saved.size());
 }
 
@@ -86,6 +90,9 @@ BOOL RestoreDC(HDC hdc, int saved) {
     const int count = static_cast<int>(dc->saved.size());
     const int index = saved < 0 ? count + saved : saved - 1;
     if (index < 0 || index >= count) return FALSE;
+    for (std::size_t k = static_cast<std::size_t>(index); k < dc->saved.size(); ++k) {
+        dc->savedClipRects -= dc->saved[k].clip.size();
+    }
     gdi::detail::DcState target = std::move(dc->saved[static_cast<std::size_t>(index)]);
     dc->saved.resize(static_cast<std::size_t>(index));
     // Objects deleted since the save stay as they are now.

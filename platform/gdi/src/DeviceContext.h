@@ -66,6 +66,7 @@ class DeviceContext {
     DcState st;
     std::vector<win::RECT> baseClip;  // surface DCs: where the window may draw
     std::vector<DcState> saved;
+    std::size_t savedClipRects = 0;  // the rectangles of the clips in `saved`
 
     // Inline: every DC made takes one, and the pools make DCs all the time.
     void Reset() {
@@ -76,6 +77,7 @@ class DeviceContext {
         baseClip.clear();
         st.Reset();
         saved.clear();
+        savedClipRects = 0;
         target = nullptr;
     }
 

@@ -341,6 +341,7 @@ HDC CreateCompatibleDC(HDC hdc);  // 0: compatible with the screen
 BOOL DeleteDC(HDC hdc);
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj);  // the previous object; 0 on failure
 HGDIOBJ GetCurrentObject(HDC hdc, UINT type);
+// The new depth; 0 when the saved states' clips would hold more than 2^20 rectangles in all.
 int SaveDC(HDC hdc);
 BOOL RestoreDC(HDC hdc, int saved);  // negative: relative to the newest
 
