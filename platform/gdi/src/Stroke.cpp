@@ -121,7 +121,40 @@ void CosmeticFigure(const DeviceContext& dc, const Pen& pen, const win::POINT* p
 // Whether the pixel centre p lies inside the stroke of width w around segment a-b with round
 // ends. Points exactly on the outline count when the stroke lies below or to the right of
 // them, as the top and left edges of a filled shape do.
+// InStroke in doubles: 1 inside, 0 outside, -1 when the point lies too near the outline or the
+// segment's ends for the doubles' rounding to tell. The inputs are integers below 2^34, exact in
+// doubles, so each sum of products is off by less than 2^-52 of its terms' magnitudes; a slack
+// of 1e-9 of them leaves the exact answer to the ties and near-ties alone.
+int QuickInStroke(long long px, long long py, const win::POINT& a, const win::POINT& b, int w) {
+    constexpr double kSlack = 1e-9;
+    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+    const double vx = static_cast<double>(px) - a.x, vy = static_cast<double>(py) - a.y;
+    const double w2 = static_cast<double>(w) * w;
+    const double len2 = dx * dx + dy * dy;
+    const double dot = vx * dx + vy * dy;
+    const double dotSlack = kSlack * (std::fabs(vx * dx) + std::fabs(vy * dy) + len2);
+    auto fromEnd = [&](double ox, double oy) {
+        const double d4 = 4 * (ox * ox + oy * oy);
+        if (d4 < w2 * (1 - kSlack)) return 1;
+        if (d4 > w2 * (1 + kSlack)) return 0;
+        return -1;
+    };
+    if ((dx == 0 && dy == 0) || dot < -dotSlack) return fromEnd(vx, vy);
+    if (dot > len2 + dotSlack) {
+        return fromEnd(static_cast<double>(px) - b.x, static_cast<double>(py) - b.y);
+    }
+    if (dot <= dotSlack || dot >= len2 - dotSlack) return -1;
+    const double cross = std::fabs(dx * vy - dy * vx);
+    const double crossSlack = kSlack * (std::fabs(dx * vy) + std::fabs(dy * vx));
+    const double rhs = w2 * len2;
+    const double high = cross + crossSlack, low = std::max(0.0, cross - crossSlack);
+    if (4 * high * high < rhs * (1 - kSlack)) return 1;
+    if (4 * low * low > rhs * (1 + kSlack)) return 0;
+    return -1;
+}
+
 bool InStroke(long long px, long long py, const win::POINT& a, const win::POINT& b, int w) {
+    if (const int quick = QuickInStroke(px, py, a, b, w); quick >= 0) return quick == 1;
     const Wide dx = static_cast<Wide>(b.x) - a.x, dy = static_cast<Wide>(b.y) - a.y;
     const Wide vx = px - a.x, vy = py - a.y;
     const Wide len2 = dx * dx + dy * dy;
