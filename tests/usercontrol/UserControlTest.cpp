@@ -237,6 +237,48 @@ TEST_F(UserControlTest, MouseInputReachesTheFormAsEvents) {
     UnloadAndCheck(form);
 }
 
+// A control by ProgID taken off a shown form shuts down as at an unload: its windows and its
+// object go and its name is free; removed from inside its own Click, it goes once the event
+// and the control's code that raised it have returned.
+TEST_F(UserControlTest, RemovedFromTheFormItShutsDownAndLetsItsObjectGo) {
+    forms::Form form(forms::Form::FromText{kFormText});
+    form.Show();
+    auto* one = form.Get<forms::OleControlHost>("Swatch1");
+    auto* two = form.Get<forms::OleControlHost>("Swatch2");
+    ASSERT_TRUE(one->Object() && two->Object());
+    user::PumpPending();
+    const std::size_t windows = user::Live().windows;
+    const std::size_t objects = ole::LiveObjectCount();
+    const win::HWND inner = ControlWindow(one->hWnd());
+    ASSERT_TRUE(win::IsWindow(inner));
+
+    ASSERT_TRUE(form.RemoveControl("Swatch1").Ok());
+    user::PumpPending();
+    EXPECT_FALSE(win::IsWindow(inner));
+    EXPECT_LT(user::Live().windows, windows);
+    EXPECT_LT(ole::LiveObjectCount(), objects) << "the object was not released";
+    EXPECT_EQ(form.FindControl("Swatch1"), nullptr);
+
+    const std::size_t objectsWithTwo = ole::LiveObjectCount();
+    std::vector<std::string> seen;
+    two->On("Click", [&](std::span<core::Variant>) {
+        seen.push_back("click");
+        EXPECT_TRUE(form.RemoveControl("Swatch2").Ok());
+        EXPECT_EQ(form.FindControl("Swatch2"), nullptr);
+        seen.push_back("handler ends");
+    });
+    const win::RECT r = two->ScreenRect();
+    screen->ClickAt(r.left + 7, r.top + 9);
+    user::PumpPending();
+    EXPECT_EQ(seen, (std::vector<std::string>{"click", "handler ends"}));
+    EXPECT_LT(ole::LiveObjectCount(), objectsWithTwo) << "the object was not released";
+    EXPECT_TRUE(form.Controls().empty());
+    // A new control takes the freed name.
+    auto* again = form.Add<forms::Label>("Swatch2");
+    EXPECT_EQ(form.FindControl("Swatch2"), again);
+    UnloadAndCheck(form);
+}
+
 TEST_F(UserControlTest, ResizeFromContainerAndFromTheControl) {
     forms::Form form(forms::Form::FromText{kFormText});
     form.Show();

@@ -16,13 +16,24 @@ win::LRESULT Control::HandleMessage(win::HWND hwnd, win::UINT msg, win::WPARAM w
                                     win::LPARAM lParam) {
     if (msg == win::WM_NCCREATE) hwnd_ = hwnd;
     if (hwnd_ != hwnd) return win::DefWindowProcA(hwnd, msg, wParam, lParam);
+    // A removed control raises nothing more (no LostFocus as the focus leaves it); its window
+    // only goes.
+    if (retired_ && msg != win::WM_DESTROY && msg != win::WM_NCDESTROY)
+        return win::DefWindowProcA(hwnd, msg, wParam, lParam);
+    ++busy_;
     const win::LRESULT result = WndProc(msg, wParam, lParam);
     if (msg == win::WM_NCDESTROY) {
         hwnd_ = 0;
         windowlessPressed_ = nullptr;
         OnDestroyed();
     }
+    LeaveBusy();  // may be the last use of this object
     return result;
+}
+
+void Control::LeaveBusy() {
+    Form* const form = form_;
+    if (--busy_ == 0 && retired_ && form) form->RemovedControlIdle();
 }
 
 Control::Control(std::string name) : name_(std::move(name)) {
@@ -83,6 +94,7 @@ void Control::ReleaseResources() {
 win::DWORD Control::WindowStyle() const { return 0; }
 
 FormSite* Control::Site() const {
+    if (retired_) return nullptr;
     if (site_) return site_;
     return form_;
 }
@@ -107,6 +119,14 @@ void Control::Adopt(Control& child, int creationOrder) {
     child.CreateWindowTree(hwnd_);
     // A windowless child is drawn by this window, which has already painted without it.
     if (child.IsWindowless()) child.Invalidate();
+}
+
+void Control::Disown(Control& child) {
+    if (std::find(children_.begin(), children_.end(), &child) == children_.end()) return;
+    // Drawn by this window: its place is painted again without it.
+    if (child.IsWindowless()) child.Invalidate();
+    std::erase(children_, &child);
+    ForgetWindowless(&child);
 }
 
 void Control::ReleaseChildren() {
@@ -387,7 +407,11 @@ bool Control::RouteToWindowless(const MouseEvent& e) {
     const bool press = e.kind == MouseEvent::Kind::Down || e.IsDoubleClick();
     if (press && !windowlessPressed_) windowlessPressed_ = target;
     const win::RECT r = target->PixelRect();
-    const bool used = target->OnMouse(e.Offset(-r.left, -r.top));
+    bool used;
+    {
+        const BusyScope busy(*target);  // its handler may remove it
+        used = target->OnMouse(e.Offset(-r.left, -r.top));
+    }
     if (e.kind == MouseEvent::Kind::Up && e.buttons == 0) windowlessPressed_ = nullptr;
     return used;
 }

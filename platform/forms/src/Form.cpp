@@ -21,6 +21,9 @@ namespace forms {
 
 namespace {
 
+// Posted to the form: controls removed while busy may be destroyed now.
+constexpr win::WPARAM kFinishRemovalsCommand = 0x4C60;
+
 // A window of w x h centred on `ref`, moved back onto the screen where it would leave it
 // (its top-left corner first, when it is larger than the screen).
 win::POINT CentredOn(const win::RECT& ref, int w, int h) {
@@ -127,6 +130,7 @@ Form::~Form() {
         detail::FormUnloaded(this);
     }
     // Controls go before the menus and the rest; their windows are gone already.
+    removing_.clear();
     controls_.clear();
 }
 
@@ -230,6 +234,112 @@ Control* Form::AddControl(std::unique_ptr<Control> control, Control* container) 
     controls_.push_back(std::move(control));
     holder.Adopt(*c, nextOrder_++);
     return c;
+}
+
+core::Error Form::RemoveControl(std::string_view name) {
+    Control* control = FindControl(name);
+    if (!control)
+        return core::Error(kErrControlNotFound, "Control '" + std::string(name) + "' not found");
+    return RemoveControl(control);
+}
+
+core::Error Form::RemoveControl(Control* control) {
+    const bool held = control && std::any_of(controls_.begin(), controls_.end(),
+                                             [control](const auto& c) { return c.get() == control; });
+    if (!held) {
+        const std::string where = name_.empty() ? std::string("the form") : name_;
+        return core::Error(kErrControlNotFound, "the control is not on " + where);
+    }
+    // It and every control inside it, down the tree.
+    std::vector<Control*> gone{control};
+    for (std::size_t i = 0; i < gone.size(); ++i)
+        for (Control* c : gone[i]->Children()) gone.push_back(c);
+    const auto isGone = [&gone](const Control* c) {
+        return std::find(gone.begin(), gone.end(), c) != gone.end();
+    };
+    const win::HWND own = control->hWnd();
+    const win::HWND focus = win::GetFocus();
+    const bool hadFocus = own && focus && (focus == own || win::IsChild(own, focus));
+    // The focus goes where Tab would take it; found before they leave the order.
+    Control* next = nullptr;
+    if (hadFocus) {
+        const std::vector<Control*> order = TabOrder();
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < order.size(); ++i)
+            if (order[i]->hWnd() == focus) at = i;
+        for (std::size_t k = 1; k <= order.size() && !next; ++k) {
+            Control* c = order[(at + k) % order.size()];
+            if (!isGone(c)) next = c;
+        }
+    }
+    // Nothing of it reaches the form or the program any more.
+    for (Control* c : gone) {
+        c->Retire();
+        if (toolTips_) toolTips_->Forget(c);
+    }
+    if (isGone(lastFocus_)) lastFocus_ = nullptr;
+    if (isGone(defaultButton_)) defaultButton_ = nullptr;
+    if (isGone(cancelButton_)) cancelButton_ = nullptr;
+    if (Control* parent = control->Parent()) parent->Disown(*control);
+    if (own) {
+        if (hadFocus) {
+            if (next && next->hWnd()) win::SetFocus(next->hWnd());
+            else if (ClientHwnd()) win::SetFocus(ClientHwnd());
+        }
+        const win::HWND capture = win::GetCapture();
+        if (capture && (capture == own || win::IsChild(own, capture))) win::ReleaseCapture();
+        win::ShowWindow(own, win::SW_HIDE);
+    }
+    for (Control* c : gone) ForgetNode(c->Name());
+    // Out of the lookup now, so the name is free; destroyed once no handler of theirs runs.
+    const bool wait = !removing_.empty() ||
+                      std::any_of(gone.begin(), gone.end(), [](const Control* c) { return c->Busy(); });
+    for (auto& c : controls_)
+        if (isGone(c.get())) removing_.push_back(std::move(c));
+    std::erase_if(controls_, [](const auto& c) { return !c; });
+    if (!wait) FinishRemovals();
+    return {};
+}
+
+void Form::RemovedControlIdle() {
+    if (removing_.empty() || finishingRemovals_) return;
+    // Posted, so that the code that raised the event (a component's too) is off the stack.
+    if (!topHwnd_) FinishRemovals();
+    else if (!finishPosted_)
+        finishPosted_ = win::PostMessageA(topHwnd_, win::WM_COMMAND, kFinishRemovalsCommand, 0) != 0;
+}
+
+void Form::FinishRemovals() {
+    if (finishingRemovals_) return;
+    // All together: a control removed from its handler may still use its container.
+    for (const auto& c : removing_)
+        if (c->Busy()) return;
+    finishingRemovals_ = true;
+    std::vector<std::unique_ptr<Control>> going = std::move(removing_);
+    removing_.clear();
+    // As an unload does: the windows first (a container's take its controls' along), then
+    // the fonts, then the objects (a control by ProgID shuts its own down).
+    for (const auto& c : going)
+        if (c->hWnd()) win::DestroyWindow(c->hWnd());
+    for (const auto& c : going) c->ReleaseResources();
+    going.clear();
+    finishingRemovals_ = false;
+}
+
+void Form::ForgetNode(const std::string& name) {
+    // The file's values are applied again at each unload; a control of that name made later
+    // is not the removed one.
+    std::vector<FormNode*> stack{&design_};
+    while (!stack.empty()) {
+        FormNode* node = stack.back();
+        stack.pop_back();
+        const auto before = node->children.size();
+        std::erase_if(node->children, [&name](const FormNode& n) {
+            return !EqualsNoCase(n.kind, "Menu") && EqualsNoCase(n.name, name);
+        });
+        if (node->children.size() != before) return;
+        for (FormNode& child : node->children) stack.push_back(&child);
+    }
 }
 
 std::string Form::MissingName(std::string_view name) const {
@@ -499,6 +609,9 @@ void Form::DestroyWindows() {
         win::DestroyWindow(h);
     }
     topHwnd_ = 0;
+    // What waited for a posted message goes now, or when its handler returns.
+    finishPosted_ = false;
+    FinishRemovals();
     client_->ReleaseResources();
     for (const auto& c : controls_) c->ReleaseResources();
     if (hicon_) {
@@ -931,6 +1044,11 @@ win::LRESULT Form::TopProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam
             }
             return win::DefWindowProcA(topHwnd_, msg, wParam, lParam);
         case win::WM_COMMAND:
+            if (wParam == kFinishRemovalsCommand) {
+                finishPosted_ = false;
+                FinishRemovals();
+                return 0;
+            }
             if (wParam == kMenuRunCommand || wParam == kMenuOpenedCommand) {
                 RunMenuItem(reinterpret_cast<Menu*>(lParam));
                 return 0;

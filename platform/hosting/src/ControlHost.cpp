@@ -166,6 +166,10 @@ void OleControlHost::On(std::string event, EventHandler handler) {
 }
 
 void OleControlHost::Deliver(const std::string& event, std::span<core::Variant> args) {
+    // Removed from its form: it raises nothing more. A handler that removes it leaves the
+    // object alive until the control's own code is off the stack.
+    if (Retired()) return;
+    const BusyScope busy(*this);
     for (const auto& [name, h] : handlers_) {
         if (EqualsNoCase(name, event) && h) {
             EventHandler keep = h;  // a handler may replace itself

@@ -2,8 +2,9 @@
 // visibility, enabled state, tab order, colours, font, mouse pointer, the common events, and
 // the name-keyed properties. A windowed control owns a child window while its form is loaded;
 // a windowless one (label, image, line) is drawn by its container and gets its mouse input
-// from it. Controls live as long as their form object; unloading the form destroys their
-// windows and returns their properties to the form file's values.
+// from it. Controls live as long as their form object, unless the form removes one
+// (Form::RemoveControl); unloading the form destroys their windows and returns their
+// properties to the form file's values.
 #pragma once
 
 #include <string>
@@ -237,7 +238,29 @@ public:
     // Whether, with the focus, it answers Enter itself (then it also looks like the default).
     virtual bool AnswersEnter() const { return false; }
 
+    // ---- Taking a control away (Form::RemoveControl) ----
+    // Lets go of one child: it is no longer drawn, hit or pressed here.
+    void Disown(Control& child);
+    // From now on the control raises no events and asks nothing of its form; its window stays
+    // until the form destroys it.
+    void Retire() { retired_ = true; }
+    bool Retired() const { return retired_; }
+    // Whether one of its messages or events is being handled now, so it cannot go yet.
+    bool Busy() const { return busy_ > 0; }
+
 protected:
+    // Held while the control raises events from outside its own window's messages (a
+    // component's): a handler that removes the control does not pull it from under the caller.
+    class BusyScope {
+    public:
+        explicit BusyScope(Control& c) : c_(c) { ++c_.busy_; }
+        ~BusyScope() { c_.LeaveBusy(); }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        Control& c_;
+    };
 
     bool fontFromFile_ = false;
 
@@ -248,6 +271,8 @@ private:
     // Mouse input at a client point of this container: true when a windowless child took it.
     bool RouteToWindowless(const MouseEvent& e);
     void ForgetWindowless(const Control* child);
+    // The end of a message or event; a removed control may go once none is left.
+    void LeaveBusy();
 
     std::string name_;
     Form* form_ = nullptr;
@@ -282,6 +307,8 @@ private:
     // Over windowless children: the one holding the mouse while a button is down.
     Control* windowlessPressed_ = nullptr;
     bool afterDoubleClick_ = false;  // the release that ends a double click does not click
+    bool retired_ = false;           // removed from its form, its window not yet destroyed
+    int busy_ = 0;                   // messages and events of it being handled now
 };
 
 }  // namespace forms

@@ -40,6 +40,9 @@ class CommandButton;
 class MenuBarWindow;
 class ToolTipRelay;
 
+// Removing a control the form does not hold.
+constexpr int kErrControlNotFound = 730;
+
 constexpr int vbModeless = 0;
 constexpr int vbModal = 1;
 
@@ -165,6 +168,14 @@ public:
     // Adds a control made elsewhere (CreateControl of forms/ControlKinds.h, a designer placing
     // one); it gets its windows at once when the form is loaded.
     Control* AddControl(std::unique_ptr<Control> control, Control* container = nullptr);
+    // Takes a control off the form for good, with every control inside it: as at an unload,
+    // its windows go and a control by ProgID shuts down and lets its object go, but it raises
+    // nothing (no LostFocus); it leaves the name lookup, the tab order, and the focus, default
+    // and cancel roles, so its name is free at once. Removed from inside one of its own (or its
+    // controls') handlers, it is hidden at once and destroyed after the handler returns.
+    // Error 730 for a name or control the form does not hold.
+    core::Error RemoveControl(std::string_view name);
+    core::Error RemoveControl(Control* control);
     // The menu item of that name; never null (see Get).
     Menu* GetMenu(std::string_view name);
     // The invisible root whose items are the menu bar's titles; add to it in code.
@@ -190,6 +201,8 @@ public:
                       win::LPARAM lParam) override;
     void ToolTipChanged(const Control* control) override;
     void ButtonRoleChanged(Control* button, ButtonRole role, bool on) override;
+    // A removed control's last message or event returned: it may be destroyed now.
+    void RemovedControlIdle();
 
     // A form that shows controls of its own beside those on it (a property sheet's pages) looks
     // among them too.
@@ -254,6 +267,8 @@ private:
     win::DWORD Style() const;
     win::DWORD ExStyle() const;
     void RestoreFocus();
+    void FinishRemovals();
+    void ForgetNode(const std::string& name);
     void RunMenuItem(Menu* item);
     bool OwnsMenuItem(const Menu* item) const;
     void UpdateWindowGeometry();
@@ -270,6 +285,10 @@ private:
     core::Error loadError_;
     std::unique_ptr<Client> client_;
     std::vector<std::unique_ptr<Control>> controls_;
+    // Controls removed while one of them was busy: out of controls_, waiting to be destroyed.
+    std::vector<std::unique_ptr<Control>> removing_;
+    bool finishingRemovals_ = false;
+    bool finishPosted_ = false;
     Menu menuRoot_{"(menu bar)"};
     MenuTracker tracker_{menuRoot_};
     std::unique_ptr<MenuBarWindow> menuBar_;
