@@ -179,8 +179,10 @@ DesignItem* DesignModel::FindByName(std::string_view name) const {
 std::string DesignModel::UniqueName(const std::string& base) const {
     for (int n = 1;; ++n) {
         std::string name = base + std::to_string(n);
+        // A deleted control's name is free: undo takes back what took it before it returns.
         bool used = form_ && form_->FindControl(name);
-        for (const auto& i : items_) used = used || forms::EqualsNoCase(i->node.name, name);
+        for (const auto& i : items_)
+            used = used || (!i->deleted && forms::EqualsNoCase(i->node.name, name));
         if (!used) return name;
     }
 }
@@ -233,8 +235,6 @@ core::Error DesignModel::Rename(DesignItem* item, const std::string& name) {
     if (!identifier) return core::Error(core::kErrInvalidPropertyValue, "invalid name " + name);
     const bool sameLetters = forms::EqualsNoCase(name, item->node.name);
     if (!sameLetters) {
-        // The designer's names count; a control renamed or deleted before may keep its old
-        // name hidden on the form.
         bool taken = false;
         for (const auto& i : items_)
             taken = taken || (!i->deleted && forms::EqualsNoCase(i->node.name, name));
@@ -259,8 +259,7 @@ forms::FormNode DesignModel::CurrentNode(DesignItem* item) {
 core::Error DesignModel::Remake(DesignItem* item, forms::FormNode node) {
     std::unique_ptr<forms::Control> made = MakeAtDesignTime(node);
     if (!made) return core::Error(core::kErrInvalidPropertyValue, "cannot make " + node.name);
-    if (auto* host = item->Host()) host->ReleaseObject();
-    item->control->SetVisible(false);
+    forms::Control* const old = item->control;
     item->control = made.get();
     item->node = std::move(node);
     form_->AddControl(std::move(made), item->container ? item->container->control : nullptr);
@@ -268,6 +267,14 @@ core::Error DesignModel::Remake(DesignItem* item, forms::FormNode node) {
     // is restored.
     for (const auto& i : items_)
         if (i->container == item && !i->deleted) (void)Remake(i.get(), CurrentNode(i.get()));
+    // Emptied, the old one goes with its windows and object, and its name is free again. One
+    // still holding a control that could not be made again stays, hidden, with it.
+    if (old->Children().empty()) {
+        (void)form_->RemoveControl(old);
+    } else {
+        if (auto* host = dynamic_cast<forms::OleControlHost*>(old)) host->ReleaseObject();
+        old->SetVisible(false);
+    }
     return {};
 }
 
@@ -320,29 +327,59 @@ void DesignModel::SetOrder(const std::vector<DesignItem*>& order) {
 }
 
 void DesignModel::Delete(DesignItem* item) {
-    if (!item || item->deleted) return;
+    if (!item || item->deleted || !form_) return;
     for (const auto& i : items_)
         if (i->container == item) Delete(i.get());
-    item->deleted = true;
-    if (auto* host = item->Host()) {
-        // What it would save now is what it comes back with.
-        forms::FormNode saved = item->node;
-        (void)host->SaveInto(saved);
-        host->ReleaseObject();
+    // What it would save now is what it comes back with, and where it lay among its siblings.
+    forms::FormNode node = CurrentNode(item);
+    std::unique_ptr<forms::Control> copy = MakeAtDesignTime(node);
+    if (!copy) {
+        // Cannot happen for a kind made before; kept on the form, hidden, as it was.
+        item->deleted = true;
+        item->control->SetVisible(false);
+        return;
     }
-    item->control->SetVisible(false);
+    item->above.clear();
+    if (const forms::Control* parent = item->control->Parent()) {
+        const auto& siblings = parent->Children();
+        auto at = std::find(siblings.begin(), siblings.end(), item->control);
+        if (at != siblings.end())
+            for (++at; at != siblings.end(); ++at)
+                if (DesignItem* i = Find(*at)) item->above.push_back(i);
+    }
+    item->deleted = true;
+    item->node = std::move(node);
+    (void)form_->RemoveControl(item->control);
+    copy->SetVisible(false);
+    item->control = copy.get();
+    item->offForm = std::move(copy);
 }
 
 void DesignModel::Restore(DesignItem* item) {
-    if (!item || !item->deleted) return;
+    if (!item || !item->deleted || !form_) return;
     item->deleted = false;
-    item->control->SetVisible(true);
-    forms::Control* const holder = item->container ? item->container->control : nullptr;
-    if (item->control->Container() != holder) {
-        // Its container was made again (renamed or moved) while it was deleted.
-        (void)Remake(item, CurrentNode(item));
-    } else if (auto* host = item->Host()) {
-        (void)host->EnsureObject();
+    if (item->offForm) {
+        // Into its container as it is now (one renamed or moved meanwhile was made again).
+        item->offForm->SetVisible(true);
+        forms::Control* const holder = item->container ? item->container->control : nullptr;
+        form_->AddControl(std::move(item->offForm), holder);
+        // Taken in, it has its container's font; its node's values (its own font) over that.
+        if (!item->Host()) {
+            forms::ApplyNodeProperties(*item->control, item->node, [](const std::string&) {});
+            item->control->SetVisible(true);
+        }
+        // Made last, it lies on top: what lay above it goes above it again, in its order.
+        const forms::Control* parent = item->control->Parent();
+        const std::vector<forms::Control*> siblings =
+            parent ? parent->Children() : std::vector<forms::Control*>{};
+        for (forms::Control* c : siblings) {
+            const DesignItem* i = Find(c);
+            if (i && std::find(item->above.begin(), item->above.end(), i) != item->above.end())
+                c->ZOrder(0);
+        }
+        item->above.clear();
+    } else {
+        item->control->SetVisible(true);
     }
     for (const auto& i : items_)
         if (i->container == item) Restore(i.get());

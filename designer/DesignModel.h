@@ -3,8 +3,8 @@
 //
 // Controls by ProgID save themselves through WriteProperties (OleControlHost::SaveInto); the
 // designer keeps the form-file node of every intrinsic control and of the form itself, and
-// changes it as the user edits them. Deleted controls stay hidden on the form until it is
-// built again, so that undoing a deletion brings the very same control back.
+// changes it as the user edits them. A deleted control leaves the form (its windows, its
+// object and its name go); what undo puts back is made from the node it would have saved.
 #pragma once
 
 #include <functional>
@@ -25,6 +25,10 @@ struct DesignItem {
     forms::FormNode node;               // kind, name, class id; an intrinsic control's properties
     DesignItem* container = nullptr;    // the frame or picture box it lies in, or null
     bool deleted = false;
+    // While deleted: `control` is this copy, made from the saved node, on no form and with no
+    // window or object, which undo puts on the form; and the controls that lay above it.
+    std::unique_ptr<forms::Control> offForm;
+    std::vector<DesignItem*> above;
 
     forms::OleControlHost* Host() const { return dynamic_cast<forms::OleControlHost*>(control); }
 };
@@ -93,8 +97,8 @@ public:
     DesignItem* FindByName(std::string_view name) const;
 
     // A control's name is fixed once it is made, so a renamed control is made again under the
-    // new name from what it would save, in the same place among the others; the old one stays
-    // hidden. A renamed frame's controls are made again inside the new frame. Error 380 for a
+    // new name from what it would save, in the same place among the others; the old one leaves
+    // the form. A renamed frame's controls are made again inside the new frame. Error 380 for a
     // name that is no identifier or is taken.
     core::Error Rename(DesignItem* item, const std::string& name);
 
@@ -111,7 +115,8 @@ public:
     // Whether `item` is `container` or lies in it, however deep.
     static bool Inside(const DesignItem* item, const DesignItem* container);
 
-    // Deleting hides the control and lets its object go; restoring brings it back.
+    // Deleting takes the control (and what lies in it) off the form, keeping what it would
+    // save; restoring makes it again from that, in its place among its container's controls.
     void Delete(DesignItem* item);
     void Restore(DesignItem* item);
 
@@ -129,8 +134,8 @@ private:
     // The item's node as it would save now (a control by ProgID writes itself), without the
     // controls inside it.
     forms::FormNode CurrentNode(DesignItem* item);
-    // The item's control made again from `node` in its container; the old one stays hidden
-    // and lets its object go. The controls inside it are made again in the new one.
+    // The item's control made again from `node` in its container; the old one leaves the
+    // form. The controls inside it are made again in the new one.
     core::Error Remake(DesignItem* item, forms::FormNode node);
     // Makes the node's control and adds it to the form as a new item; null when it cannot be made.
     DesignItem* AddMade(const forms::FormNode& node, DesignItem* container);

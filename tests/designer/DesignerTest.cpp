@@ -1238,3 +1238,120 @@ TEST_F(DesignerTest, ARenamedFrameKeepsItsControlsInTheDesignerTheFileAndTheRun)
     ASSERT_LT((clientOffset.y + m.y) * run.width + clientOffset.x + m.x, run.width * run.height);
     EXPECT_EQ(run.argb[(clientOffset.y + m.y) * run.width + clientOffset.x + m.x] & 0xFFFFFF, 0xFF0000u);
 }
+
+// Deleting, dropping into a frame and renaming take the replaced controls off the form: the
+// old names are free for other controls, no hidden control or window is left over, and undo
+// and redo still give back the very text.
+TEST_F(DesignerTest, DeletedDroppedAndRenamedControlsFreeTheirNamesAndLeaveNothingHidden) {
+    const auto path = dir / "frmFree.lqf";
+    std::ofstream(path) << "Form frmFree {\n ClientWidth = 6000\n ClientHeight = 4200\n"
+                           " Frame fraA { Caption = \"A\" Left = 240 Top = 240 Width = 2400 Height = 1920\n"
+                           "  CheckBox chkIn { Caption = \"In\" Left = 240 Top = 600 Width = 960 Height = 240 }\n"
+                           " }\n"
+                           " CommandButton cmdGo { Caption = \"Go\" Left = 480 Top = 2640 Width = 960 Height = 480 }\n"
+                           " Control FlatBttn1 \"" << kFlatBttn << "\" { Left = 1920 Top = 2640 Width = 960 Height = 480\n"
+                           "  Caption = \"Flat\" }\n"
+                           " TextBox txtSpare { Text = \"Spare\" Left = 3120 Top = 2640 Width = 960 Height = 360 }\n"
+                           "}\n";
+    designer::Designer d;
+    ASSERT_FALSE(d.Open(path.string()));
+    forms::Form& form = *d.Designed();
+    auto item = [&](const char* name) {
+        designer::DesignItem* i = d.Model().FindByName(name);
+        EXPECT_NE(i, nullptr) << name;
+        return i;
+    };
+    auto hidden = [&] {
+        std::size_t n = 0;
+        for (const auto& c : form.Controls()) n += c->Visible() ? 0 : 1;
+        return n;
+    };
+    auto named = [&](const char* name) {
+        std::size_t n = 0;
+        for (const auto& c : form.Controls()) n += forms::EqualsNoCase(c->Name(), name) ? 1 : 0;
+        return n;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        std::vector<const char*> freed;  // names no control holds afterwards
+        const char* kept;                // a name held afterwards by one control only
+    };
+    const Case cases[] = {
+        {"delete a button", [&] { d.Select({item("cmdGo")}); Key(win::VK_DELETE); }, {"cmdGo"}, nullptr},
+        {"delete a control by ProgID", [&] { d.Select({item("FlatBttn1")}); Key(win::VK_DELETE); },
+         {"FlatBttn1"}, nullptr},
+        {"delete a frame with a check box in it", [&] { d.Select({item("fraA")}); Key(win::VK_DELETE); },
+         {"fraA", "chkIn"}, nullptr},
+        {"drop a button into a frame",
+         [&] {
+             d.Select({item("cmdGo")});
+             const win::RECT r = d.ControlRect(item("cmdGo"));
+             const win::POINT from{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+             Drag(At(d, from.x, from.y), At(d, from.x + 16, from.y - 120));
+             ASSERT_EQ(item("cmdGo")->container, item("fraA"));
+         },
+         {}, "cmdGo"},
+        {"drop a check box out of its frame onto the form",
+         [&] {
+             d.Select({item("chkIn")});
+             const win::RECT r = d.ControlRect(item("chkIn"));
+             const win::POINT from{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+             Drag(At(d, from.x, from.y), At(d, from.x, from.y + 160));
+             ASSERT_EQ(item("chkIn")->container, nullptr);
+         },
+         {}, "chkIn"},
+        {"rename a frame", [&] { d.Select({item("fraA")}); ASSERT_FALSE(d.EditProperty("(Name)", "fraNew")); },
+         {"fraA"}, "chkIn"},
+    };
+    const std::string original = *d.Model().Text();
+    const std::size_t hiddenBefore = hidden();
+    const std::size_t controlsBefore = form.Controls().size();
+    d.Select({});
+    user::PumpPending();
+    const std::size_t windowsBefore = user::Live().windows;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Done, undone and done again a few times: nothing piles up.
+        for (int round = 0; round < 3; ++round) {
+            c.edit();
+            const std::string after = *d.Model().Text();
+            ASSERT_NE(after, original);
+            EXPECT_EQ(hidden(), hiddenBefore) << "a replaced control is left hidden";
+            EXPECT_LE(form.Controls().size(), controlsBefore);
+            if (c.kept) {
+                EXPECT_EQ(named(c.kept), 1u) << c.kept;
+            }
+            for (const char* name : c.freed) {
+                EXPECT_EQ(form.FindControl(name), nullptr) << name;
+                // Another control takes the name, on the form and in the file, and gives it back.
+                d.Select({item("txtSpare")});
+                ASSERT_FALSE(d.EditProperty("(Name)", name)) << name;
+                designer::DesignItem* spare = d.Model().FindByName(name);
+                ASSERT_NE(spare, nullptr);
+                EXPECT_EQ(form.FindControl(name), spare->control);
+                EXPECT_EQ(named(name), 1u);
+                EXPECT_NE(d.Model().Text()->find("TextBox " + std::string(name)), std::string::npos);
+                ASSERT_TRUE(d.Undo());
+                EXPECT_EQ(*d.Model().Text(), after);
+            }
+            ASSERT_TRUE(d.Undo());
+            EXPECT_EQ(*d.Model().Text(), original);
+            ASSERT_TRUE(d.Redo());
+            EXPECT_EQ(*d.Model().Text(), after);
+            ASSERT_TRUE(d.Undo());
+            EXPECT_EQ(*d.Model().Text(), original);
+            EXPECT_EQ(hidden(), hiddenBefore);
+            EXPECT_EQ(form.Controls().size(), controlsBefore);
+            d.Select({});  // without the selection's handles
+            user::PumpPending();
+            EXPECT_EQ(user::Live().windows, windowsBefore) << "windows piled up";
+        }
+    }
+    // A new control by ProgID takes the first free name, one a deleted control held too.
+    d.Select({item("FlatBttn1")});
+    Key(win::VK_DELETE);
+    EXPECT_EQ(d.Model().UniqueName("FlatBttn"), "FlatBttn1");
+    d.Model().Clear();
+    Close(d);
+}
