@@ -328,8 +328,12 @@ void DesignModel::SetOrder(const std::vector<DesignItem*>& order) {
 
 void DesignModel::Delete(DesignItem* item) {
     if (!item || item->deleted || !form_) return;
-    for (const auto& i : items_)
-        if (i->container == item) Delete(i.get());
+    item->takenWith.clear();
+    for (const auto& i : items_) {
+        if (i->container != item || i->deleted) continue;
+        Delete(i.get());
+        item->takenWith.push_back(i.get());
+    }
     // What it would save now is what it comes back with, and where it lay among its siblings.
     forms::FormNode node = CurrentNode(item);
     std::unique_ptr<forms::Control> copy = MakeAtDesignTime(node);
@@ -357,6 +361,10 @@ void DesignModel::Delete(DesignItem* item) {
 
 void DesignModel::Restore(DesignItem* item) {
     if (!item || !item->deleted || !form_) return;
+    // Deleted in one step with its container: the container comes back first, and this with it
+    // if it went with it.
+    if (item->container && item->container->deleted) Restore(item->container);
+    if (!item->deleted) return;
     item->deleted = false;
     if (item->offForm) {
         // Into its container as it is now (one renamed or moved meanwhile was made again).
@@ -381,8 +389,9 @@ void DesignModel::Restore(DesignItem* item) {
     } else {
         item->control->SetVisible(true);
     }
-    for (const auto& i : items_)
-        if (i->container == item) Restore(i.get());
+    const std::vector<DesignItem*> taken = std::move(item->takenWith);
+    item->takenWith.clear();
+    for (DesignItem* i : taken) Restore(i);
 }
 
 void DesignModel::Move(DesignItem* item, int left, int top, int width, int height) {

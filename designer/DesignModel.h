@@ -29,6 +29,9 @@ struct DesignItem {
     // window or object, which undo puts on the form; and the controls that lay above it.
     std::unique_ptr<forms::Control> offForm;
     std::vector<DesignItem*> above;
+    // The controls inside it that went with it; one deleted earlier on its own stays deleted
+    // when it comes back.
+    std::vector<DesignItem*> takenWith;
 
     forms::OleControlHost* Host() const { return dynamic_cast<forms::OleControlHost*>(control); }
 };

@@ -1242,6 +1242,62 @@ TEST_F(DesignerTest, ARenamedFrameKeepsItsControlsInTheDesignerTheFileAndTheRun)
 // Deleting, dropping into a frame and renaming take the replaced controls off the form: the
 // old names are free for other controls, no hidden control or window is left over, and undo
 // and redo still give back the very text.
+// Undo gives back what each step took: a frame comes back with the controls deleted with it,
+// not with one deleted from it on its own before; and a frame deleted in one step with a
+// control inside it comes back with it whichever of the two was selected first.
+TEST_F(DesignerTest, UndoingAFramesDeletionBringsBackOnlyWhatWentWithIt) {
+    const auto path = dir / "frmTaken.lqf";
+    std::ofstream(path) << "Form frmTaken {\n ClientWidth = 6000\n ClientHeight = 4200\n"
+                           " Frame fraA { Caption = \"A\" Left = 240 Top = 240 Width = 2400 Height = 1920\n"
+                           "  CheckBox chkIn { Caption = \"In\" Left = 240 Top = 600 Width = 960 Height = 240 }\n"
+                           "  CheckBox chkTwo { Caption = \"Two\" Left = 240 Top = 1080 Width = 960 Height = 240 }\n"
+                           " }\n"
+                           "}\n";
+    designer::Designer d;
+    ASSERT_FALSE(d.Open(path.string()));
+    auto item = [&](const char* name) { return d.Model().FindByName(name); };
+    const std::string original = *d.Model().Text();
+
+    d.Select({item("chkIn")});
+    Key(win::VK_DELETE);
+    const std::string withoutCheck = *d.Model().Text();
+    d.Select({item("fraA")});
+    Key(win::VK_DELETE);
+    EXPECT_EQ(item("chkTwo"), nullptr);
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(*d.Model().Text(), withoutCheck);
+    EXPECT_EQ(item("chkIn"), nullptr) << "a control deleted on its own came back with its frame";
+    ASSERT_NE(item("chkTwo"), nullptr);
+    EXPECT_EQ(item("chkTwo")->container, item("fraA"));
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(*d.Model().Text(), original);
+    ASSERT_NE(item("chkIn"), nullptr);
+    EXPECT_EQ(item("chkIn")->container, item("fraA"));
+    EXPECT_TRUE(item("chkIn")->control->Visible());
+
+    for (const bool frameFirst : {true, false}) {
+        SCOPED_TRACE(frameFirst ? "frame selected first" : "check box selected first");
+        if (frameFirst)
+            d.Select({item("fraA"), item("chkIn")});
+        else
+            d.Select({item("chkIn"), item("fraA")});
+        Key(win::VK_DELETE);
+        EXPECT_EQ(item("fraA"), nullptr);
+        EXPECT_EQ(item("chkIn"), nullptr);
+        ASSERT_TRUE(d.Undo());
+        EXPECT_EQ(*d.Model().Text(), original);
+        ASSERT_NE(item("chkIn"), nullptr);
+        EXPECT_EQ(item("chkIn")->container, item("fraA"));
+        EXPECT_EQ(item("chkIn")->control->Parent(), item("fraA")->control);
+        ASSERT_TRUE(d.Redo());
+        EXPECT_EQ(item("chkIn"), nullptr);
+        ASSERT_TRUE(d.Undo());
+        EXPECT_EQ(*d.Model().Text(), original);
+    }
+    d.Model().Clear();
+    Close(d);
+}
+
 TEST_F(DesignerTest, DeletedDroppedAndRenamedControlsFreeTheirNamesAndLeaveNothingHidden) {
     const auto path = dir / "frmFree.lqf";
     std::ofstream(path) << "Form frmFree {\n ClientWidth = 6000\n ClientHeight = 4200\n"
