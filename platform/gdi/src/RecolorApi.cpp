@@ -109,7 +109,8 @@ void RecolorGeneral(const Surface& s, const win::RECT& r, std::uint32_t match, M
         detail::NativeToRgb(s, colour, n, 0x000000, 0xFFFFFF);
         const std::uint8_t* m = mask.At(y);
         for (int i = 0; i < n; ++i) {
-            const bool hit = (colour[i] & 0xFFFFFFu) == match && (!m || ((m[i / 8] >> (i % 8)) & 1));
+            const bool marked = !m || ((m[i / 8] >> (i % 8)) & 1) != 0;
+            const bool hit = (colour[i] & 0xFFFFFFu) == match && marked;
             native[i] = hit ? paint : native[i] & keep;
         }
         detail::StoreRow(s, r.left, y, n, native);
