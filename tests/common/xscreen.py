@@ -1,6 +1,9 @@
 """The X screen and pointer for the real-window scripts: xdotool to drive, xwd to read back."""
+import os
 import struct
 import subprocess
+import sys
+import time
 import zlib
 
 
@@ -14,6 +17,48 @@ def visible(title):
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
                            capture_output=True, text=True, timeout=30)
     return found.stdout.split()
+
+
+def window_origin(wid):
+    """Where a window's client area starts on the screen (xwininfo's absolute upper left)."""
+    info = subprocess.run(["xwininfo", "-id", wid], check=True, capture_output=True, text=True,
+                          timeout=30).stdout
+    fields = {}
+    for line in info.splitlines():
+        key, _, value = line.strip().partition(":")
+        fields[key] = value.strip()
+    return int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
+
+
+def fail(message, proc=None, name="window"):
+    """Ends a real-window script: says why, keeps the screen as NAME_failure.png, and ends the
+    program under test with what it printed."""
+    sys.stderr.write("FAIL: " + message + "\n")
+    try:
+        Screen().save_png(name + "_failure.png")
+        sys.stderr.write("the screen: " + os.path.abspath(name + "_failure.png") + "\n")
+    except Exception:  # noqa: BLE001 - the failure above is what matters
+        pass
+    if proc is not None:
+        proc.kill()
+        out, err = proc.communicate()
+        sys.stderr.write(out.decode(errors="replace") + err.decode(errors="replace"))
+    sys.exit(1)
+
+
+def wait_for(what, condition, proc, seconds=20, name="window"):
+    """The first true value of condition() within `seconds`; failing when it does not come or
+    the program ends first."""
+    end = time.time() + seconds
+    while time.time() < end:
+        if proc.poll() is not None:
+            fail(f"{os.path.basename(proc.args[0])} ended ({proc.returncode}) while waiting for "
+                 f"{what}", proc, name)
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.1)
+    fail("timed out waiting for " + what, proc, name)
 
 
 class Screen:

@@ -18,7 +18,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from xscreen import Screen, visible, xdotool  # noqa: E402
+import xscreen  # noqa: E402
+from xscreen import Screen, visible, xdotool, window_origin as origin  # noqa: E402
 
 BACK = (0x20, 0x60, 0x40)  # the designed form's back colour, 0x406020
 RED = (255, 0, 0)           # the label's back colour, 0x0000FF
@@ -28,39 +29,11 @@ shots = None
 
 
 def fail(message):
-    sys.stderr.write("FAIL: " + message + "\n")
-    try:
-        Screen().save_png("frames_window_failure.png")
-        sys.stderr.write("the screen: " + os.path.abspath("frames_window_failure.png") + "\n")
-    except Exception:  # noqa: BLE001 - the failure above is what matters
-        pass
-    if proc is not None:
-        proc.kill()
-        out, err = proc.communicate()
-        sys.stderr.write(out.decode(errors="replace") + err.decode(errors="replace"))
-    sys.exit(1)
-
-
-def origin(wid):
-    info = subprocess.run(["xwininfo", "-id", wid], check=True, capture_output=True, text=True,
-                          timeout=30).stdout
-    fields = {}
-    for line in info.splitlines():
-        key, _, value = line.strip().partition(":")
-        fields[key] = value.strip()
-    return int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
+    xscreen.fail(message, proc, "frames_window")
 
 
 def wait_for(what, condition, seconds=20):
-    end = time.time() + seconds
-    while time.time() < end:
-        if proc.poll() is not None:
-            fail(f"lqdesign ended ({proc.returncode}) while waiting for {what}")
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.1)
-    fail("timed out waiting for " + what)
+    return xscreen.wait_for(what, condition, proc, seconds, "frames_window")
 
 
 def shown(check):
