@@ -232,21 +232,24 @@ void PhotoFirstFrame(benchmark::State& state) {
     }
 }
 
+// The photo or the 400 x 300 picture in the shown control, enabled or not, painted once.
+bool ShowPicture(Shown& shown, bool large, bool disabled) {
+    if (!shown.error.empty()) return false;
+    if (disabled && shown.img->Let("Enabled", Variant(false))) return false;
+    auto picture = ole::Picture::Load(large ? *gPhoto : *gSmallPhoto);
+    if (!picture || shown.img->Set("Picture", Variant(picture.Value()))) return false;
+    user::PumpPending();
+    return true;
+}
+
 // Repaints (MaskColor set to what it is, through dispatch) of the control holding the photo
 // or a 400 x 300 picture, both shown at 400 x 300.
 void Repaint(benchmark::State& state) {
-    const bool large = state.range(0) != 0;
-    const bool disabled = state.range(1) != 0;
     Shown shown("");
-    if (disabled && shown.error.empty() && shown.img->Let("Enabled", Variant(false)))
-        shown.error = "cannot disable the control";
-    auto picture = ole::Picture::Load(large ? *gPhoto : *gSmallPhoto);
-    if (!shown.error.empty() || !picture ||
-        shown.img->Set("Picture", Variant(picture.Value()))) {
+    if (!ShowPicture(shown, state.range(0) != 0, state.range(1) != 0)) {
         state.SkipWithError("cannot set up the control");
         return;
     }
-    user::PumpPending();
     for (auto _ : state) {
         if (shown.img->Let("MaskColor", Variant(core::OleColor(0xC0C0C0)))) {
             state.SkipWithError("setting MaskColor failed");
@@ -261,17 +264,11 @@ void Repaint(benchmark::State& state) {
 // the pictures do not hold, so each repaint has new inputs (the cost every repaint had before
 // the control kept its last embossed paint).
 void EmbossAgain(benchmark::State& state) {
-    const bool large = state.range(0) != 0;
     Shown shown("");
-    if (shown.error.empty() && shown.img->Let("Enabled", Variant(false)))
-        shown.error = "cannot disable the control";
-    auto picture = ole::Picture::Load(large ? *gPhoto : *gSmallPhoto);
-    if (!shown.error.empty() || !picture ||
-        shown.img->Set("Picture", Variant(picture.Value()))) {
+    if (!ShowPicture(shown, state.range(0) != 0, true)) {
         state.SkipWithError("cannot set up the control");
         return;
     }
-    user::PumpPending();
     std::uint32_t mask = 0xC0C0C1;
     for (auto _ : state) {
         mask ^= 3;  // 0xC0C0C2 and 0xC0C0C1 in turn
