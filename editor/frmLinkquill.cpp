@@ -1,8 +1,11 @@
 #include "frmLinkquill.h"
 
+#include <filesystem>
 #include <limits>
 
 #include "Linkquill.h"
+#include "ShortcutFile.h"
+#include "core/Files.h"
 #include "core/Strings.h"
 #include "forms/App.h"
 #include "forms/FormFile.h"
@@ -10,6 +13,7 @@
 #include "forms/TextFile.h"
 #include "frmAbout.h"
 #include "frmOptions.h"
+#include "shell/Paths.h"
 
 namespace linkquill {
 
@@ -22,6 +26,8 @@ constexpr int kSaveFlags = 6;     // overwrite prompt, hide read-only
 // Shortcut and configuration files are a few short lines; anything much larger is not one, and
 // is refused unread (a load failure) rather than read whole.
 constexpr std::size_t kMaxSmallFileBytes = 64u << 10;
+// The scheme label of a URL that a save writes as it stands.
+constexpr const char* kAsIsCaption = "(as is)";
 
 // The 16-bit working length, or an overflow error.
 core::Result<std::int16_t> ToInt16(std::int64_t n) {
@@ -115,13 +121,28 @@ void frmLinkquill::selecttype() {
 void frmLinkquill::urlwww() {
     mnuwww->SetChecked(true);
     mnuftp->SetChecked(false);
-    Label3->SetCaption("http://");
+    urlprefix.reset();
+    showprefix();
 }
 
 void frmLinkquill::urlftp() {
     mnuwww->SetChecked(false);
     mnuftp->SetChecked(true);
-    Label3->SetCaption(" ftp://");
+    urlprefix.reset();
+    showprefix();
+}
+
+void frmLinkquill::showprefix() {
+    if (!urlprefix) {
+        Label3->SetCaption(mnuwww->Checked() ? "http://" : " ftp://");
+        return;
+    }
+    switch (SplitUrl(*urlprefix).kind) {
+        case UrlParts::Http: Label3->SetCaption("http://"); break;
+        case UrlParts::Https: Label3->SetCaption("https://"); break;
+        case UrlParts::Ftp: Label3->SetCaption(" ftp://"); break;
+        case UrlParts::Other: Label3->SetCaption(kAsIsCaption); break;
+    }
 }
 
 void frmLinkquill::selectoptions() { app_.Options().Show(forms::vbModeless); }
@@ -135,8 +156,18 @@ void frmLinkquill::quit() {
 core::Error frmLinkquill::filesave() {
     if (shortcutpath.empty()) return {};
     headerline = "[InternetShortcut]";
-    urlline = mnuwww->Checked() ? "URL=http://" : "URL=ftp://";
-    urlline += txtAddress->Text();
+    const std::string url =
+        (urlprefix ? *urlprefix : mnuwww->Checked() ? "http://" : "ftp://") + txtAddress->Text();
+    // Over the shortcut that was loaded only the URL changes: icons, hot keys and the sections
+    // of other programs stay as they are.
+    if (const auto host = shell::ToHostPath(shortcutpath); host && IsLoadedFile(*host)) {
+        if (auto bytes = core::ReadRegularFile(*host, kMaxSmallFileBytes)) {
+            if (auto replaced = ReplaceShortcutUrl(*bytes, url))
+                return core::WriteFileAtomically(*host, *replaced);
+        }
+    }
+    // A character the code page lacks would become '?' and break the link.
+    urlline = "URL=" + UrlForAnsi(url);
     auto out = forms::TextOutput::Open(shortcutpath);
     if (!out) return out.GetError();
     out->Print(headerline);
@@ -152,17 +183,48 @@ void frmLinkquill::fileload() {
     forms::MsgBox("Sorry can not load that file", forms::vbExclamation, kTitle);
 }
 
+bool frmLinkquill::IsLoadedFile(const std::string& hostPath) const {
+    std::error_code ec;
+    return !loadedfile.empty() && std::filesystem::equivalent(hostPath, loadedfile, ec) && !ec;
+}
+
 core::Error frmLinkquill::LoadShortcut() {
     auto length = ToInt16(core::Len(shortcutpath));
     if (!length) return length.GetError();
     urllength = *length;
     if (urllength == 0) return {};
 
-    auto in = forms::TextInput::Open(shortcutpath, kMaxSmallFileBytes);
-    if (!in) return in.GetError();
+    loadedfile.clear();
+    if (urlprefix) {
+        urlprefix.reset();
+        showprefix();
+    }
+    const auto host = shell::ToHostPath(shortcutpath);
+    if (!host) return core::Error(core::kErrPathNotFound, "Path not found");
+    auto bytes = core::ReadRegularFile(*host, kMaxSmallFileBytes);
+    if (!bytes) return bytes.GetError();
+
+    // A file with a URL key in its [InternetShortcut] section, as every program writes one,
+    // is read by its keys; the scheme stays what the file says.
+    if (const auto keyed = FindShortcutUrl(*bytes)) {
+        removepath();
+        txtName->SetText(shortcutpath);
+        // The box holds ANSI text: what the code page lacks is shown escaped.
+        UrlParts parts = SplitUrl(UrlForAnsi(*keyed));
+        if (parts.kind == UrlParts::Http || parts.kind == UrlParts::Https) urlwww();
+        if (parts.kind == UrlParts::Ftp) urlftp();
+        // An empty URL leaves the type to decide, as before.
+        if (!keyed->empty()) urlprefix = parts.prefix;
+        showprefix();
+        txtAddress->SetText(parts.address);
+        loadedfile = *host;
+        return {};
+    }
+
+    forms::TextInput in = forms::TextInput::FromBytes(std::move(*bytes));
     std::string section, url;
-    if (core::Error e = in->ReadField(&section)) return e;
-    if (core::Error e = in->ReadField(&url)) return e;
+    if (core::Error e = in.ReadField(&section)) return e;
+    if (core::Error e = in.ReadField(&url)) return e;
 
     removepath();
     txtName->SetText(shortcutpath);
@@ -188,6 +250,7 @@ core::Error frmLinkquill::LoadShortcut() {
     rest = core::Right(txtAddress->Text(), urllength);
     if (!rest) return rest.GetError();
     txtAddress->SetText(*rest);
+    loadedfile = *host;
     return {};
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/Error.h"
@@ -70,6 +71,11 @@ public:
     std::string urlline;
     std::int16_t urllength = 0;
     std::string defaultfolder;
+    // The scheme a save writes before the address when the loaded URL decided it ("https://",
+    // "HTTP://" as written, or "" for a URL kept whole); unset while the type menu decides.
+    std::optional<std::string> urlprefix;
+    // The host path of the shortcut last loaded: a save over it keeps what else the file holds.
+    std::string loadedfile;
 
 protected:
     void Form_Load() override;
@@ -81,6 +87,10 @@ private:
     }
     // The steps of fileload that can fail; any failure takes the failure path.
     core::Error LoadShortcut();
+    // Whether `hostPath` is the shortcut that was loaded.
+    bool IsLoadedFile(const std::string& hostPath) const;
+    // Shows the scheme a save will write.
+    void showprefix();
 
     Linkquill& app_;
 };

@@ -104,6 +104,7 @@ struct LoadCase {
     bool ok;
     const char* address;  // after the load
     bool ftp;             // the type after the load
+    const char* label = nullptr;  // the scheme label, when not the type's own
 };
 
 class LoadTable : public EditorTest, public ::testing::WithParamInterface<LoadCase> {};
@@ -122,7 +123,7 @@ TEST_P(LoadTable, LoadsAShortcutFile) {
     EXPECT_EQ(Main().txtAddress->Text(), c.address);
     EXPECT_EQ(Main().mnuftp->Checked(), c.ftp);
     EXPECT_EQ(Main().mnuwww->Checked(), !c.ftp);
-    EXPECT_EQ(Main().Label3->Caption(), c.ftp ? " ftp://" : "http://");
+    EXPECT_EQ(Main().Label3->Caption(), c.label ? c.label : c.ftp ? " ftp://" : "http://");
 }
 
 const std::string kHead = "[InternetShortcut]\r\n";
@@ -132,17 +133,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LoadCase{"Www", kHead + "URL=http://host\r\n", true, true, "host", false},
         LoadCase{"Ftp", kHead + "URL=ftp://files\r\n", false, true, "files", true},
-        LoadCase{"Https", kHead + "URL=https://host\r\n", true, true, "/host", false},
-        LoadCase{"UpperCase", kHead + "URL=HTTP://host\r\n", true, true, "HTTP://host", true},
-        LoadCase{"Mailto", kHead + "URL=mailto:someone\r\n", false, true, "mailto:someone", false},
-        LoadCase{"Comma", kHead + "URL=http://host/a,b\r\n", true, true, "host/a", false},
+        // A URL key of [InternetShortcut] is read whole, and its scheme kept: https stays https,
+        // the scheme's letter case does not matter, and any other scheme is saved as it stands.
+        LoadCase{"Https", kHead + "URL=https://host\r\n", true, true, "host", false, "https://"},
+        LoadCase{"UpperCase", kHead + "URL=HTTP://host\r\n", true, true, "host", false},
+        LoadCase{"Mailto", kHead + "URL=mailto:someone\r\n", false, true, "mailto:someone", false,
+                 "(as is)"},
+        LoadCase{"Comma", kHead + "URL=http://host/a,b\r\n", true, true, "host/a,b", false},
         LoadCase{"OtherSection", "[DEFAULT]\r\nBASEURL=http://host\r\n", true, true,
                  "URL=http://host", true},
         LoadCase{"EmptyUrl", kHead + "URL=\r\n", true, true, "", true},
         LoadCase{"EmptyFtp", kHead + "URL=ftp://\r\n", false, true, "", true},
         LoadCase{"LfOnly", "[InternetShortcut]\nURL=http://host", true, true, "host", false},
         LoadCase{"ThreeCharacters", kHead + "URL\r\n", true, false, "", true},
-        LoadCase{"TooShortAfterH", kHead + "URL=h\r\n", true, false, "", false},
+        LoadCase{"NoScheme", kHead + "URL=h\r\n", true, true, "h", true, "(as is)"},
+        // Without a URL key in [InternetShortcut] the first two fields are read as before.
+        LoadCase{"TooShortAfterH", "[Other]\r\nURL=h\r\n", true, false, "", false},
         LoadCase{"EmptyFile", "", false, false, "", false},
         LoadCase{"OneLine", kHead, false, false, "", false},
         // Far longer than any shortcut: refused unread, whatever it begins with.
