@@ -2,7 +2,8 @@
 #   bin/                           linkquill, lqhost, lqdesign, lqregsvr, lqsound
 #   lib/linkquill/                 the platform libraries and the control libraries, which
 #                                  register themselves for the user when linkquill first starts
-#   share/applications/            linkquill.desktop, the handler of Internet shortcuts
+#   share/applications/            linkquill.desktop (the editor) and linkquill-open.desktop
+#                                  (the default handler of Internet shortcuts: opens the link)
 #   share/icons/hicolor/NxN/apps/  the program's icon
 #   share/mime/packages/           the *.url file type, for databases that lack it
 # Included last, when every target exists.
@@ -48,7 +49,7 @@ install(CODE "
   if(NOT IS_ABSOLUTE \"\${lq_datadir}\")
     set(lq_datadir \"\${CMAKE_INSTALL_PREFIX}/\${lq_datadir}\")
   endif()
-  set(lq_entry_template \"${PROJECT_SOURCE_DIR}/desktop/linkquill.desktop.in\")
+  set(lq_entry_template_dir \"${PROJECT_SOURCE_DIR}/desktop\")
   set(lq_entry_staging \"${PROJECT_BINARY_DIR}/desktop-entry\")
 ")
 install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/InstallDesktop.cmake)

@@ -1,5 +1,5 @@
 # Run by `cmake --install` (see Install.cmake, which sets lq_bindir, lq_datadir,
-# lq_entry_template and lq_entry_staging): writes the desktop entry for the installed program,
+# lq_entry_template_dir and lq_entry_staging): writes the desktop entries for the installed program,
 # then brings the desktop's caches up to date so that file managers open *.url files with it.
 
 set(LQ_EXEC "${lq_bindir}/linkquill")
@@ -8,8 +8,13 @@ set(LQ_EXEC "${lq_bindir}/linkquill")
 string(REGEX REPLACE "([\"`$\\\\])" "\\\\\\1" LQ_EXEC "${LQ_EXEC}")
 string(REPLACE "\\" "\\\\" LQ_EXEC "${LQ_EXEC}")
 file(MAKE_DIRECTORY "${lq_entry_staging}")
-configure_file("${lq_entry_template}" "${lq_entry_staging}/linkquill.desktop" @ONLY)
-file(INSTALL "${lq_entry_staging}/linkquill.desktop" DESTINATION "${lq_datadir}/applications")
+# Two entries: linkquill.desktop edits a shortcut (menus, "Open With"); linkquill-open.desktop,
+# hidden from menus, opens its link, and is the default for shortcuts because the desktop
+# databases list a type's handlers by name and it sorts first.
+foreach(entry linkquill linkquill-open)
+  configure_file("${lq_entry_template_dir}/${entry}.desktop.in" "${lq_entry_staging}/${entry}.desktop" @ONLY)
+  file(INSTALL "${lq_entry_staging}/${entry}.desktop" DESTINATION "${lq_datadir}/applications")
+endforeach()
 
 # A package's own scripts update the caches of a staged install (DESTDIR) when it is unpacked.
 if("$ENV{DESTDIR}" STREQUAL "")

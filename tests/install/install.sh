@@ -18,7 +18,8 @@ prefix="$work/prefix"
 libdir="$(cd "$prefix" && ls -d lib*/linkquill 2>/dev/null | head -1)"
 [ -n "$libdir" ] || { echo "FAIL: no lib*/linkquill folder"; find "$prefix"; exit 1; }
 for f in bin/linkquill bin/lqhost bin/lqdesign bin/lqregsvr "$libdir/libclearpane.so" "$libdir/libhoverpad.so" \
-         share/applications/linkquill.desktop share/mime/packages/linkquill.xml; do
+         share/applications/linkquill.desktop share/applications/linkquill-open.desktop \
+         share/mime/packages/linkquill.xml; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
 for f in bin/linkquill bin/lqhost bin/lqdesign bin/lqregsvr bin/lqsound; do
@@ -44,16 +45,30 @@ while IFS= read -r -d '' f; do
   done < <(awk '/liblq_/ {print $1, $3}' <<<"$out")
 done < <(find "$prefix/bin" "$prefix/$libdir" -type f -print0)
 
-# The desktop entry: valid, and naming the installed program.
+# The desktop entries: valid, and naming the installed program. The editor's entry is in the
+# menus and has an "Open Link" action; the link opener's is hidden.
 entry="$prefix/share/applications/linkquill.desktop"
+opener="$prefix/share/applications/linkquill-open.desktop"
 if command -v desktop-file-validate >/dev/null; then
-  out="$(desktop-file-validate "$entry" 2>&1)" || fail "desktop-file-validate: $out"
-  [ -z "$out" ] || fail "desktop-file-validate warns: $out"
+  for e in "$entry" "$opener"; do
+    out="$(desktop-file-validate "$e" 2>&1)" || fail "desktop-file-validate: $out"
+    [ -z "$out" ] || fail "desktop-file-validate warns: $out"
+  done
 else
   fail "desktop-file-validate is not installed (desktop-file-utils)"
 fi
 grep -qxF "Exec=\"$prefix/bin/linkquill\" %f" "$entry" || fail "Exec line: $(grep ^Exec "$entry")"
-grep -qx "MimeType=application/x-mswinurl;" "$entry" || fail "no MimeType line"
+grep -qxF "Exec=\"$prefix/bin/linkquill\" --open %f" "$opener" ||
+  fail "the opener's Exec line: $(grep ^Exec "$opener")"
+for e in "$entry" "$opener"; do
+  grep -qx "MimeType=application/x-mswinurl;" "$e" || fail "no MimeType line in $e"
+done
+grep -qx "NoDisplay=true" "$opener" || fail "the link opener shows in the menus"
+grep -q "^NoDisplay" "$entry" && fail "the editor is hidden from the menus"
+grep -qx "Actions=open-link;" "$entry" || fail "the editor's entry has no Open Link action"
+awk '/^\[Desktop Action open-link\]/ {a = 1; next} /^\[/ {a = 0} a' "$entry" >"$work/action"
+grep -qx "Name=Open Link" "$work/action" && grep -qxF "Exec=\"$prefix/bin/linkquill\" --open %f" "$work/action" ||
+  fail "the Open Link action: $(cat "$work/action")"
 # A prefix with a space and a quote in it, as a home folder may have, is quoted and escaped.
 odd="$work/it's \"odd\""
 "$cmake" --install "$build" --prefix "$odd" >"$work/install-odd.log" 2>&1 || fail "install into $odd"
@@ -71,7 +86,31 @@ default="$(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u 
   HOME="$work/empty" XDG_CONFIG_HOME="$work/empty" XDG_CONFIG_DIRS="$work/empty" \
   XDG_DATA_HOME="$work/empty" XDG_DATA_DIRS="$prefix/share" \
   xdg-mime query default application/x-mswinurl 2>&1)"
-[ "$default" = "linkquill.desktop" ] || fail "xdg-mime query default application/x-mswinurl: '$default'"
+[ "$default" = "linkquill-open.desktop" ] || fail "xdg-mime query default application/x-mswinurl: '$default'"
+# "Open With" offers the editor as well.
+grep -qx "application/x-mswinurl=.*linkquill\.desktop;.*" "$prefix/share/applications/mimeinfo.cache" ||
+  fail "the editor is not among the handlers of shortcuts: $(grep x-mswinurl "$prefix/share/applications/mimeinfo.cache")"
+# A shortcut as other programs write it, after a property section, is a shortcut too.
+printf '[{000214A0-0000-0000-C000-000000000046}]\r\nProp3=19,11\r\n[InternetShortcut]\r\nURL=https://example.org/\r\n' \
+  >"$work/modern"
+type="$(env XDG_DATA_HOME="$work/empty" XDG_DATA_DIRS="$prefix/share" xdg-mime query filetype "$work/modern" 2>&1)"
+case "$type" in application/x-mswinurl*) ;; *) fail "a shortcut without .url is taken for '$type'" ;; esac
+
+# The opener's command: the link goes to the browser (a recording stand-in here), a link of any
+# other kind is refused with status 1 and nothing started.
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s"\n' "$work/opened" >"$work/browser"
+chmod +x "$work/browser"
+cp "$work/modern" "$work/modern.url"
+printf '[InternetShortcut]\r\nURL=file:///bin/sh\r\n' >"$work/file.url"
+out="$(env -u DISPLAY -u WAYLAND_DISPLAY LQ_SHELL_OPENER="$work/browser" "$prefix/bin/linkquill" --open "$work/modern.url" 2>&1)" ||
+  fail "linkquill --open of a web link: $out"
+out="$(env -u DISPLAY -u WAYLAND_DISPLAY LQ_SHELL_OPENER="$work/browser" "$prefix/bin/linkquill" --open "$work/file.url" 2>&1)"
+[ $? -eq 1 ] || fail "linkquill --open of a file: link did not end with status 1"
+grep -q "did not open" <<<"$out" || fail "linkquill --open of a file: link said: $out"
+for _ in $(seq 100); do [ -s "$work/opened" ] && break; sleep 0.1; done
+sleep 0.2
+[ "$(cat "$work/opened" 2>/dev/null)" = "https://example.org/" ] ||
+  fail "the browser was given: $(cat "$work/opened" 2>/dev/null)"
 
 # The installed program runs from its own libraries, with and without a display's absence.
 out="$("$prefix/bin/linkquill" --version 2>&1)" || fail "installed linkquill --version: $out"
