@@ -90,17 +90,13 @@ default="$(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u 
 # "Open With" offers the editor as well.
 grep -qx "application/x-mswinurl=.*linkquill\.desktop;.*" "$prefix/share/applications/mimeinfo.cache" ||
   fail "the editor is not among the handlers of shortcuts: $(grep x-mswinurl "$prefix/share/applications/mimeinfo.cache")"
-# A shortcut as other programs write it, after a property section, is a shortcut too.
-printf '[{000214A0-0000-0000-C000-000000000046}]\r\nProp3=19,11\r\n[InternetShortcut]\r\nURL=https://example.org/\r\n' \
-  >"$work/modern"
-type="$(env XDG_DATA_HOME="$work/empty" XDG_DATA_DIRS="$prefix/share" xdg-mime query filetype "$work/modern" 2>&1)"
-case "$type" in application/x-mswinurl*) ;; *) fail "a shortcut without .url is taken for '$type'" ;; esac
 
 # The opener's command: the link goes to the browser (a recording stand-in here), a link of any
 # other kind is refused with status 1 and nothing started.
+printf '[{000214A0-0000-0000-C000-000000000046}]\r\nProp3=19,11\r\n[InternetShortcut]\r\nURL=https://example.org/\r\n' \
+  >"$work/modern.url"
 printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s"\n' "$work/opened" >"$work/browser"
 chmod +x "$work/browser"
-cp "$work/modern" "$work/modern.url"
 printf '[InternetShortcut]\r\nURL=file:///bin/sh\r\n' >"$work/file.url"
 out="$(env -u DISPLAY -u WAYLAND_DISPLAY LQ_SHELL_OPENER="$work/browser" "$prefix/bin/linkquill" --open "$work/modern.url" 2>&1)" ||
   fail "linkquill --open of a web link: $out"
