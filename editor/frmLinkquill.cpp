@@ -158,6 +158,8 @@ core::Error frmLinkquill::filesave() {
     headerline = "[InternetShortcut]";
     const std::string url =
         (urlprefix ? *urlprefix : mnuwww->Checked() ? "http://" : "ftp://") + txtAddress->Text();
+    // A character the code page lacks would become '?' and break the link.
+    urlline = "URL=" + UrlForAnsi(url);
     // Over the shortcut that was loaded only the URL changes: icons, hot keys and the sections
     // of other programs stay as they are.
     if (const auto host = shell::ToHostPath(shortcutpath); host && IsLoadedFile(*host)) {
@@ -166,8 +168,6 @@ core::Error frmLinkquill::filesave() {
                 return core::WriteFileAtomically(*host, *replaced);
         }
     }
-    // A character the code page lacks would become '?' and break the link.
-    urlline = "URL=" + UrlForAnsi(url);
     auto out = forms::TextOutput::Open(shortcutpath);
     if (!out) return out.GetError();
     out->Print(headerline);
