@@ -7,6 +7,7 @@
 #include "forms/ControlTree.h"
 #include "ole/Picture.h"
 #include "registry/Registry.h"
+#include "user/User.h"
 
 namespace designer {
 
@@ -105,11 +106,17 @@ void DesignModel::Clear() {
     problems_.clear();
 }
 
-core::Error DesignModel::Build(std::string_view text) {
+core::Result<forms::FormNode> DesignModel::Parse(std::string_view text) {
     auto parsed = forms::ParseFormFile(text);
     if (!parsed) return parsed.GetError();
     if (!forms::EqualsNoCase(parsed->kind, "Form"))
         return core::Error(forms::kErrBadFileFormat, "the file describes a " + parsed->kind);
+    return parsed;
+}
+
+core::Error DesignModel::Build(std::string_view text) {
+    auto parsed = Parse(text);
+    if (!parsed) return parsed.GetError();
     Clear();
     root_ = std::move(*parsed);
     form_ = std::make_unique<DesignedForm>(text);
@@ -304,6 +311,23 @@ core::Error DesignModel::Reparent(DesignItem* item, DesignItem* container, int l
     return {};
 }
 
+ControlState DesignModel::StateOf(DesignItem* item) {
+    return {item, CurrentNode(item), item->container};
+}
+
+core::Error DesignModel::Put(const ControlState& state) {
+    DesignItem* const item = state.item;
+    if (!item || item->deleted || !form_) return core::Error(core::kErrInvalidPropertyValue);
+    if (item->container == state.container && CurrentNode(item) == state.node) return {};
+    DesignItem* const was = item->container;
+    item->container = state.container;
+    if (core::Error e = Remake(item, state.node)) {
+        item->container = was;
+        return e;
+    }
+    return {};
+}
+
 std::vector<DesignItem*> DesignModel::Order() const {
     std::vector<DesignItem*> order;
     for (const auto& i : items_) order.push_back(i.get());
@@ -324,6 +348,40 @@ void DesignModel::SetOrder(const std::vector<DesignItem*>& order) {
     items_ = std::move(sorted);
     for (const auto& i : items_)
         if (!i->deleted) i->control->ZOrder(0);
+    // What came out from under another control is shown now, not at the next repaint.
+    if (const win::HWND client = form_ ? form_->ClientHwnd() : 0)
+        win::RedrawWindow(client, nullptr, 0,
+                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN);
+}
+
+void DesignModel::Restack(DesignItem* item, bool front) {
+    if (!item || item->deleted || !form_) return;
+    std::vector<DesignItem*> block, rest;
+    for (const auto& i : items_) (Inside(i.get(), item) ? block : rest).push_back(i.get());
+    DesignItem* const container = item->container;
+    // A container's controls follow it in the order, so they stay between it and what follows.
+    auto sibling = [container](const DesignItem* i) {
+        return i != container && Inside(i, container);
+    };
+    std::ptrdiff_t at = 0;
+    if (container)
+        at = std::find(rest.begin(), rest.end(), container) - rest.begin() + 1;
+    if (front) {
+        if (!container) at = static_cast<std::ptrdiff_t>(rest.size());
+        for (std::ptrdiff_t k = static_cast<std::ptrdiff_t>(rest.size()) - 1; k >= at; --k)
+            if (sibling(rest[k])) {
+                at = k + 1;
+                break;
+            }
+    } else {
+        for (std::ptrdiff_t k = at; k < static_cast<std::ptrdiff_t>(rest.size()); ++k)
+            if (sibling(rest[k])) {
+                at = k;
+                break;
+            }
+    }
+    rest.insert(rest.begin() + at, block.begin(), block.end());
+    SetOrder(rest);
 }
 
 void DesignModel::Delete(DesignItem* item) {

@@ -60,6 +60,14 @@ const std::vector<std::string>& IntrinsicKinds();
 // The ProgIDs of the control classes in the registry store (CLSID\{...}\Control), sorted.
 std::vector<std::string> RegisteredControlClasses();
 
+// What an undo step keeps of a control: all it would save (its properties and geometry) and
+// the container it lies in. Its place in the form's order is kept with Order().
+struct ControlState {
+    DesignItem* item = nullptr;
+    forms::FormNode node;  // without the controls inside it
+    DesignItem* container = nullptr;
+};
+
 class DesignModel {
 public:
     DesignModel() = default;
@@ -67,7 +75,9 @@ public:
     DesignModel(const DesignModel&) = delete;
     DesignModel& operator=(const DesignModel&) = delete;
 
-    // Builds the form from form-file text (the old one goes). Problems in the text are kept in
+    // The text's form node, or why it is no form file; nothing changes either way.
+    static core::Result<forms::FormNode> Parse(std::string_view text);
+    // Builds the form from form-file text (the old one goes, unless the text is no form file). Problems in the text are kept in
     // Problems(); the form is built from whatever parsed.
     core::Error Build(std::string_view text);
     // The form unloaded and every item gone.
@@ -115,8 +125,17 @@ public:
     // that order brought back, each container's controls stacked by it again.
     std::vector<DesignItem*> Order() const;
     void SetOrder(const std::vector<DesignItem*>& order);
+    // The control, with what lies in it, above (front) or under (back) every other control
+    // of its container: in the form's order, so in the file, in hit-testing and on the screen.
+    void Restack(DesignItem* item, bool front);
     // Whether `item` is `container` or lies in it, however deep.
     static bool Inside(const DesignItem* item, const DesignItem* container);
+
+    ControlState StateOf(DesignItem* item);
+    // The control as the state has it: made again from the state's node in the state's
+    // container, unless it is so already. A control made again lies on top of its container's
+    // controls until SetOrder puts the form's order back.
+    core::Error Put(const ControlState& state);
 
     // Deleting takes the control (and what lies in it) off the form, keeping what it would
     // save; restoring makes it again from that, in its place among its container's controls.

@@ -115,16 +115,6 @@ std::map<std::string, RowSource, std::less<>> RowsOf(DesignModel& model, DesignI
     return rows;
 }
 
-bool SameBag(const ole::PropertyBag& a, const ole::PropertyBag& b) {
-    const auto& x = a.Entries();
-    const auto& y = b.Entries();
-    if (x.size() != y.size()) return false;
-    for (std::size_t i = 0; i < x.size(); ++i)
-        if (x[i].key != y[i].key || !(x[i].value == y[i].value) || x[i].picture != y[i].picture)
-            return false;
-    return true;
-}
-
 }  // namespace
 
 // ---- Values in the property list -------------------------------------------------------------
@@ -430,6 +420,11 @@ core::Error Designer::Open(const std::string& path) {
     } else {
         text = NewFormText(path);
     }
+    // The form open now stays, untouched, unless the new one parses.
+    if (auto parsed = DesignModel::Parse(text); !parsed)
+        return core::Error(forms::kErrBadFileFormat,
+                           std::filesystem::path(path).filename().string() +
+                               " is not a form file: " + parsed.GetError().Description());
     if (core::Error e = Build(text)) return e;
     path_ = path;
     ShowDesigned();
@@ -538,9 +533,15 @@ void Designer::OpenDialog() {
     if (dialog->ShowOpen()) return;
     auto host = shell::ToHostPath(dialog->FileName());
     if (!host) return;
-    if (core::Error e = Open(*host))
-        forms::MsgBox("Cannot open " + *host + ": " + e.Description(),
-                      forms::vbOKOnly | forms::vbCritical, "lqdesign");
+    if (core::Error e = Open(*host)) {
+        const bool open = Designed() != nullptr;
+        const std::string message =
+            e.Number() == forms::kErrBadFileFormat
+                ? e.Description() + "\n\nChoose a form file (*.lqf) made by lqdesign." +
+                      (open ? " The form open now is unchanged." : "")
+                : "Cannot open " + *host + ": " + e.Description();
+        forms::MsgBox(message, forms::vbOKOnly | forms::vbExclamation, "lqdesign");
+    }
 }
 
 void Designer::SaveAsDialog() {
@@ -1138,10 +1139,25 @@ void Designer::MenuChosen(int index) {
     else if (action == "delete") DeleteSelection();
     else if (action == "undo") Undo();
     else if (action == "selectall") HandleKey('A', 2);
-    else if (action == "front" || action == "back") {
-        for (DesignItem* i : selection_) i->control->ZOrder(action == "front" ? 0 : 1);
-        surface_.Raise();
-    }
+    else if (action == "front" || action == "back") Restack(action == "front");
+}
+
+void Designer::Restack(bool front) {
+    CommitEdit();
+    if (selection_.empty()) return;
+    const auto before = model_.Order();
+    // In the form's order, so that several selected keep theirs among themselves.
+    std::vector<DesignItem*> chosen;
+    for (DesignItem* i : before)
+        if (std::find(selection_.begin(), selection_.end(), i) != selection_.end()) chosen.push_back(i);
+    if (!front) std::reverse(chosen.begin(), chosen.end());
+    for (DesignItem* i : chosen) model_.Restack(i, front);
+    const auto after = model_.Order();
+    surface_.Raise();
+    UpdateHandles();
+    if (after == before) return;
+    Changed(front ? "Bring to Front" : "Send to Back", [this, before] { model_.SetOrder(before); },
+            [this, after] { model_.SetOrder(after); });
 }
 
 // ---- The property sheet ----------------------------------------------------------------------
@@ -1168,10 +1184,9 @@ void Designer::ShowPropertySheet() {
                       forms::vbOKOnly | forms::vbInformation, "lqdesign");
         return;
     }
-    std::vector<ole::PropertyBag> before(objects.size());
-    for (std::size_t k = 0; k < objects.size(); ++k)
-        if (auto persist = objects[k]->QueryAs<ole::PersistPropertyBag>())
-            (void)persist->SaveProperties(before[k]);
+    std::vector<ControlState> before;
+    for (DesignItem* i : items) before.push_back(model_.StateOf(i));
+    const auto order = model_.Order();
     {
         // Over the form whose controls it shows.
         forms::PropertySheet sheet(objects);
@@ -1180,30 +1195,29 @@ void Designer::ShowPropertySheet() {
         sheet.Unload();
     }
     bool changed = false;
-    std::vector<ole::PropertyBag> after(objects.size());
-    for (std::size_t k = 0; k < objects.size(); ++k) {
-        if (auto persist = objects[k]->QueryAs<ole::PersistPropertyBag>())
-            (void)persist->SaveProperties(after[k]);
-        changed = changed || !SameBag(after[k], before[k]);
+    std::vector<ControlState> after;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        after.push_back(model_.StateOf(items[k]));
+        changed = changed || !(after[k].node == before[k].node);
     }
     surface_.Raise();
     UpdateHandles();
     RefreshProperties();
     surface_.Focus();
     if (!changed) return;
-    // Each control's bag read back, as a form file's would be.
-    auto load = [items](const std::vector<ole::PropertyBag>& bags) {
-        for (std::size_t k = 0; k < items.size(); ++k) {
-            forms::OleControlHost* host = items[k]->Host();
-            ole::Dispatch* object = host ? host->Object() : nullptr;
-            if (!object) continue;
-            auto persist = object->QueryAs<ole::PersistPropertyBag>();
-            const ole::ClassInfo* info = object->GetTypeInfo();
-            if (persist && info)
-                (void)persist->LoadProperties(forms::OleControlHost::WithDeclaredTypes(bags[k], *info));
-        }
+    ChangedStates("Properties", std::move(before), std::move(after), order);
+}
+
+void Designer::ChangedStates(std::string what, std::vector<ControlState> before,
+                             std::vector<ControlState> after, std::vector<DesignItem*> order) {
+    // Each control made again as it was, as a form file would make it: what the edit's
+    // property procedures changed besides comes back too, and a value the control saves
+    // only when set (a picture's URL) goes with it.
+    auto put = [this, order](const std::vector<ControlState>& states) {
+        for (const ControlState& s : states) (void)model_.Put(s);
+        model_.SetOrder(order);
     };
-    Changed("Properties", [load, before] { load(before); }, [load, after] { load(after); });
+    Changed(std::move(what), [put, before] { put(before); }, [put, after] { put(after); });
 }
 
 // ---- The property list -----------------------------------------------------------------------
@@ -1325,7 +1339,13 @@ core::Error Designer::EditProperty(const std::string& name, const std::string& t
         DesignItem* item;
         core::Variant value, now;
     };
-    std::vector<Old> old;
+    std::vector<Old> old;  // the form's
+    struct Valued {
+        ControlState state;
+        core::Variant value;
+    };
+    std::vector<Valued> before, after;
+    const auto order = model_.Order();
     core::Error first;
     for (DesignItem* t : targets) {
         auto rows = RowsOf(model_, t);
@@ -1340,12 +1360,36 @@ core::Error Designer::EditProperty(const std::string& name, const std::string& t
             continue;
         }
         auto was = model_.GetProperty(t, name);
+        if (t) {
+            ControlState state = model_.StateOf(t);
+            if (core::Error e = model_.SetProperty(t, name, *value)) {
+                if (!first) first = e;
+                continue;
+            }
+            auto now = model_.GetProperty(t, name);
+            before.push_back({std::move(state), was ? *was : core::Variant()});
+            after.push_back({model_.StateOf(t), now ? *now : *value});
+            continue;
+        }
         if (core::Error e = model_.SetProperty(t, name, *value)) {
             if (!first) first = e;
             continue;
         }
         auto now = model_.GetProperty(t, name);
         old.push_back({t, was ? *was : core::Variant(), now ? *now : *value});
+    }
+    if (!before.empty()) {
+        // The value alone first; the whole control made again only where that is not all it
+        // takes (a property procedure changed others), so the control's messages on loading
+        // do not come up again on every undo.
+        auto put = [this, name, order](const std::vector<Valued>& states) {
+            for (const Valued& s : states) {
+                (void)model_.SetProperty(s.state.item, name, s.value);
+                (void)model_.Put(s.state);
+            }
+            model_.SetOrder(order);
+        };
+        Changed(name, [put, before] { put(before); }, [put, after] { put(after); });
     }
     if (!old.empty()) {
         Changed(

@@ -63,6 +63,8 @@ public:
     win::RECT ControlRect(const DesignItem* item) const;
     DesignItem* ItemAt(win::POINT clientPt) const;
     void DeleteSelection();
+    // The selection above (front) or under every other control of its container: one step.
+    void Restack(bool front);
     void MoveSelection(int dxTwips, int dyTwips);
     void SizeSelection(int dwTwips, int dhTwips);
     bool Undo();
@@ -128,6 +130,9 @@ private:
     void UpdateMenus();
     // An edit done: how to take it back and how to do it again.
     void Changed(std::string what, std::function<void()> undo, std::function<void()> redo);
+    // An edit of these controls done: undo puts each back whole as it was, redo as it is now.
+    void ChangedStates(std::string what, std::vector<ControlState> before,
+                       std::vector<ControlState> after, std::vector<DesignItem*> order);
     void AfterStep();
     std::vector<Geometry> SelectionGeometry() const;
     // The selected controls that move themselves: not those lying in a selected container,

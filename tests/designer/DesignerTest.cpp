@@ -20,10 +20,12 @@
 #include "forms/Label.h"
 #include "forms/ListBox.h"
 #include "forms/MsgBox.h"
+#include "forms/TextBox.h"
 #include "forms/Units.h"
 #include "gdi/DcState.h"
 #include "gdi/Gdi.h"
 #include "gdi/GdiPlatform.h"
+#include "hosting/PropertyPage.h"
 #include "hosting/PropertySheet.h"
 #include "hosting/UserControl.h"
 #include "ole/ClassBuilder.h"
@@ -46,15 +48,15 @@ std::string ReadFile(const std::filesystem::path& p) {
     return s.str();
 }
 
-// A 32 x 32 24-bit BMP file: silver (the mask colour) with a red square in the middle.
-std::string PictureFile() {
+// An n x n 24-bit BMP file: silver (the mask colour) with a red square in the middle.
+std::string PictureFile(int n = 32) {
     auto le = [](std::string& s, std::uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
     };
     std::string pixels;
-    for (int y = 31; y >= 0; --y)  // bottom-up
-        for (int x = 0; x < 32; ++x) {
-            const bool red = x >= 8 && x < 24 && y >= 8 && y < 24;
+    for (int y = n - 1; y >= 0; --y)  // bottom-up
+        for (int x = 0; x < n; ++x) {
+            const bool red = x >= n / 4 && x < n - n / 4 && y >= n / 4 && y < n - n / 4;
             pixels += red ? std::string("\x00\x00\xff", 3) : std::string("\xc0\xc0\xc0", 3);
         }
     std::string f = "BM";
@@ -62,8 +64,8 @@ std::string PictureFile() {
     le(f, 0, 4);
     le(f, 54, 4);
     le(f, 40, 4);
-    le(f, 32, 4);
-    le(f, 32, 4);
+    le(f, static_cast<std::uint32_t>(n), 4);
+    le(f, static_cast<std::uint32_t>(n), 4);
     le(f, 1, 2);
     le(f, 24, 2);
     le(f, 0, 4);
@@ -611,6 +613,238 @@ TEST_F(DesignerTest, AFormFileThatDoesNotParseIsRefusedAndLeftAlone) {
     d.Unload();
     EXPECT_EQ(ReadFile(path), broken);
     ExpectNothingLeft();
+}
+
+// A file that is no form file (a text, a picture, a form file of a control) changes nothing:
+// the form open stays designable, with its selection, handles and undo history.
+TEST_F(DesignerTest, OpeningAFileThatIsNoFormLeavesTheOpenFormAsItWas) {
+    const auto path = dir / "frmKept.lqf";
+    std::ofstream(path) << "Form frmKept {\n ClientWidth = 4800\n ClientHeight = 3600\n"
+                           " CommandButton cmdA { Caption = \"A\" Left = 240 Top = 240 Width = 960 Height = 480 }\n"
+                           " Label lblB { Caption = \"B\" Left = 2400 Top = 240 Width = 960 Height = 480 }\n"
+                           "}\n";
+    struct Case {
+        const char* file;
+        std::string text;
+        const char* said;  // what the message says after the file's name
+    };
+    const Case cases[] = {
+        {"notes.txt", "Shopping list\n- bread\n", "notes.txt is not a form file: line 2, column 1: '{' was expected"},
+        {"picture.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+         "picture.png is not a form file: line 1, column 1: "},
+        {"label.lqf", "Label lblA { Caption = \"A\" }\n",
+         "label.lqf is not a form file: the file describes a Label"},
+    };
+    designer::Designer d;
+    ASSERT_FALSE(d.Open(path.string()));
+    designer::DesignItem* a = d.Model().FindByName("cmdA");
+    designer::DesignItem* b = d.Model().FindByName("lblB");
+    ASSERT_TRUE(a && b);
+    ClickAt(At(d, 30, 30));
+    Key(win::VK_RIGHT);
+    ASSERT_EQ(d.UndoDepth(), 1u);
+    designer::DesignedForm* const form = d.Designed();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(dir / c.file, std::ios::binary) << c.text;
+        const core::Error e = d.Open((dir / c.file).string());
+        EXPECT_EQ(e.Number(), forms::kErrBadFileFormat);
+        EXPECT_EQ(e.Description().rfind(c.said, 0), 0u) << e.Description();
+        EXPECT_EQ(d.Designed(), form);
+        EXPECT_EQ(d.Path(), path.string());
+        EXPECT_TRUE(win::IsWindow(d.Surface().Window())) << "the surface over the form went";
+        EXPECT_EQ(d.Selection(), std::vector<designer::DesignItem*>{a});
+        EXPECT_EQ(d.Surface().HandleCount(), 8u);
+        EXPECT_EQ(d.UndoDepth(), 1u) << "the undo history went";
+    }
+    // Still designed: a click selects, a drag moves, undo takes back the edit before.
+    ClickAt(At(d, 170, 30));
+    EXPECT_EQ(d.Selection(), std::vector<designer::DesignItem*>{b});
+    Drag(At(d, 170, 30), At(d, 170, 94));
+    EXPECT_EQ(Geometry(b), (std::vector<int>{2400, 1200, 960, 480}));
+    EXPECT_TRUE(d.Undo());
+    EXPECT_TRUE(d.Undo());
+    EXPECT_EQ(Geometry(a), (std::vector<int>{240, 240, 960, 480}));
+    EXPECT_FALSE(d.Dirty());
+    Close(d);
+}
+
+// Bring to Front and Send to Back are edits of the form's order: shown at once, deciding which
+// of two overlapping controls a click selects, saved as the order of the file, and undone.
+TEST_F(DesignerTest, SendToBackAndBringToFrontAreSavedUndoneAndDecideWhichControlIsClicked) {
+    const auto path = dir / "frmOrder.lqf";
+    std::ofstream(path) << "Form frmOrder {\n ClientWidth = 4800\n ClientHeight = 3600\n"
+                           " PictureBox picA { BorderStyle = 0 BackColor = 0x0000FF Left = 240 Top = 240 Width = 1440 Height = 960 }\n"
+                           " PictureBox picB { BorderStyle = 0 BackColor = 0xFF0000 Left = 960 Top = 720 Width = 1440 Height = 960 }\n"
+                           "}\n";
+    constexpr std::uint32_t kRed = 0xFF0000u, kBlue = 0x0000FFu;  // as the pixels read
+    const win::POINT overlap{88, 64};
+    auto check = [&](designer::Designer& d, const char* top, std::uint32_t colour) {
+        SCOPED_TRACE(top);
+        win::RECT wr{};
+        win::GetWindowRect(d.Designed()->hWnd(), &wr);
+        win::POINT o{0, 0};
+        win::ClientToScreen(d.Designed()->ClientHwnd(), &o);
+        const codecs::DecodedImage img = WindowPixels(d.Designed()->hWnd(), dir / "order.png");
+        EXPECT_EQ(img.argb[(o.y - wr.top + overlap.y) * img.width + o.x - wr.left + overlap.x] & 0xFFFFFFu,
+                  colour) << "not shown at once";
+        ClickAt(At(d, overlap.x, overlap.y));
+        ASSERT_EQ(d.Selection().size(), 1u);
+        EXPECT_EQ(d.Selection().front()->node.name, top) << "the click selects the one under";
+        auto text = d.Model().Text();
+        ASSERT_TRUE(text);
+        const std::string other = std::string(top) == "picA" ? "picB" : "picA";
+        EXPECT_LT(text->find(other), text->find(top)) << "the file keeps the order\n" << *text;
+    };
+    auto contextMenu = [&](designer::Designer& d, win::POINT on, int item) {
+        const win::POINT p = At(d, on.x, on.y);
+        screen->MoveMouse(p.x, p.y);
+        screen->Click(user::MouseButton::Right);
+        ASSERT_TRUE(d.Surface().MenuOpen());
+        Click(d.Surface().MenuItemScreenRect(item));
+    };
+    {
+        designer::Designer d;
+        ASSERT_FALSE(d.Open(path.string()));
+        check(d, "picB", kBlue);
+        contextMenu(d, overlap, 2);  // Send to Back
+        check(d, "picA", kRed);
+        EXPECT_EQ(d.mnuUndo->Caption(), "&Undo Send to Back");
+        EXPECT_TRUE(d.Undo());
+        check(d, "picB", kBlue);
+        EXPECT_TRUE(d.Redo());
+        check(d, "picA", kRed);
+        ASSERT_FALSE(d.Save());
+        Close(d);
+    }
+    {
+        designer::Designer d;
+        ASSERT_FALSE(d.Open(path.string()));
+        check(d, "picA", kRed);
+        // Bring to Front on the one under it, where it shows.
+        contextMenu(d, {140, 100}, 1);
+        check(d, "picB", kBlue);
+        EXPECT_TRUE(d.Dirty());
+        EXPECT_TRUE(d.Undo());
+        EXPECT_FALSE(d.Dirty());
+        // Already at the front: no step.
+        contextMenu(d, overlap, 1);
+        EXPECT_EQ(d.UndoDepth(), 0u);
+        Close(d);
+    }
+}
+
+// An undo step puts back the whole control as it was, not the one value typed: what the
+// property procedure changed with it comes back too, redo brings all of it again, and the
+// property list shows it after either.
+TEST_F(DesignerTest, UndoAndRedoOfAPropertyEditPutBackTheWholeControl) {
+    const auto path = dir / "frmWhole.lqf";
+    const std::string picture = (dir / "pic.bmp").string(), other = (dir / "big.bmp").string();
+    std::ofstream(picture, std::ios::binary) << PictureFile(32);
+    std::ofstream(other, std::ios::binary) << PictureFile(64);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> setup;
+        std::string name, value;
+    };
+    const Case cases[] = {
+        {"Stretch clears AutoSize", {{"Picture", picture}}, "Stretch", "True"},
+        {"AutoSize sizes the control to the picture",
+         {{"Picture", picture}, {"AutoSize", "False"}, {"Width", "3000"}, {"Height", "2700"}},
+         "AutoSize", "True"},
+        {"a picture clears the URL", {{"URLPicture", picture}}, "Picture", other},
+    };
+    designer::Designer d;
+    ASSERT_FALSE(d.Open(path.string()));
+    auto rows = [&] {
+        std::vector<std::string> shown;
+        for (const auto& r : d.Properties()->Rows()) shown.push_back(r.name + "=" + r.value);
+        return shown;
+    };
+    auto text = [&] {
+        auto t = d.Model().Text();
+        return t ? *t : std::string("(none)");
+    };
+    int x = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        designer::DesignItem* img = Draw(d, kTransImg, {x, 8}, {x + 64, 72});
+        x += 96;
+        ASSERT_NE(img, nullptr);
+        for (const auto& [name, value] : c.setup) ASSERT_FALSE(d.EditProperty(name, value)) << name;
+        WaitFor([] { return forms::detail::DownloadsPending() == 0; });
+        user::PumpPending();
+        const std::string textBefore = text();
+        const auto rowsBefore = rows();
+        const std::size_t depth = d.UndoDepth();
+        ASSERT_FALSE(d.EditProperty(c.name, c.value));
+        const std::string textAfter = text();
+        const auto rowsAfter = rows();
+        ASSERT_NE(textAfter, textBefore);
+        ASSERT_TRUE(d.Undo());
+        EXPECT_EQ(d.UndoDepth(), depth);
+        EXPECT_EQ(text(), textBefore);
+        EXPECT_EQ(rows(), rowsBefore);
+        ASSERT_TRUE(d.Redo());
+        EXPECT_EQ(text(), textAfter);
+        EXPECT_EQ(rows(), rowsAfter);
+    }
+    WaitFor([] { return forms::detail::DownloadsPending() == 0; });
+    d.Model().Clear();
+    Close(d);
+}
+
+// Apply on the image's own page sets a URL that brings another picture and size; undo puts
+// back picture, URL and size, and a save after it writes no URL.
+TEST_F(DesignerTest, UndoOfAnAppliedPropertyPagePutsBackPictureUrlAndSize) {
+    const auto path = dir / "frmPage.lqf";
+    const std::string picture = (dir / "pic.bmp").string(), other = (dir / "big.bmp").string();
+    std::ofstream(picture, std::ios::binary) << PictureFile(32);
+    std::ofstream(other, std::ios::binary) << PictureFile(64);
+    designer::Designer d;
+    ASSERT_FALSE(d.Open(path.string()));
+    designer::DesignItem* img = Draw(d, kTransImg, {8, 8}, {72, 72});
+    ASSERT_NE(img, nullptr);
+    ASSERT_FALSE(d.EditProperty("Picture", picture));
+    EXPECT_EQ(Geometry(img), (std::vector<int>{120, 120, 480, 480}));
+    auto text = [&] {
+        auto t = d.Model().Text();
+        return t ? *t : std::string("(none)");
+    };
+    const std::string before = text();
+    forms::testing::ExpectModal([&](forms::Form& modal) {
+        auto* sheet = dynamic_cast<forms::PropertySheet*>(&modal);
+        ASSERT_NE(sheet, nullptr);
+        auto* page = dynamic_cast<forms::PropertyPage*>(sheet->Page(0));
+        ASSERT_NE(page, nullptr);
+        page->Get<forms::TextBox>("txtURLPicture")->SetText(other);
+        Click(sheet->cmdApply);
+        Click(sheet->cmdOK);
+    });
+    Key(win::VK_F4);
+    EXPECT_EQ(forms::testing::UnansweredModals(), 0);
+    WaitFor([] { return forms::detail::DownloadsPending() == 0; });
+    user::PumpPending();
+    ASSERT_EQ(*img->Host()->Object()->Get("URLPicture")->ToString(), other);
+    ASSERT_EQ(Geometry(img), (std::vector<int>{120, 120, 960, 960})) << "the URL's picture came";
+    ASSERT_EQ(d.UndoDepth(), 3u);
+
+    EXPECT_TRUE(d.Undo());
+    EXPECT_EQ(*img->Host()->Object()->Get("URLPicture")->ToString(), "");
+    EXPECT_EQ(Geometry(img), (std::vector<int>{120, 120, 480, 480}));
+    EXPECT_EQ(d.Properties()->Rows()[d.Properties()->RowOf("Picture")].value, "(Bitmap)");
+    EXPECT_EQ(d.Properties()->Rows()[d.Properties()->RowOf("Width")].value, "480");
+    EXPECT_EQ(text(), before);
+    EXPECT_TRUE(d.Redo());
+    WaitFor([] { return forms::detail::DownloadsPending() == 0; });
+    user::PumpPending();
+    EXPECT_EQ(*img->Host()->Object()->Get("URLPicture")->ToString(), other);
+    EXPECT_EQ(Geometry(img), (std::vector<int>{120, 120, 960, 960}));
+    EXPECT_TRUE(d.Undo());
+    ASSERT_FALSE(d.Save());
+    EXPECT_EQ(ReadFile(path).find("URLPicture"), std::string::npos) << ReadFile(path);
+    d.Model().Clear();
+    Close(d);
 }
 
 }  // namespace
