@@ -1,4 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,8 +19,26 @@
 #include <vector>
 
 #include "SoundImage.h"
+#include "Watchdog.h"
 #include "registry/Registry.h"
 #include "sound/Sound.h"
+
+namespace {
+void SwapIfArmed(const char* path);
+}  // namespace
+
+// Every open in the process comes here first (libsndfile's and the sound service's among them).
+extern "C" int open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list ap;
+        va_start(ap, flags);
+        mode = static_cast<mode_t>(va_arg(ap, int));
+        va_end(ap);
+    }
+    SwapIfArmed(path);
+    return static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+}
 
 namespace {
 namespace fs = std::filesystem;
@@ -25,6 +48,27 @@ using soundtest::MakeWav;
 using soundtest::WriteFile;
 
 constexpr int kRate = 48000;
+
+// Fault injection for the moment between looking at a file and opening it (see the test below).
+std::mutex g_swapMu;
+std::string g_swapName, g_swapFifo;
+bool g_swapDone = false;
+void ArmSwap(const std::string& name, const std::string& fifo) {
+    std::lock_guard lk(g_swapMu);
+    g_swapName = name;
+    g_swapFifo = fifo;
+    g_swapDone = false;
+}
+bool SwapDone() {
+    std::lock_guard lk(g_swapMu);
+    return g_swapDone;
+}
+void SwapIfArmed(const char* path) {
+    std::lock_guard lk(g_swapMu);
+    if (!path || g_swapName.empty() || g_swapName != path) return;
+    g_swapDone = ::rename(g_swapFifo.c_str(), g_swapName.c_str()) == 0;
+    g_swapName.clear();
+}
 
 class SoundTest : public ::testing::Test {
 protected:
@@ -234,6 +278,38 @@ TEST_F(SoundTest, TheUsersThemeIsFoundThroughInheritance) {
     // The user's theme turns menu-popup off, so the parent's is not played.
     EXPECT_FALSE(Play("MenuPopup"));
     EXPECT_EQ(Level(), 0.0f);
+}
+
+// A sound file's name given to a FIFO (with no writer) between the look at it and the open.
+// The open is where the name changes: the next open of g_swapName in this process first moves
+// the FIFO g_swapFifo over it. An open that waited for a writer would stop the watchdog.
+TEST_F(SoundTest, ASoundFileSwappedForAFifoBeforeItsOpenIsRefusedWithoutWaiting) {
+    const fs::path name = dir_ / "c/swap.wav", fifo = dir_ / "c/fifo";
+    WriteFile(name.string(), MakeWav(kRate, kRate, 0.25f));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    {
+        testsupport::Watchdog watchdog(std::chrono::seconds(30), "playing a file swapped for a FIFO");
+        ArmSwap(name.string(), fifo.string());
+        EXPECT_FALSE(Play(name.c_str(), SND_ASYNC | SND_NODEFAULT | SND_FILENAME));
+        EXPECT_TRUE(SwapDone()) << "the file was never opened";
+    }
+    struct stat st{};
+    ASSERT_EQ(::stat(name.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// The settings a name is looked up through (the GTK settings naming the theme, the theme's
+// index) are files a FIFO may stand in for: read without waiting, they count as missing.
+TEST_F(SoundTest, FifosInPlaceOfTheSettingsFilesAreSkippedWithoutWaiting) {
+    fs::create_directories(dir_ / "config/gtk-3.0");
+    fs::create_directories(dir_ / "sys/sounds/freedesktop");
+    for (const char* fifo : {"config/gtk-3.0/settings.ini", "sys/sounds/freedesktop/index.theme"})
+        ASSERT_EQ(mkfifo((dir_ / fifo).c_str(), 0644), 0) << fifo;
+    Theme("sys/sounds/freedesktop/stereo/menu-popup.wav", MakeWav(kRate, kRate, 0.125f));
+    testsupport::Watchdog watchdog(std::chrono::seconds(30), "a sound lookup past FIFOs");
+    EXPECT_EQ(sound::SoundThemeName(), "freedesktop");
+    ASSERT_TRUE(Play("MenuPopup"));
+    EXPECT_NEAR(Level(), 0.125f, 1e-3);
 }
 
 TEST_F(SoundTest, WithoutNoDefaultAnUnknownNamePlaysTheDefaultSound) {

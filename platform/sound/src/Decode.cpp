@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "sound/Sound.h"
 
@@ -37,23 +41,34 @@ std::unique_ptr<Source> Source::FromMemory(const void* bytes, std::size_t size,
 }
 
 std::unique_ptr<Source> Source::FromFile(const std::string& path) {
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::size_t>(st.st_size) > kMaxImageBytes)
-        return nullptr;
+    // Opened without waiting and checked on what was opened: a name swapped for a FIFO after
+    // any earlier look would otherwise block the open (and the caller) until a writer came.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
     std::unique_ptr<Source> s(new Source);
-    s->file_ = sf_open(path.c_str(), SFM_READ, &s->info_);
+    s->fd_ = fd;
+    struct stat& st = s->opened_;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uint64_t>(st.st_size) > kMaxImageBytes)
+        return nullptr;
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) return nullptr;
+    // The descriptor stays ours: libsndfile closes it on no path, failed opens included.
+    s->file_ = sf_open_fd(fd, SFM_READ, &s->info_, SF_FALSE);
     if (!s->file_ || !s->Check()) return nullptr;
     return s;
 }
 
 Source::~Source() {
     if (file_) sf_close(file_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 std::vector<unsigned char> Source::TakeBuffer() {
     if (file_) sf_close(file_);
     file_ = nullptr;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
     bytes_.clear();
     return std::move(bytes_);
 }

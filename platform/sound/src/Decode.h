@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <memory>
@@ -24,6 +25,7 @@ public:
     // `buffer` is memory to copy the image into (a recycled one saves faulting in fresh pages).
     static std::unique_ptr<Source> FromMemory(const void* bytes, std::size_t size,
                                               std::vector<unsigned char> buffer = {});
+    // A regular file, opened without waiting on what the name turns out to be.
     static std::unique_ptr<Source> FromFile(const std::string& path);
     ~Source();
     Source(const Source&) = delete;
@@ -33,6 +35,8 @@ public:
     std::shared_ptr<const Clip> Decode(int rate);
     // Closes the sound and gives back the memory its image was copied into.
     std::vector<unsigned char> TakeBuffer();
+    // The file that was opened, as it was then (zero for an image from memory).
+    const struct stat& Opened() const { return opened_; }
 
 private:
     Source() = default;
@@ -47,6 +51,8 @@ private:
     SF_INFO info_{};
     std::vector<unsigned char> bytes_;
     sf_count_t pos_ = 0;
+    int fd_ = -1;
+    struct stat opened_ {};
 };
 
 }  // namespace sound::detail

@@ -8,11 +8,12 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/Files.h"
 #include "core/Strings.h"
 #include "registry/Registry.h"
 #include "shell/Paths.h"
@@ -21,6 +22,15 @@
 namespace sound {
 
 namespace {
+
+// A settings file, read whole. Through ReadRegularFile: a FIFO or device put in its place must
+// not block the caller, and a huge file is not read.
+bool ReadSmallFile(const std::string& path, std::istringstream& in) {
+    auto text = core::ReadRegularFile(path, 1u << 20);
+    if (!text) return false;
+    in.str(std::move(*text));
+    return true;
+}
 
 bool IsFile(const std::string& path) {
     struct stat st{};
@@ -131,8 +141,8 @@ struct ThemeIndex {
 ThemeIndex ReadIndex(const std::vector<std::string>& dirs, const std::string& theme) {
     ThemeIndex index;
     for (const std::string& d : dirs) {
-        std::ifstream in(d + "/" + theme + "/index.theme");
-        if (!in) continue;
+        std::istringstream in;
+        if (!ReadSmallFile(d + "/" + theme + "/index.theme", in)) continue;
         std::string line, section;
         std::vector<std::string> directories;
         std::vector<std::pair<std::string, std::string>> profiles;  // section -> OutputProfile
@@ -355,7 +365,8 @@ std::string SoundThemeName() {
     std::string config = Env("XDG_CONFIG_HOME");
     if (config.empty() && !Home().empty()) config = Home() + "/.config";
     for (const char* gtk : {"/gtk-3.0/settings.ini", "/gtk-4.0/settings.ini"}) {
-        std::ifstream in(config + gtk);
+        std::istringstream in;
+        ReadSmallFile(config + gtk, in);
         std::string line;
         while (in && std::getline(in, line)) {
             const std::size_t eq = line.find('=');

@@ -56,9 +56,9 @@ public:
             if (e.path == path && Same(e, st) && e.clip->rate == rate) return e.clip;
         return nullptr;
     }
-    void Add(const std::string& path, std::shared_ptr<const Clip> clip) {
-        struct stat st{};
-        if (::stat(path.c_str(), &st) != 0) return;
+    // `st` is the file the clip was decoded from, as it was opened: the name may have been
+    // given to another file since.
+    void Add(const std::string& path, const struct stat& st, std::shared_ptr<const Clip> clip) {
         std::lock_guard lk(mu_);
         std::erase_if(entries_, [&](const Entry& e) { return e.path == path; });
         entries_.push_back({path, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ino,
@@ -398,7 +398,7 @@ void Service::Handle(Request& r) {
     if (!clip) {
         clip = r.source->Decode(rate);
         if (!clip) return;  // damaged after all: what plays goes on
-        if (!r.file.empty()) clips.Add(r.file, clip);
+        if (!r.file.empty()) clips.Add(r.file, r.source->Opened(), clip);
     }
     {
         std::lock_guard lk(reqMu_);
