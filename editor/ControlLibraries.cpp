@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "core/Library.h"
 #include "ole/ClassFactory.h"
 #include "ole/ClassRegistry.h"
 #include "ole/HResult.h"
@@ -59,11 +60,9 @@ std::string Register(const fs::path& path) {
     std::error_code ec;
     const fs::path absolute = fs::canonical(path, ec);
     if (ec) return "cannot load " + path.string() + ": " + ec.message();
-    void* lib = dlopen(absolute.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-        const char* why = dlerror();
-        return "cannot load " + absolute.string() + ": " + (why ? why : "unknown error");
-    }
+    std::string why;
+    void* lib = core::LoadLibraryFile(absolute.string(), RTLD_NOW | RTLD_LOCAL, &why);
+    if (!lib) return "cannot load " + absolute.string() + ": " + why;
     std::string failure;
     auto registerServer =
         reinterpret_cast<LqDllRegisterServerFn>(dlsym(lib, ole::kDllRegisterServer));

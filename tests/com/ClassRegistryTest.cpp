@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "RegistryFixture.h"
 #include "TestClasses.h"
+#include "Watchdog.h"
 #include "ole/ClassRegistry.h"
 
 namespace {
@@ -52,6 +57,33 @@ TEST(ClassRegistry, ClassesRegisteredInCodeComeBeforeTheRegistry) {
     EXPECT_NE(r.GetError().Description().find("/nonexistent/lib.so"), std::string::npos);
     comtest::DeleteKeyTree("LqTest.Counter");
     comtest::DeleteKeyTree("CLSID\\" + comtest::kClsidCounter.ToString());
+}
+
+// dlopen opens with a blocking open: a FIFO with no writer named as the library would hold the
+// program for ever.
+TEST(ClassRegistry, ALibraryPathNamingAFifoIsRefusedWithoutWaiting) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("lq-fifo-lib-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path fifo = dir / "libfifo.so";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::size_t loaded = ole::LoadedLibraryCount();
+    const std::string clsidKey = "CLSID\\" + comtest::kClsidCounter.ToString();
+    comtest::WriteValue("LqTest.Counter\\CLSID", comtest::kClsidCounter.ToString());
+    comtest::WriteValue(clsidKey + "\\InprocServer32", fifo.string());
+    {
+        testsupport::Watchdog watchdog(std::chrono::seconds(30), "loading a FIFO as a library");
+        auto r = ole::CreateObject("LqTest.Counter");
+        ASSERT_FALSE(r.Ok());
+        EXPECT_EQ(r.GetError().Number(), core::kErrCantCreateObject);
+        EXPECT_NE(r.GetError().Description().find(fifo.string() + " is not a regular file"),
+                  std::string::npos)
+            << r.GetError().Description();
+    }
+    EXPECT_EQ(ole::LoadedLibraryCount(), loaded);
+    comtest::DeleteKeyTree("LqTest.Counter");
+    comtest::DeleteKeyTree(clsidKey);
+    fs::remove_all(dir);
 }
 
 TEST(ClassRegistry, AClassThatIsNotAutomationIsRefusedByCreateObject) {

@@ -33,6 +33,8 @@ expect 1 "cannot read .*huge.lqf" env LQ_DISPLAY=headless "$lqhost" "$work/huge.
 # A FIFO is no form file, and opening it must not wait for a writer.
 mkfifo "$work/fifo.lqf"
 expect 1 "cannot read .*fifo.lqf" env LQ_DISPLAY=headless "$lqhost" "$work/fifo.lqf"
+# Nor is it a library: the registration tool must not wait on it in dlopen.
+expect 1 "fifo.lqf is not a regular file" "$lqregsvr" -s "$work/fifo.lqf"
 # The designer refuses a file it cannot read or parse, and leaves it as it was.
 expect 1 "cannot open .*huge.lqf" env LQ_DISPLAY=headless "$lqdesign" "$work/huge.lqf"
 printf 'Form frmBad {\n  Caption = "unterminated\n' > "$work/bad.lqf"

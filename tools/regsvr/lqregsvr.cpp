@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/Library.h"
 #include "ole/HResult.h"
 #include "ole/ServerExports.h"
 
@@ -64,9 +65,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lqregsvr: %s: %s\n", path, std::strerror(errno));
         return 1;
     }
-    void* lib = dlopen(resolved, RTLD_NOW | RTLD_LOCAL);
+    // A FIFO named as the library would hold dlopen until a writer came.
+    std::string why;
+    void* lib = core::LoadLibraryFile(resolved, RTLD_NOW | RTLD_LOCAL, &why);
     if (!lib) {
-        std::fprintf(stderr, "lqregsvr: %s\n", dlerror());
+        std::fprintf(stderr, "lqregsvr: %s\n", why.c_str());
         return 1;
     }
     const char* entry = unregister ? ole::kDllUnregisterServer : ole::kDllRegisterServer;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RegKey.h"
+#include "core/Library.h"
 #include "ole/ServerExports.h"
 
 namespace ole {
@@ -81,12 +82,9 @@ HRESULT LoadLibrary(const std::string& registeredPath, Library** out) {
             return S_OK;
         }
     }
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = dlerror();
-        state.lastLoadError = why ? why : ("cannot load " + path);
-        return CO_E_DLLNOTFOUND;
-    }
+    // The registry may name a FIFO or a device, which dlopen would wait on.
+    void* handle = core::LoadLibraryFile(path, RTLD_NOW | RTLD_LOCAL, &state.lastLoadError);
+    if (!handle) return CO_E_DLLNOTFOUND;
     Library lib;
     lib.path = path;
     lib.handle = handle;
