@@ -1,3 +1,4 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -10,11 +11,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Watchdog.h"
 #include "registry/Registry.h"
 
 namespace {
@@ -204,6 +208,66 @@ bool AnotherProcessSeesKey(const char* name) {
     int status = 0;
     waitpid(kid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+std::string FileBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// SQL run on the store's file directly, as another program would.
+void RunSql(const fs::path& db, const char* sql) {
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &c), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(c, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(c);
+}
+
+// Runs `check` in a child process as a user who cannot write `folder`: as root, the child
+// becomes nobody (root writes anywhere) and the folder and its files become nobody's; as anyone
+// else the folder is made read-only. The child's findings come back as text ("" when all held);
+// nothing when no such user can be made here.
+std::optional<std::string> AsUserWhoCannotWrite(const fs::path& folder,
+                                                const std::function<std::string()>& check) {
+    const bool root = geteuid() == 0;
+    constexpr uid_t kNobody = 65534;
+    if (root) {
+        for (const auto& e : fs::directory_iterator(folder))
+            if (chown(e.path().c_str(), kNobody, kNobody) != 0) return std::nullopt;
+        if (chown(folder.c_str(), kNobody, kNobody) != 0) return std::nullopt;
+    }
+    if (chmod(folder.c_str(), 0555) != 0) return std::nullopt;
+    int out[2];
+    if (pipe(out) != 0) return std::nullopt;
+    const pid_t kid = fork();
+    if (kid == 0) {
+        alarm(60);
+        close(out[0]);
+        std::string said = "skip";
+        if (!root || (setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
+                      setresuid(kNobody, kNobody, kNobody) == 0)) {
+            said = access(folder.c_str(), W_OK) == 0 ? "skip" : "ran:" + check();
+        }
+        (void)!write(out[1], said.data(), said.size());
+        _exit(0);
+    }
+    close(out[1]);
+    std::string said;
+    char buf[512];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(kid, &status, 0);
+    chmod(folder.c_str(), 0755);
+    if (root) {
+        for (const auto& e : fs::directory_iterator(folder)) (void)!chown(e.path().c_str(), 0, 0);
+        (void)!chown(folder.c_str(), 0, 0);
+    }
+    if (!WIFEXITED(status)) return "the child process did not finish";
+    if (!said.starts_with("ran:")) return std::nullopt;
+    return said.substr(4);
 }
 
 TEST_F(RegistryTest, StatementsArePreparedOnceAndFinalizedWithTheStore) {
@@ -505,6 +569,161 @@ TEST_F(RegistryTest, TwoProcessesWriteAtOnce) {
         ++count;
     EXPECT_EQ(count, 2 * kKeys);
     RegCloseKey(shared);
+}
+
+// The store's folder cannot be written by the user (a store shared read-only, a profile on a
+// read-only mount): SQLite cannot make the WAL's shared-memory file beside it, yet the store
+// must still be read, and writes refused with the reason.
+TEST_F(RegistryTest, AStoreInAFolderTheUserCannotWriteIsReadAndRefusesWrites) {
+    const fs::path db = dir_ / "registry.db";
+    MakeStore();
+    ASSERT_FALSE(fs::exists(dir_ / "registry.db-shm")) << "the store was left open";
+    for (const fs::perms mode : {fs::perms(0644), fs::perms(0444)}) {
+        SCOPED_TRACE(mode == fs::perms(0644) ? "the user's own file" : "a read-only file");
+        fs::permissions(db, mode);
+        const auto said = AsUserWhoCannotWrite(dir_, [&] {
+            std::string wrong;
+            registry::Reset();
+            HKEY k = 0;
+            if (LSTATUS st = RegOpenKeyExA(HKEY_CURRENT_USER, "App", 0, KEY_READ, &k))
+                return "open: " + std::to_string(st) + " " + registry::StoreProblem();
+            if (QueryString(k, "Name") != std::string("value", 6)) wrong += "the value reads wrong; ";
+            if (!registry::StoreProblem().empty()) wrong += "problem: " + registry::StoreProblem() + "; ";
+            const LSTATUS set = RegSetValueExA(k, "Name", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2);
+            if (set != ERROR_ACCESS_DENIED) wrong += "a write gave " + std::to_string(set) + "; ";
+            const std::string why = registry::StoreWriteProblem();
+            if (why.find(db.string()) == std::string::npos || why.find("can only be read") == std::string::npos)
+                wrong += "the write problem says: " + why + "; ";
+            HKEY created = 0;
+            if (RegCreateKeyExA(HKEY_CURRENT_USER, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                &created, nullptr) != ERROR_ACCESS_DENIED)
+                wrong += "a key was created; ";
+            RegCloseKey(k);
+            registry::Reset();
+            return wrong;
+        });
+        if (!said) GTEST_SKIP() << "no user without write access to the folder can be made here";
+        EXPECT_EQ(*said, "");
+    }
+    fs::permissions(db, fs::perms(0644));
+    EXPECT_EQ(ReadKey("App"), -1) << "the store is as it was";
+    HKEY k = 0;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "App", 0, KEY_READ, &k), ERROR_SUCCESS);
+    EXPECT_EQ(QueryString(k, "Name"), std::string("value", 6));
+    RegCloseKey(k);
+}
+
+// A store that cannot be opened at all says which file and why, rather than reading as empty.
+TEST_F(RegistryTest, AStoreThatCannotBeOpenedIsNamedWithSqlitesReason) {
+    const fs::path missing = dir_ / "registry.db";  // none there, and none can be made
+    const auto said = AsUserWhoCannotWrite(dir_, [&] {
+        registry::Reset();
+        HKEY k = 0;
+        const LSTATUS st = RegOpenKeyExA(HKEY_CURRENT_USER, "App", 0, KEY_READ, &k);
+        std::string wrong;
+        if (st != ERROR_REGISTRY_IO_FAILED) wrong += "open gave " + std::to_string(st) + "; ";
+        const std::string why = registry::StoreProblem();
+        if (!why.starts_with("cannot open the registry store " + missing.string() +
+                             ": unable to open database file"))
+            wrong += "the problem says: " + why;
+        registry::Reset();
+        return wrong;
+    });
+    if (!said) GTEST_SKIP() << "no user without write access to the folder can be made here";
+    EXPECT_EQ(*said, "");
+    EXPECT_FALSE(fs::exists(missing));
+    // A folder where the file should be, for any user.
+    fs::create_directories(missing);
+    registry::Reset();
+    HKEY k = 0;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "App", 0, KEY_READ, &k), ERROR_REGISTRY_IO_FAILED);
+    const std::string why = registry::StoreProblem();
+    EXPECT_TRUE(why.starts_with("cannot open the registry store " + missing.string() + ": ")) << why;
+}
+
+// Another program's database at the store's path is looked at, not changed: no WAL switch, no
+// tables of ours, and the user is told it is not a store rather than that nothing is there.
+TEST_F(RegistryTest, AnotherProgramsDatabaseIsNotAStoreAndIsLeftAsItIs) {
+    const fs::path db = dir_ / "registry.db";
+    registry::SetDamageReporter([](const std::string& m) { Reports().push_back(m); });
+    const struct {
+        const char* what;
+        const char* schema;
+    } cases[] = {
+        {"tables of its own", "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT);"
+                              "INSERT INTO notes(text) VALUES ('kept');"},
+        {"tables named like ours, shaped otherwise", "CREATE TABLE keys(k TEXT); CREATE TABLE vals(v);"},
+        {"views by our tables' names",
+         "CREATE TABLE t(id, parent, name, folded);"
+         "CREATE VIEW keys AS SELECT * FROM t;"
+         "CREATE VIEW vals AS SELECT id AS key, name, folded, 0 AS type, '' AS data FROM t;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        registry::Reset();
+        fs::remove(db);
+        RunSql(db, c.schema);
+        const std::string before = FileBytes(db);
+        Reports().clear();
+        HKEY k = 0;
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "App", 0, KEY_READ, &k), ERROR_REGISTRY_CORRUPT);
+        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "App", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &k, nullptr), ERROR_REGISTRY_CORRUPT);
+        EXPECT_EQ(registry::StoreProblem(),
+                  db.string() + " is not a registry store: it holds another program's database");
+        ASSERT_EQ(Reports().size(), 1u);
+        EXPECT_NE(Reports()[0].find(db.string() + " is not a registry store"), std::string::npos)
+            << Reports()[0];
+        EXPECT_EQ(registry::DamagedStore(), "") << "it is not damaged";
+        registry::Reset();
+        EXPECT_EQ(FileBytes(db), before);
+        EXPECT_FALSE(fs::exists(dir_ / "registry.db-wal"));
+    }
+    registry::SetDamageReporter(nullptr);
+    // An empty database is a new store's beginning: it is set up.
+    registry::Reset();
+    fs::remove(db);
+    RunSql(db, "PRAGMA user_version = 0;");
+    EXPECT_EQ(WriteKey("Fresh", 1), ERROR_SUCCESS);
+    EXPECT_EQ(ReadKey("Fresh"), 1);
+}
+
+// A trigger in the store's schema that never ends would hold every write, and the store's write
+// lock, for ever: the call gives up after a bounded amount of work, undoes what it began and
+// lets the lock go.
+TEST_F(RegistryTest, AWriteThatNeverEndsFailsAndLetsTheLockGo) {
+    const fs::path db = dir_ / "registry.db";
+    MakeStore();
+    RunSql(db,
+           "CREATE TRIGGER forever AFTER INSERT ON vals BEGIN"
+           " SELECT count(*) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)"
+           " SELECT i FROM n); END;");
+    testsupport::Watchdog watchdog(std::chrono::seconds(100), "a registry write with a trigger that never ends");
+    HKEY k = 0;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "App", 0, KEY_READ, &k), ERROR_SUCCESS);
+    const DWORD v = 1;
+    EXPECT_EQ(RegSetValueExA(k, "More", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4),
+              ERROR_REGISTRY_IO_FAILED);
+    const std::string why = registry::StoreWriteProblem();
+    EXPECT_NE(why.find(db.string()), std::string::npos) << why;
+    EXPECT_NE(why.find("did not finish"), std::string::npos) << why;
+    {
+        registry::Transaction t;
+        EXPECT_EQ(WriteKey("Inside", 1), ERROR_REGISTRY_IO_FAILED);
+        EXPECT_NE(t.Commit(), ERROR_SUCCESS);
+    }
+    // Nothing of it was kept, reads go on, and another process may write.
+    EXPECT_EQ(RegQueryValueExA(k, "More", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(QueryString(k, "Name"), std::string("value", 6));
+    EXPECT_EQ(ReadKey("Inside"), -1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK)
+        << "the write lock is still held";
+    sqlite3_close(other);
+    // Writes the trigger does not meet still work.
+    EXPECT_EQ(RegDeleteValueA(k, "Name"), ERROR_SUCCESS);
+    RegCloseKey(k);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <filesystem>
 #include <iterator>
 #include <memory>
@@ -27,6 +28,11 @@ using namespace win;
 constexpr std::int64_t kRootIds[] = {1, 2, 3};  // HKCR, HKCU, HKLM
 // How long a call waits for another process's write lock before it fails.
 constexpr int kLockWaitMs = 1000;
+// The work one call's statements may do, in SQLite's virtual machine instructions. A call's
+// statements take thousands, so only one that would never end (a trigger in a hostile store's
+// schema looping for ever) reaches it, within a second, and fails instead of holding the lock.
+constexpr int kProgressStep = 1000;
+constexpr std::uint64_t kProgressBudget = 20'000;  // steps: 2 x 10^7 instructions
 
 struct OpenKey {
     std::int64_t id = 0;
@@ -207,6 +213,29 @@ void ReportToStderr(const std::string& message) { std::fprintf(stderr, "%s\n", m
 
 std::atomic<DamageReporter> g_reporter{&ReportToStderr};
 
+// A file name as an SQLite URI (for its query parameters), with the characters a URI gives a
+// meaning escaped.
+std::string FileUri(const std::string& path, const char* query) {
+    std::string uri = path.starts_with('/') ? "file://" : "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?" + query;
+}
+
+// SQLite's reason for the last failure on a connection, with the system's where it has one.
+std::string ReasonOf(sqlite3* db) {
+    std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+    if (const int sys = db ? sqlite3_system_errno(db) : 0) why += std::string(" (") + std::strerror(sys) + ")";
+    return why;
+}
+
 LSTATUS StatusOf(sqlite3* db) {
     const int err = sqlite3_errcode(db);
     if (err == SQLITE_CORRUPT || err == SQLITE_NOTADB) return ERROR_REGISTRY_CORRUPT;
@@ -224,18 +253,39 @@ public:
         db_ = nullptr;
         corrupt_ = false;
         opened_ = false;
+        problem_.clear();
+        readOnlyWhy_.clear();
+        ranOut_ = false;
         scopes_.clear();
         lost_ = false;
         ++generation_;
     }
 
     // The open database, or an error status.
+    // Each call starts here, and so starts its statements' budget afresh.
     LSTATUS Db(sqlite3** out) {
         if (!opened_) Open();
         if (corrupt_) return ERROR_REGISTRY_CORRUPT;
         if (!db_) return ERROR_REGISTRY_IO_FAILED;
+        ticks_ = 0;
         *out = db_;
         return ERROR_SUCCESS;
+    }
+
+    // See registry::StoreProblem and StoreWriteProblem.
+    std::string Problem() {
+        if (!opened_) Open();
+        return problem_;
+    }
+    std::string WriteProblem() {
+        if (!opened_) Open();
+        if (!problem_.empty()) return problem_;
+        if (ranOut_)
+            return "a statement on the registry store " + path_ +
+                   " did not finish within its limit (a trigger in the store that never ends?)";
+        if (!readOnlyWhy_.empty())
+            return "the registry store " + path_ + " can only be read: " + readOnlyWhy_;
+        return {};
     }
 
     std::size_t LiveStatements() const {
@@ -320,7 +370,10 @@ public:
     std::recursive_mutex mutex;
 
 private:
+    // Transaction control: short statements of our own, run with a budget of their own, so that
+    // a call that ran out of its budget can still roll back.
     LSTATUS Run(Sql which) {
+        ticks_ = 0;
         Stmt s(statements, which);
         return s.Step() == SQLITE_DONE ? ERROR_SUCCESS : StatusOf(db_);
     }
@@ -334,53 +387,116 @@ private:
     }
 
     // Opens the store once. Reads take no write lock: in WAL mode they see the last committed
-    // state even while another process holds a write transaction. Only a store that lacks its
-    // tables is set up, under one bounded write transaction; a store whose file has no write
-    // permission bit is opened for reading only, whoever we run as.
+    // state even while another process holds a write transaction. A store whose file has no
+    // write permission bit is opened for reading only, whoever we run as. So is one that cannot
+    // be opened as it is because its folder cannot be written (SQLite cannot make the WAL's
+    // shared-memory file there): it is read as it stands in its file, unlocked, which is all that
+    // can be done without writing beside it. Nothing is written to a file before it is known to
+    // be a store: only an empty database is set up as one, under one bounded write transaction.
     void Open() {
         opened_ = true;
-        const std::string path = StorePath();
+        problem_.clear();
+        readOnlyWhy_.clear();
+        ranOut_ = false;
+        path_ = StorePath();
+        const std::string& path = path_;
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
         struct stat st{};
         const bool writeProtected = ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
         const int flags = writeProtected ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-        if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-            Fail(path, sqlite3_errcode(db_));
-            return;
-        }
-        sqlite3_busy_timeout(db_, kLockWaitMs);
-        {
-            // A file that is not a database, or a damaged one, is reported and left as it is.
-            Stmt check(db_, "PRAGMA quick_check");
-            const int rc = check.Step();
-            if (!(check.Ok() && rc == SQLITE_ROW && check.Text(0) == "ok")) {
-                Fail(path, rc == SQLITE_ROW ? SQLITE_CORRUPT : sqlite3_errcode(db_));
+        int rc = Connect(path, flags);
+        if (rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_PERM) {
+            const std::string why = ReasonOf(db_);
+            CloseDb();
+            if (Connect(FileUri(path, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI) == SQLITE_OK) {
+                readOnlyWhy_ = why;
+                rc = SQLITE_OK;
+            } else {
+                // The first attempt's reason is the real one (the second cannot open a missing
+                // file either).
+                Fail(path, rc, why);
                 return;
             }
         }
+        if (rc != SQLITE_OK) {
+            Fail(path, rc, ReasonOf(db_));
+            return;
+        }
+        if (readOnlyWhy_.empty() && sqlite3_db_readonly(db_, "main") == 1)
+            readOnlyWhy_ = writeProtected ? "its file has no write permission" : "its file cannot be written";
+        Schema schema = Classify();
+        if (schema == Schema::Empty && readOnlyWhy_.empty()) schema = SetUp();
+        if (schema == Schema::Foreign) {
+            NotAStore(path);
+            return;
+        }
+        if (corrupt_ || !db_) return;  // the set-up failed
         statements.Attach(db_);
-        if (HasTables() || sqlite3_db_readonly(db_, "main") == 1) return;  // nothing to set up
-        // A new store: WAL first (it stays with the file), then the tables. Two processes may
-        // meet a new store at once; whoever gets the lock creates them.
+        sqlite3_progress_handler(db_, kProgressStep, &Store::Progress, this);
+    }
+
+    // Opens the connection and reads the whole file once (quick_check): SQLite's answer.
+    int Connect(const std::string& name, int flags) {
+        if (sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) != SQLITE_OK) return sqlite3_errcode(db_);
+        sqlite3_busy_timeout(db_, kLockWaitMs);
+        Stmt check(db_, "PRAGMA quick_check");
+        const int rc = check.Step();
+        if (check.Ok() && rc == SQLITE_ROW) return check.Text(0) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+        return sqlite3_errcode(db_);
+    }
+
+    void CloseDb() {
+        statements.Clear();
+        if (db_) sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+
+    // What the file holds, seen without changing it: nothing (a new file), our two tables, or
+    // anything else (another program's database), which is left alone.
+    enum class Schema { Empty, Ours, Foreign };
+    Schema Classify() {
+        {
+            Stmt any(db_, "SELECT count(*) FROM sqlite_master");
+            if (any.Step() == SQLITE_ROW && any.Int(0) == 0) return Schema::Empty;
+        }
+        if (!HasTables()) return Schema::Foreign;
+        Stmt keys(db_, "SELECT id, parent, name, folded FROM keys WHERE 0");
+        Stmt vals(db_, "SELECT key, name, folded, type, data FROM vals WHERE 0");
+        return keys.Ok() && vals.Ok() ? Schema::Ours : Schema::Foreign;
+    }
+
+    // A new store: the tables, then WAL (it stays with the file). Two processes may meet a new
+    // store at once; whoever gets the lock creates them, the other finds them there.
+    Schema SetUp() {
         const char* schema =
-            "CREATE TABLE IF NOT EXISTS keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL,"
+            "CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL,"
             " name TEXT NOT NULL, folded TEXT NOT NULL, UNIQUE(parent, folded));"
-            "CREATE TABLE IF NOT EXISTS vals(key INTEGER NOT NULL, name TEXT NOT NULL,"
+            "CREATE TABLE vals(key INTEGER NOT NULL, name TEXT NOT NULL,"
             " folded TEXT NOT NULL, type INTEGER NOT NULL, data BLOB NOT NULL,"
             " PRIMARY KEY(key, folded));"
-            "INSERT OR IGNORE INTO keys(id, parent, name, folded) VALUES"
+            "INSERT INTO keys(id, parent, name, folded) VALUES"
             " (1, 0, 'HKEY_CLASSES_ROOT', 'hkey_classes_root'),"
             " (2, 0, 'HKEY_CURRENT_USER', 'hkey_current_user'),"
             " (3, 0, 'HKEY_LOCAL_MACHINE', 'hkey_local_machine');";
-        int rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        Schema found = Schema::Empty;
         if (rc == SQLITE_OK) {
-            rc = sqlite3_exec(db_, schema, nullptr, nullptr, nullptr);
+            found = Classify();  // as it is now that no one else can write it
+            if (found == Schema::Empty) rc = sqlite3_exec(db_, schema, nullptr, nullptr, nullptr);
             rc = rc == SQLITE_OK ? sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) : rc;
             if (rc != SQLITE_OK) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         }
-        if (rc != SQLITE_OK) Fail(path, sqlite3_errcode(db_));
+        if (rc != SQLITE_OK) {
+            Fail(path_, sqlite3_errcode(db_), ReasonOf(db_));
+            return Schema::Empty;
+        }
+        if (found == Schema::Empty) {
+            // Without WAL the store still works, only reads wait for writers: not worth failing.
+            sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+            return Schema::Ours;
+        }
+        return found;
     }
 
     bool HasTables() {
@@ -388,34 +504,64 @@ private:
         return s.Step() == SQLITE_ROW && s.Int(0) == 2;
     }
 
+    static int Progress(void* self) {
+        auto* store = static_cast<Store*>(self);
+        if (++store->ticks_ <= kProgressBudget) return 0;
+        store->ranOut_ = true;
+        return 1;
+    }
+
     // A damaged store stays marked (and is reported once); any other failure, such as a store
     // that stayed busy, closes it so that the next call tries again.
-    void Fail(const std::string& path, int err) {
+    void Fail(const std::string& path, int err, const std::string& why) {
         corrupt_ = err == SQLITE_NOTADB || err == SQLITE_CORRUPT;
         if (corrupt_) {
+            problem_ = "the registry store " + path + " is damaged";
             if (reported_ != path) {
-                reported_ = path;
+                reported_ = damaged_ = path;
                 g_reporter.load()("The registry store " + path +
                                   " is damaged; controls registered in it cannot be found. It is "
                                   "left as it is: move it aside to start a new one.");
             }
             return;
         }
-        statements.Clear();
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
+        problem_ = "cannot open the registry store " + path + ": " + why;
+        CloseDb();
         opened_ = false;
     }
 
+    // Another program's database where the store should be: kept marked, and reported once,
+    // as a damaged store is.
+    void NotAStore(const std::string& path) {
+        corrupt_ = true;
+        problem_ = path + " is not a registry store: it holds another program's database";
+        if (reported_ != path) {
+            reported_ = path;
+            g_reporter.load()("The file " + path +
+                              " is not a registry store (it holds another program's database), so "
+                              "controls can be neither registered nor found. It is left as it is: "
+                              "move it aside, or name another file in LQ_REGISTRY.");
+        }
+    }
+
 public:
-    std::string Reported() const { return reported_; }
-    void ForgetReport() { reported_.clear(); }
+    std::string Damaged() const { return damaged_; }
+    void ForgetReport() {
+        reported_.clear();
+        damaged_.clear();
+    }
 
 private:
     sqlite3* db_ = nullptr;
+    std::string path_;
     bool opened_ = false;
     bool corrupt_ = false;
-    std::string reported_;  // the store whose damage was reported
+    std::string problem_;       // why the store cannot be read
+    std::string readOnlyWhy_;   // why it was opened for reading only
+    std::uint64_t ticks_ = 0;   // progress steps of the current call's statements
+    bool ranOut_ = false;       // a statement ran past its budget
+    std::string reported_;  // the store whose damage (or foreign contents) was reported
+    std::string damaged_;   // the last store found damaged
     std::vector<bool> scopes_;  // open transaction scopes, outermost first: begun yet?
     bool lost_ = false;         // SQLite gave up the scopes' transaction
     std::uint64_t generation_ = 0;
@@ -489,7 +635,17 @@ void Reset() {
 
 std::string DamagedStore() {
     Lock lock(TheStore().mutex);
-    return TheStore().Reported();
+    return TheStore().Damaged();
+}
+
+std::string StoreProblem() {
+    Lock lock(TheStore().mutex);
+    return TheStore().Problem();
+}
+
+std::string StoreWriteProblem() {
+    Lock lock(TheStore().mutex);
+    return TheStore().WriteProblem();
 }
 
 void SetDamageReporter(DamageReporter reporter) { g_reporter = reporter ? reporter : &ReportToStderr; }

@@ -2,9 +2,12 @@
 // HKEY_LOCAL_MACHINE, kept in one SQLite database per user. Key and value names match without
 // regard to case and keep the case they were created with. Several processes may use the same
 // store at once: reads never wait for another process's write, and a write waits for another
-// one's lock only a moment before it fails. A store whose file has no write permission bit is
-// read only (writes fail with ERROR_ACCESS_DENIED). A damaged store is reported
-// (ERROR_REGISTRY_CORRUPT, and once to the user), never replaced.
+// one's lock only a moment before it fails. A store whose file has no write permission bit, or
+// that cannot be opened for writing (its folder or file is read-only to the user), is read only
+// (writes fail with ERROR_ACCESS_DENIED). A damaged store, or another program's database at the
+// store's path, is reported (ERROR_REGISTRY_CORRUPT, and once to the user), never replaced or
+// changed. A call whose statements would run on and on (a trigger in the store's schema that
+// never ends) fails with ERROR_REGISTRY_IO_FAILED after a bounded amount of work.
 #pragma once
 
 #include <cstdint>
@@ -87,6 +90,13 @@ using DamageReporter = void (*)(const std::string& message);
 void SetDamageReporter(DamageReporter reporter);
 // The path of the last store found damaged in this process, or "".
 std::string DamagedStore();
+// Why the store cannot be read, for messages: "cannot open the registry store <path>: <SQLite's
+// reason>", that it is damaged, or that it is not a registry store. "" when it can be read.
+// Opens the store if it is not open yet.
+std::string StoreProblem();
+// Why writes to the store fail: StoreProblem(), or that it can only be read (and why), or that
+// a statement on it ran past its limit. "" when none of these holds.
+std::string StoreWriteProblem();
 // Open key handles (predefined roots not counted).
 std::size_t OpenKeyCount();
 // Prepared statements alive on the store's connection: each kind of call prepares its own once
