@@ -8,6 +8,7 @@
 #include "TestClasses.h"
 #include "Watchdog.h"
 #include "ole/ClassRegistry.h"
+#include "registry/Registry.h"
 
 namespace {
 
@@ -84,6 +85,26 @@ TEST(ClassRegistry, ALibraryPathNamingAFifoIsRefusedWithoutWaiting) {
     comtest::DeleteKeyTree("LqTest.Counter");
     comtest::DeleteKeyTree(clsidKey);
     fs::remove_all(dir);
+}
+
+// A store that cannot be read holds no classes; the user is told why, not that none is there.
+TEST(ClassRegistry, AStoreThatCannotBeReadIsNamedWhenAClassIsNotFound) {
+    namespace fs = std::filesystem;
+    const std::string kept = registry::StorePath();
+    const fs::path folder = fs::temp_directory_path() / ("lq-store-dir-" + std::to_string(::getpid()));
+    fs::create_directories(folder);  // a folder where the store's file should be
+    setenv("LQ_REGISTRY", folder.c_str(), 1);
+    registry::Reset();
+    auto r = ole::CreateObject("LqTest.Counter");
+    setenv("LQ_REGISTRY", kept.c_str(), 1);
+    registry::Reset();
+    fs::remove_all(folder);
+    ASSERT_FALSE(r.Ok());
+    EXPECT_EQ(r.GetError().Number(), core::kErrCantCreateObject);
+    EXPECT_NE(r.GetError().Description().find("no class is registered as LqTest.Counter: cannot "
+                                              "open the registry store " + folder.string() + ": "),
+              std::string::npos)
+        << r.GetError().Description();
 }
 
 TEST(ClassRegistry, AClassThatIsNotAutomationIsRefusedByCreateObject) {

@@ -10,6 +10,7 @@
 #include "RegKey.h"
 #include "core/Library.h"
 #include "ole/ServerExports.h"
+#include "registry/Registry.h"
 
 namespace ole {
 namespace {
@@ -142,6 +143,9 @@ core::Result<Guid> ClsidFromProgId(std::string_view progId) {
             if (const auto g = RegisteredClsid(*cur)) return *g;
         }
     }
+    // A store that cannot be read holds nothing: say why instead.
+    if (const std::string problem = registry::StoreProblem(); !problem.empty())
+        return CantCreate("no class is registered as " + name + ": " + problem);
     return CantCreate("no class is registered as " + name);
 }
 
