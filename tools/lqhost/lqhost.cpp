@@ -3,7 +3,8 @@
 //   lqhost path/to/form.lqf [--save] | --help | --version
 //
 // The controls are created through the registry by their ProgIDs. With --save the form file is
-// written back, with each control's current properties, when the form closes.
+// written back, with each control's current properties, when the form closes; the exit status
+// is 1 when that fails.
 // LQ_FIRST_FRAME_PROBE and LQ_FIRST_FRAME_PNG work as in the editor (hosting/FirstFrameProbe.h).
 #include <cstdio>
 #include <cstring>
@@ -22,22 +23,25 @@ namespace {
 
 class HostedForm : public forms::Form {
 public:
-    HostedForm(const std::string& text, std::string path, bool save)
-        : Form(FromText{text}), text_(text), path_(std::move(path)), save_(save) {}
+    // With `saveFailed`, the form is saved when it unloads, and a save that fails sets it.
+    HostedForm(const std::string& text, std::string path, bool* saveFailed)
+        : Form(FromText{text}), text_(text), path_(std::move(path)), saveFailed_(saveFailed) {}
 
 protected:
     void Form_Unload(int& cancel) override {
         (void)cancel;
-        if (!save_) return;
-        if (core::Error e = forms::SaveFormFile(*this, text_, path_))
+        if (!saveFailed_) return;
+        if (core::Error e = forms::SaveFormFile(*this, text_, path_)) {
             std::fprintf(stderr, "lqhost: cannot save %s: %s\n", path_.c_str(),
                          e.Description().c_str());
+            *saveFailed_ = true;
+        }
     }
 
 private:
     std::string text_;
     std::string path_;
-    bool save_;
+    bool* saveFailed_;
 };
 
 }  // namespace
@@ -48,6 +52,7 @@ constexpr const char* kUsage =
     "usage: lqhost path/to/form.lqf [--save]\n"
     "Runs a form file that holds controls by ProgID, in a window.\n"
     "  --save     write the controls' properties back to the file when the form closes\n"
+    "             (exit status 1 when it cannot be written)\n"
     "  --help     show this and exit\n"
     "  --version  show the version and exit\n";
 
@@ -89,8 +94,9 @@ int main(int argc, char** argv) {
 
     display::InstallDefaultDriver();
     int rc = 0;
+    bool saveFailed = false;
     {
-        HostedForm form(*text, path, save);
+        HostedForm form(*text, path, save ? &saveFailed : nullptr);
         if (form.LoadError())
             std::fprintf(stderr, "lqhost: %s\n", form.LoadError().Description().c_str());
         form.Show();
@@ -104,5 +110,6 @@ int main(int argc, char** argv) {
         else forms::Run();
     }
     forms::detail::ShutdownDownloads();
-    return rc;
+    // Scripts rely on the status: a form that was not saved as asked is a failure.
+    return saveFailed ? 1 : rc;
 }
