@@ -73,6 +73,8 @@ std::string Register(const fs::path& path) {
         char code[16];
         std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
         failure = "cannot register " + absolute.string() + " in the registry (" + code + ")";
+        // The store is the usual cause, and says better what is wrong with it.
+        if (const std::string why = registry::StoreWriteProblem(); !why.empty()) failure += ": " + why;
     }
     dlclose(lib);
     return failure;
@@ -167,9 +169,11 @@ std::string PrepareControlLibraries(std::span<const ControlLibrary> libraries) {
             note(std::string(library.progId) + " is not available after registering " +
                  own.string());
     }
-    if (transaction.Commit() != win::ERROR_SUCCESS)
+    if (transaction.Commit() != win::ERROR_SUCCESS) {
+        const std::string why = registry::StoreWriteProblem();
         note("cannot write the control libraries' registration to the registry store " +
-             registry::StorePath());
+             registry::StorePath() + (why.empty() ? "" : ": " + why));
+    }
     return problems;
 }
 

@@ -279,6 +279,26 @@ TEST_F(ToolbarTest, ADamagedRegistryStoreLeavesTheToolbarOutAndIsShown) {
     registry::Reset();
 }
 
+// A store that cannot be opened is what the user is told about, with SQLite's reason, rather
+// than a registration that failed for no reason given.
+TEST_F(ToolbarTest, ARegistryStoreThatCannotBeOpenedIsNamedWithTheReason) {
+    const fs::path store = C() / "store-is-a-folder";
+    fs::create_directories(store);
+    SetEnv("LQ_REGISTRY", store.string());
+    registry::Reset();
+    ::testing::internal::CaptureStderr();
+    linkquill::Linkquill& app = Start();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(app.HasToolbar());
+    EXPECT_NE(said.find("linkquill: starting without the toolbar: cannot register"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find(": cannot open the registry store " + store.string() +
+                        ": unable to open database file"),
+              std::string::npos)
+        << said;
+    registry::Reset();
+}
+
 TEST_F(ToolbarTest, ALibraryThatDoesNotLoadIsNamedWithTheReason) {
     const fs::path folder = C() / "broken";
     const fs::path clearpane =
