@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
 #include <string>
 
+#include "forms/Form.h"
 #include "forms/FormFile.h"
 
 namespace {
@@ -154,6 +156,47 @@ TEST(FormFile, HostileSizesAreRefusedNotFollowed) {
 
     const std::string longName = "Form " + std::string(300, 'n') + " { }";
     EXPECT_FALSE(ParseFormFile(longName).Ok());
+}
+
+TEST(FormFile, RepeatedKeysAreFoundWhateverTheirCaseAndPlace) {
+    struct Case {
+        std::string text;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"Form f { Caption = 1 caption = 2 }"s, "line 1, column 22"},
+        {"Form f { A = 1 B = 2 C = 3 b = 4 }"s, "line 1, column 28"},
+        {"Form f { Label l { Left = 1 } Left = 2 LEFT = 3 }"s, "line 1, column 40"},
+        {"Form f { Object.Tag = 1 object.tag = 2 }"s, "line 1, column 25"},
+    };
+    for (const Case& c : cases) {
+        auto parsed = ParseFormFile(c.text);
+        ASSERT_FALSE(parsed.Ok()) << c.text;
+        EXPECT_EQ(parsed.GetError().Description().rfind(c.where, 0), 0u)
+            << "text: " << c.text << "\nmessage: " << parsed.GetError().Description();
+        EXPECT_NE(parsed.GetError().Description().find("given twice"), std::string::npos);
+    }
+    // The same key on different nodes, and keys that differ only past a common start, are fine.
+    EXPECT_TRUE(ParseFormFile("Form f { Left = 1 Label l { Left = 2 } Frame g { Left = 3 } }").Ok());
+    EXPECT_TRUE(ParseFormFile("Form f { Tag = 1 Tag2 = 2 Ta = 3 Object.Tag = 4 }").Ok());
+}
+
+// Every property is checked against the node's earlier keys; that check must not walk them.
+TEST(FormFile, TheMostPropertiesANodeMayHoldLoadInSeconds) {
+    const std::size_t n = forms::FormFileLimits{}.maxProperties;
+    std::string text = "Form f {\n Label l {\n";
+    for (std::size_t i = 0; i < n; ++i) text += "  Unknown" + std::to_string(i) + " = 1\n";
+    text += " }\n}\n";
+    const auto start = std::chrono::steady_clock::now();
+    auto parsed = ParseFormFile(text);
+    forms::Form form(forms::Form::FromText{text});
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(parsed.Ok()) << parsed.GetError().Description();
+    ASSERT_EQ(parsed->children.at(0).properties.size(), n);
+    EXPECT_NE(form.LoadError().Description().find("Unknown0"), std::string::npos);
+    // Linear, this is well under a second; the walk took over a minute.
+    EXPECT_LT(seconds, 20.0);
 }
 
 TEST(FormFile, AcceptsByteOrderMarkCommentsAndSemicolons) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <unordered_set>
 
 #include "core/Guid.h"
 #include "core/Base64.h"
@@ -42,6 +43,19 @@ bool IsIdentStart(char c) {
 // name (Object.ToolTipText).
 bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9') || c == '.'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Keys are ASCII names compared without regard to case.
+char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+struct NoCaseHash {
+    std::size_t operator()(std::string_view s) const {
+        std::size_t h = 14695981039346656037ull;
+        for (char c : s) h = (h ^ static_cast<unsigned char>(Fold(c))) * 1099511628211ull;
+        return h;
+    }
+};
+struct NoCaseEqual {
+    bool operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
+};
 
 // Form files: \xHH is the character U+00HH, and raw tabs and other controls may stand in text.
 constexpr core::QuotedTextRules kTextRules{.hexEscapeIsCharacter = true, .rawControlsAllowed = true};
@@ -246,6 +260,8 @@ private:
             if (!String(&node->progId)) return false;
         }
         if (!Expect('{')) return false;
+        // The node's keys so far, so that a repeated one is found without a walk over the node.
+        std::unordered_set<std::string_view, NoCaseHash, NoCaseEqual> keys;
         while (true) {
             SkipSpace();
             if (failed_) return false;
@@ -262,7 +278,8 @@ private:
             if (pos_ < s_.size() && s_[pos_] == '=') {
                 ++pos_;
                 if (++properties_ > limits_.maxProperties) return Fail("too many properties"), false;
-                if (node->Find(word)) {
+                // The key's text stays in the source, which outlives the index.
+                if (!keys.insert(s_.substr(itemStart, word.size())).second) {
                     pos_ = itemStart;
                     return Fail("property " + word + " is given twice"), false;
                 }
