@@ -79,7 +79,7 @@ BOOL GetTextExtentPoint32A(HDC hdc, const char* text, int length, SIZE* size) {
     if (!size || length < 0 || !TextView(text, length, &s)) return FALSE;
     Font* font = DCFont(hdc);
     if (!font) return FALSE;
-    size->cx = gdi::detail::LayoutRun(s, AdvanceOf(*font)).width;
+    size->cx = gdi::detail::RunWidth(s, AdvanceOf(*font));
     size->cy = font->Height();
     return TRUE;
 }

@@ -140,6 +140,13 @@ TextLine LayoutRun(std::string_view ansi, const AdvanceFn& advance) {
     return line;
 }
 
+int RunWidth(std::string_view ansi, const AdvanceFn& advance) {
+    int width = 0;
+    for (char c : ansi)
+        width = AddSaturated(width, advance(core::ByteToCodePoint(static_cast<unsigned char>(c))));
+    return width;
+}
+
 std::vector<TextLine> LayoutDrawText(std::string_view ansi, win::UINT format,
                                      const DrawTextLayout& layout, const AdvanceFn& advance) {
     const std::vector<Item> items = Decode(ansi, !(format & win::DT_NOPREFIX));

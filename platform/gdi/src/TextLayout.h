@@ -27,6 +27,8 @@ using AdvanceFn = std::function<int(char32_t)>;
 
 // One run of characters, every byte drawn as it is.
 TextLine LayoutRun(std::string_view ansi, const AdvanceFn& advance);
+// The width LayoutRun gives the run, without placing its characters.
+int RunWidth(std::string_view ansi, const AdvanceFn& advance);
 
 struct DrawTextLayout {
     int maxWidth = 0;  // the rectangle's width, for word breaks and ellipses
