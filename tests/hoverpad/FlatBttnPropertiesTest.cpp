@@ -1,5 +1,7 @@
 // The button's properties with their side effects, its caption and size, its property bag and
 // its look in a designer.
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "FlatBttnFixture.h"
@@ -133,6 +135,27 @@ TEST_F(FlatBttnPropertiesTest, TheCaptionSetsTheHeightAndIsDrawnCentredShortened
     // An empty caption gives back the height.
     Let("Caption", Variant(std::string()));
     EXPECT_EQ(H(), 36);
+}
+
+// A caption of ten megabytes is shown shortened, as a short one is; it once took the button
+// hours. The alarm ends the test if it hangs.
+TEST_F(FlatBttnPropertiesTest, AHugeCaptionIsShownShortenedPromptly) {
+    Open(kWithPicture);
+    std::string caption(10u << 20, 'x');
+    caption.replace(0, 2, "Go");
+    alarm(300);
+    Let("Caption", Variant(caption));
+    user::PumpPending();
+    alarm(0);
+    const Measured m = Measure(caption.substr(0, 64), 36 - 6);
+    ASSERT_EQ(m.shortened.substr(m.shortened.size() - 3), "...");
+    EXPECT_EQ(W(), 36);
+    EXPECT_EQ(H(), 36 + m.height);
+    const int x = (36 - m.shortWidth) / 2;
+    EXPECT_EQ(CaptionDifferences(DrawnCaption(m.shortened, W(), H(), x, 34, Sys(win::COLOR_BTNTEXT))),
+              0)
+        << "drawn as " << m.shortened;
+    EXPECT_EQ(btn->Get("Caption")->StringIf()->size(), caption.size());
 }
 
 TEST_F(FlatBttnPropertiesTest, SizeFollowsThePictureWithAMinimumWidthAndTheContainerCannotChangeIt) {
