@@ -7,10 +7,10 @@
 
 namespace {
 
+using gdi::detail::CollectedLine;
 using gdi::detail::DrawTextLayout;
-using gdi::detail::LayoutDrawText;
-using gdi::detail::LayoutRun;
-using gdi::detail::TextLine;
+using gdi::detail::LaidOutText;
+using TextLine = CollectedLine;
 
 // Letters are 10 pixels wide, with a few exceptions so that sums show mistakes.
 int FakeAdvance(char32_t cp) {
@@ -26,6 +26,17 @@ int FakeAdvance(char32_t cp) {
         default:
             return 10;
     }
+}
+
+std::vector<CollectedLine> LayoutDrawText(std::string_view text, win::UINT format,
+                                          const DrawTextLayout& layout,
+                                          int (*advance)(char32_t)) {
+    return gdi::detail::Collect(LaidOutText(text, format, layout, advance));
+}
+
+CollectedLine LayoutRun(std::string_view text, int (*advance)(char32_t)) {
+    auto lines = gdi::detail::Collect(LaidOutText::Run(text, advance));
+    return lines.empty() ? CollectedLine{} : lines[0];
 }
 
 std::string Text(const TextLine& line) {

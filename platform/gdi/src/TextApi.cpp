@@ -70,8 +70,14 @@ BOOL TextOutA(HDC hdc, int x, int y, const char* text, int length) {
     if (length < 0 || !TextView(text, length, &s)) return FALSE;
     Font* font = DCFont(hdc);
     if (!font) return FALSE;
-    const gdi::detail::TextLine line = gdi::detail::LayoutRun(s, AdvanceOf(*font));
-    return gdi::detail::TextPainter(hdc, *font, nullptr).DrawLine(x, y, line) ? TRUE : FALSE;
+    const auto run = gdi::detail::LaidOutText::Run(s, AdvanceOf(*font));
+    gdi::detail::TextPainter painter(hdc, *font, nullptr);
+    bool ok = true;
+    run.ForEachLine([&](const gdi::detail::TextLine& line) {
+        ok = painter.DrawLine(x, y, run, line);
+        return true;
+    });
+    return ok ? TRUE : FALSE;
 }
 
 BOOL GetTextExtentPoint32A(HDC hdc, const char* text, int length, SIZE* size) {
@@ -121,18 +127,25 @@ int DrawTextA(HDC hdc, const char* text, int length, RECT* rect, UINT format) {
     gdi::detail::DrawTextLayout layout;
     layout.maxWidth = sat(rectWidth);
     layout.tabWidth = 8 * std::max<int>(1, font->Metrics().tmAveCharWidth);
-    const auto lines = gdi::detail::LayoutDrawText(s, format, layout, AdvanceOf(*font));
+    // The lines are laid out as they are needed, once to count and measure them and once more
+    // to draw them, rather than kept: a long text would cost many times its size.
+    const gdi::detail::LaidOutText laid(s, format, layout, AdvanceOf(*font));
+    std::int64_t count = 0;
+    int width = 0;
+    laid.ForEachLine([&](const gdi::detail::TextLine& line) {
+        ++count;
+        width = std::max(width, line.width);
+        return true;
+    });
     const int lineHeight = font->Height();
-    const std::int64_t textHeight = std::int64_t{lineHeight} * static_cast<std::int64_t>(lines.size());
+    const std::int64_t textHeight = std::int64_t{lineHeight} * count;
 
     if (format & DT_CALCRECT) {
-        int width = 0;
-        for (const auto& line : lines) width = std::max(width, line.width);
         rect->right = sat(std::int64_t{rect->left} + width);
         rect->bottom = sat(std::int64_t{rect->top} + textHeight);
         return sat(textHeight);
     }
-    if (lines.empty()) return 0;
+    if (count == 0) return 0;
 
     // Vertical placement applies to a single line only, as it always has.
     std::int64_t y = rect->top;
@@ -145,18 +158,19 @@ int DrawTextA(HDC hdc, const char* text, int length, RECT* rect, UINT format) {
     }
     gdi::detail::TextPainter painter(hdc, *font, (format & DT_NOCLIP) ? nullptr : rect);
     const std::int64_t end = y + textHeight;
-    for (const auto& line : lines) {
+    laid.ForEachLine([&](const gdi::detail::TextLine& line) {
         // Lines past the range of an int lie past every surface, and the rest further still.
-        if (y > INT32_MAX) break;
+        if (y > INT32_MAX) return false;
         std::int64_t x = rect->left;
         if (format & DT_CENTER) {
             x = rect->left + (rectWidth - line.width) / 2;
         } else if (format & DT_RIGHT) {
             x = std::int64_t{rect->right} - line.width;
         }
-        painter.DrawLine(x, y, line);
+        painter.DrawLine(x, y, laid, line);
         y += lineHeight;
-    }
+        return true;
+    });
     // The height of the text, measured from the top of the rectangle when it was moved down.
     return sat(end - rect->top);
 }

@@ -51,29 +51,32 @@ void TextPainter::DrawGlyph(std::int64_t x, std::int64_t y, const Glyph& g) {
                  g.width, textColor_);
 }
 
-bool TextPainter::DrawLine(std::int64_t left, std::int64_t y, const TextLine& line) {
+bool TextPainter::DrawLine(std::int64_t left, std::int64_t y, const LaidOutText& text,
+                           const TextLine& line) {
     const int x = At(left);
     const int height = font_.Height();
     const std::int64_t baseline = y + font_.Ascent();
     const int right = At(left + line.width);
     if (opaque_ && !Fill({x, At(y), right, At(y + height)}, bkColor_)) return false;
 
-    for (const PlacedChar& c : line.chars) {
-        if (!c.visible) continue;
-        if (const Glyph* g = font_.GetGlyph(c.cp)) {
-            DrawGlyph(left + c.x + g->left, baseline - g->top, *g);
-        }
-    }
+    bool anyUnderline = false;
+    text.ForEachChar(line, [&](const PlacedChar& c) {
+        anyUnderline = anyUnderline || c.underline;
+        if (!c.visible) return true;
+        if (const Glyph* g = font_.GetGlyph(c.cp)) DrawGlyph(left + c.x + g->left, baseline - g->top, *g);
+        return true;
+    });
 
     const int under = At(baseline + font_.UnderlineOffset());
     const int underBottom = At(std::int64_t{under} + font_.UnderlineThickness());
     if (font_.Underlined()) {
         Fill({x, under, right, underBottom}, textColor_);
-    } else {
-        for (const PlacedChar& c : line.chars) {
+    } else if (anyUnderline) {
+        text.ForEachChar(line, [&](const PlacedChar& c) {
             if (c.underline)
                 Fill({At(left + c.x), under, At(left + c.x + c.advance), underBottom}, textColor_);
-        }
+            return true;
+        });
     }
     if (font_.StruckOut()) {
         const std::int64_t top = baseline + font_.StrikeoutOffset();

@@ -18,7 +18,7 @@ class TextPainter {
 
     // The line's cell has its top-left corner at (x, y); the baseline is at y + ascent. In 64
     // bits: a line may start or end past the range of an int, and only those parts are left out.
-    bool DrawLine(std::int64_t x, std::int64_t y, const TextLine& line);
+    bool DrawLine(std::int64_t x, std::int64_t y, const LaidOutText& text, const TextLine& line);
 
   private:
     bool Fill(win::RECT rect, win::COLORREF color);
