@@ -23,9 +23,12 @@ namespace {
 
 class HostedForm : public forms::Form {
 public:
-    // With `saveFailed`, the form is saved when it unloads, and a save that fails sets it.
-    HostedForm(const std::string& text, std::string path, bool* saveFailed)
-        : Form(FromText{text}), text_(text), path_(std::move(path)), saveFailed_(saveFailed) {}
+    // With `saveFailed`, the form is saved when it unloads, and a save that fails sets it. The
+    // text is kept to be written back; it is moved in, not copied, since a form file may be
+    // tens of megabytes.
+    HostedForm(std::string text, std::string path, bool* saveFailed)
+        : Form(FromText{text}), text_(std::move(text)), path_(std::move(path)),
+          saveFailed_(saveFailed) {}
 
 protected:
     void Form_Unload(int& cancel) override {
@@ -96,7 +99,7 @@ int main(int argc, char** argv) {
     int rc = 0;
     bool saveFailed = false;
     {
-        HostedForm form(*text, path, save ? &saveFailed : nullptr);
+        HostedForm form(std::move(*text), path, save ? &saveFailed : nullptr);
         if (form.LoadError())
             std::fprintf(stderr, "lqhost: %s\n", form.LoadError().Description().c_str());
         form.Show();

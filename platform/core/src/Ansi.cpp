@@ -89,8 +89,14 @@ std::string Utf8ToAnsi(std::string_view utf8) {
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {
+    // Sized exactly: the text may be megabytes, and it is often kept (a window's text).
+    std::size_t size = 0;
+    for (char c : ansi) {
+        const char32_t cp = ByteToCodePoint(static_cast<unsigned char>(c));
+        size += cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3;
+    }
     std::string out;
-    out.reserve(ansi.size() + ansi.size() / 4);
+    out.reserve(size);
     for (char c : ansi) AppendUtf8(out, ByteToCodePoint(static_cast<unsigned char>(c)));
     return out;
 }

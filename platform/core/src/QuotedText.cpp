@@ -1,5 +1,7 @@
 #include "core/QuotedText.h"
 
+#include <algorithm>
+
 #include "core/Ansi.h"
 #include "core/Guid.h"
 
@@ -46,6 +48,12 @@ QuotedTextError ReadQuotedText(std::string_view text, std::size_t& pos, std::str
                                const QuotedTextRules& rules) {
     out.clear();
     ++pos;  // the opening quote
+    // Room for the raw text up to the closing quote, which the text never outgrows: a long text
+    // grown a piece at a time would keep up to twice its size.
+    std::size_t raw = pos;
+    while (raw < text.size() && text[raw] != '"' && text[raw] != '\n' && text[raw] != '\r')
+        raw += text[raw] == '\\' ? 2 : 1;
+    out.reserve(std::min(raw, text.size()) - pos);
     // Escapes always give whole characters, so the text is UTF-8 when its raw parts are; a
     // fault there is reported once the whole text is read.
     bool utf8 = true;

@@ -109,7 +109,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             const char* text = reinterpret_cast<const char*>(lParam);
             w->text = text ? core::AnsiToUtf8(text) : std::string();
             if ((w->style & WS_CAPTION) == WS_CAPTION) w->ncDirty = true;
-            if (IsTopLevel(*w) && w->native) St().driver->SetNativeTitle(hwnd, w->text);
+            if (IsTopLevel(*w) && w->native) St().driver->SetNativeTitle(hwnd, NativeTitle(w->text));
             return TRUE;
         }
         case WM_GETTEXT: {

@@ -57,6 +57,8 @@ void CreateNative(Window& w);
 void DestroyNative(Window& w);
 void UpdateNativeBounds(Window& w);
 NativeWindowDesc DescribeNative(const Window& w);
+// The start of a window's text that the display system is given as its title.
+std::string NativeTitle(std::string_view text);
 
 // ToolTip.cpp
 void RegisterToolTipClass();

@@ -3,6 +3,16 @@
 
 namespace user::detail {
 
+// A title bar shows a few hundred characters at most; a window's text may be megabytes, which
+// the display system would only be handed to throw away.
+std::string NativeTitle(std::string_view text) {
+    constexpr std::size_t kMaxTitleBytes = 4096;
+    if (text.size() <= kMaxTitleBytes) return std::string(text);
+    std::size_t cut = kMaxTitleBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut));
+}
+
 NativeWindowDesc DescribeNative(const Window& w) {
     NativeWindowDesc d;
     d.hwnd = w.hwnd;
@@ -18,7 +28,7 @@ NativeWindowDesc DescribeNative(const Window& w) {
     }
     d.windowRect = WindowRectScreen(w);
     d.clientRect = ClientRectScreen(w);
-    d.title = w.text;
+    d.title = NativeTitle(w.text);
     d.resizable = (w.style & win::WS_THICKFRAME) != 0;
     d.minimizeBox = (w.style & win::WS_MINIMIZEBOX) != 0;
     d.maximizeBox = (w.style & win::WS_MAXIMIZEBOX) != 0;

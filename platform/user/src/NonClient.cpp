@@ -162,6 +162,26 @@ win::LRESULT NcHitTest(Window& w, win::POINT pt) {
     return win::HTBORDER;
 }
 
+namespace {
+
+// The part of a title the caption bar can show. The bar ends the title with an ellipsis where it
+// stops fitting, and a start of the title already wider than the bar ends the same way, so a
+// title of megabytes is converted and laid out only as far as that start.
+std::string ShownTitle(win::HDC hdc, std::string_view utf8, int width) {
+    for (std::size_t chars = 256;; chars *= 2) {
+        std::size_t end = 0;
+        for (std::size_t n = 0; n < chars && end < utf8.size(); ++n) core::NextCodePoint(utf8, end);
+        std::string ansi = core::Utf8ToAnsi(utf8.substr(0, end));
+        if (end == utf8.size()) return ansi;
+        win::SIZE size{0, 0};
+        if (win::GetTextExtentPoint32A(hdc, ansi.data(), static_cast<int>(ansi.size()), &size) &&
+            size.cx > width)
+            return ansi;
+    }
+}
+
+}  // namespace
+
 void DrawNonClient(win::HWND hwnd) {
     Window* w = Win(hwnd);
     if (!w) return;
@@ -213,12 +233,12 @@ void DrawNonClient(win::HWND hwnd) {
                 }
             }
         }
-        const std::string title = core::Utf8ToAnsi(w->text);
-        if (!title.empty()) {
+        if (!w->text.empty()) {
             const win::HFONT font =
                 win::CreateFontA(-11, 0, 0, 0, win::FW_BOLD, 0, 0, 0, win::ANSI_CHARSET, 0, 0, 0, 0,
                                  "MS Sans Serif");
             const win::HGDIOBJ oldFont = font ? win::SelectObject(hdc, font) : 0;
+            const std::string title = ShownTitle(hdc, w->text, text.right - text.left);
             win::SetBkMode(hdc, win::TRANSPARENT);
             win::SetTextColor(hdc, win::GetSysColor(active ? win::COLOR_CAPTIONTEXT
                                                            : win::COLOR_INACTIVECAPTIONTEXT));
