@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <unordered_set>
 
 #include "core/Guid.h"
 #include "core/Base64.h"
@@ -44,17 +43,56 @@ bool IsIdentStart(char c) {
 bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9') || c == '.'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Keys are ASCII names compared without regard to case.
-char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-struct NoCaseHash {
-    std::size_t operator()(std::string_view s) const {
-        std::size_t h = 14695981039346656037ull;
-        for (char c : s) h = (h ^ static_cast<unsigned char>(Fold(c))) * 1099511628211ull;
-        return h;
+// The keys of one node, so that a repeated key is found without a walk over the node: an
+// open-addressed table of each key's hash (without regard to case) and its place in the node.
+class KeyIndex {
+public:
+    // False when the node has `key` already; otherwise it is noted as the node's next property.
+    bool Add(std::string_view key, const FormNode& node) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        const std::uint64_t hash = Hash(key);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.hash == 0) {
+                slot = {hash, node.properties.size()};
+                ++count_;
+                return true;
+            }
+            if (slot.hash == hash && EqualsNoCase(node.properties[slot.index].first, key))
+                return false;
+        }
     }
-};
-struct NoCaseEqual {
-    bool operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;  // 0: empty
+        std::size_t index = 0;
+    };
+
+    static std::uint64_t Hash(std::string_view key) {
+        std::uint64_t h = 14695981039346656037ull;
+        for (char c : key) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        }
+        return (h ^ (h >> 29)) | 1;
+    }
+
+    void Grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& s : old) {
+            if (s.hash == 0) continue;
+            std::size_t i = s.hash & mask;
+            while (slots_[i].hash != 0) i = (i + 1) & mask;
+            slots_[i] = s;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
 };
 
 // Form files: \xHH is the character U+00HH, and raw tabs and other controls may stand in text.
@@ -260,8 +298,7 @@ private:
             if (!String(&node->progId)) return false;
         }
         if (!Expect('{')) return false;
-        // The node's keys so far, so that a repeated one is found without a walk over the node.
-        std::unordered_set<std::string_view, NoCaseHash, NoCaseEqual> keys;
+        KeyIndex keys;
         while (true) {
             SkipSpace();
             if (failed_) return false;
@@ -278,8 +315,7 @@ private:
             if (pos_ < s_.size() && s_[pos_] == '=') {
                 ++pos_;
                 if (++properties_ > limits_.maxProperties) return Fail("too many properties"), false;
-                // The key's text stays in the source, which outlives the index.
-                if (!keys.insert(s_.substr(itemStart, word.size())).second) {
+                if (!keys.Add(word, *node)) {
                     pos_ = itemStart;
                     return Fail("property " + word + " is given twice"), false;
                 }
