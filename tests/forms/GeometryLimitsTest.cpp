@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "FormsTestSupport.h"
+#include "forms/Line.h"
 #include "forms/Units.h"
 
 namespace formstest {
@@ -37,6 +38,37 @@ TEST_F(FormsTest, ExtremeFormGeometryIsClampedNotOverflowed) {
         f.Move(INT_MAX, INT_MIN, INT_MAX, INT_MAX);
         EXPECT_GE(f.Width(), f.ClientWidth()) << text;
         f.Show();
+        f.Unload();
+    }
+    ExpectNothingLeft();
+}
+
+// A line's box is its ends' bounding box grown by the pen: worked out in 64 bits, it stops at
+// the int range, and the line still paints.
+TEST_F(FormsTest, LineBoxesAtTheEndsOfTheIntRangeSaturate) {
+    struct Case {
+        const char* line;
+        int left, top, width, height;
+    };
+    const Case cases[] = {
+        {"X1 = -2147483648", INT_MIN, -15, INT_MAX, 45},
+        {"X1 = -1  X2 = 2147483647", -16, -15, INT_MAX, 45},
+        {"Y1 = 2147483647  BorderWidth = 8192", -122880, -122880, 245775, INT_MAX},
+        {"X1 = 2147483647  Y1 = -2147483648  X2 = -2147483648  BorderWidth = 300", INT_MIN,
+         INT_MIN, INT_MAX, INT_MAX},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("Form f { ClientWidth = 4800 ClientHeight = 3600 "
+                                             "Line l { ") + c.line + " } }";
+        forms::Form f(forms::Form::FromText{text});
+        ASSERT_TRUE(f.LoadError().Ok()) << c.line << ": " << f.LoadError().Description();
+        const forms::Line* line = f.Get<forms::Line>("l");
+        EXPECT_EQ(line->Left(), c.left) << c.line;
+        EXPECT_EQ(line->Top(), c.top) << c.line;
+        EXPECT_EQ(line->Width(), c.width) << c.line;
+        EXPECT_EQ(line->Height(), c.height) << c.line;
+        f.Show();
+        user::PumpPending();
         f.Unload();
     }
     ExpectNothingLeft();

@@ -30,11 +30,14 @@ void Line::ResetState() {
     Bounds();
 }
 
-// The control's box is the line's bounding box, grown by the pen's width.
+// The control's box is the line's bounding box, grown by the pen's width. The ends may be any
+// ints, so the box is worked out in 64 bits and saturated.
 void Line::Bounds() {
-    const int pad = PixelsToTwips(borderWidth_);
-    Move(std::min(x1_, x2_) - pad, std::min(y1_, y2_) - pad, std::abs(x2_ - x1_) + 2 * pad + 15,
-         std::abs(y2_ - y1_) + 2 * pad + 15);
+    const long long pad = PixelsToTwips(borderWidth_);
+    const long long x1 = x1_, y1 = y1_, x2 = x2_, y2 = y2_;
+    Move(SaturateToInt(std::min(x1, x2) - pad), SaturateToInt(std::min(y1, y2) - pad),
+         SaturateToInt(std::llabs(x2 - x1) + 2 * pad + 15),
+         SaturateToInt(std::llabs(y2 - y1) + 2 * pad + 15));
 }
 
 void Line::SetX1(int v) { x1_ = v; Bounds(); }
@@ -62,10 +65,14 @@ void Line::Draw(win::HDC hdc) {
     const win::POINT origin = [this] {
         const win::RECT r = PixelRect();
         // PixelRect is the padded box; the line's own origin lies inside it.
-        return win::POINT{r.left - TwipsToPixels(Left()), r.top - TwipsToPixels(Top())};
+        return win::POINT{SaturateToInt(static_cast<long long>(r.left) - TwipsToPixels(Left())),
+                          SaturateToInt(static_cast<long long>(r.top) - TwipsToPixels(Top()))};
     }();
-    const int ax = TwipsToPixels(x1_) + origin.x, ay = TwipsToPixels(y1_) + origin.y;
-    const int bx = TwipsToPixels(x2_) + origin.x, by = TwipsToPixels(y2_) + origin.y;
+    const auto at = [](int twips, int offset) {
+        return SaturateToInt(static_cast<long long>(TwipsToPixels(twips)) + offset);
+    };
+    const int ax = at(x1_, origin.x), ay = at(y1_, origin.y);
+    const int bx = at(x2_, origin.x), by = at(y2_, origin.y);
     static const int kStyles[] = {win::PS_NULL, win::PS_SOLID, win::PS_DASH, win::PS_DOT,
                                   win::PS_DASHDOT, win::PS_DASHDOTDOT, win::PS_INSIDEFRAME};
     const win::COLORREF color = ToColorRef(borderColor_);
