@@ -30,7 +30,7 @@ void SwapIfArmed(const char* path);
 // Every open in the process comes here first (libsndfile's and the sound service's among them).
 extern "C" int open(const char* path, int flags, ...) {
     mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
+    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {  // the two that take a mode
         va_list ap;
         va_start(ap, flags);
         mode = static_cast<mode_t>(va_arg(ap, int));
