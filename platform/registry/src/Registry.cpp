@@ -427,6 +427,10 @@ private:
             readOnlyWhy_ = writeProtected ? "its file has no write permission" : "its file cannot be written";
         Schema schema = Classify();
         if (schema == Schema::Empty && readOnlyWhy_.empty()) schema = SetUp();
+        if (schema == Schema::Unreadable && db_) {
+            Fail(path, sqlite3_errcode(db_), ReasonOf(db_));
+            return;
+        }
         if (schema == Schema::Foreign) {
             NotAStore(path);
             return;
@@ -453,17 +457,24 @@ private:
     }
 
     // What the file holds, seen without changing it: nothing (a new file), our two tables, or
-    // anything else (another program's database), which is left alone.
-    enum class Schema { Empty, Ours, Foreign };
+    // anything else (another program's database), which is left alone. Unreadable when the
+    // look itself failed (a lock held too long): that decides nothing.
+    enum class Schema { Empty, Ours, Foreign, Unreadable };
     Schema Classify() {
         {
-            Stmt any(db_, "SELECT count(*) FROM sqlite_master");
-            if (any.Step() == SQLITE_ROW && any.Int(0) == 0) return Schema::Empty;
+            Stmt s(db_, "SELECT count(*), count(*) FILTER (WHERE type = 'table' AND name IN"
+                        " ('keys', 'vals')) FROM sqlite_master");
+            if (s.Step() != SQLITE_ROW) return Schema::Unreadable;
+            if (s.Int(0) == 0) return Schema::Empty;
+            if (s.Int(1) != 2) return Schema::Foreign;
         }
-        if (!HasTables()) return Schema::Foreign;
-        Stmt keys(db_, "SELECT id, parent, name, folded FROM keys WHERE 0");
-        Stmt vals(db_, "SELECT key, name, folded, type, data FROM vals WHERE 0");
-        return keys.Ok() && vals.Ok() ? Schema::Ours : Schema::Foreign;
+        // Our tables' names are not enough: their columns must be ours too.
+        for (const char* sql : {"SELECT id, parent, name, folded FROM keys WHERE 0",
+                                "SELECT key, name, folded, type, data FROM vals WHERE 0"}) {
+            Stmt s(db_, sql);
+            if (!s.Ok()) return sqlite3_errcode(db_) == SQLITE_ERROR ? Schema::Foreign : Schema::Unreadable;
+        }
+        return Schema::Ours;
     }
 
     // A new store: the tables, then WAL (it stays with the file). Two processes may meet a new
@@ -483,12 +494,15 @@ private:
         Schema found = Schema::Empty;
         if (rc == SQLITE_OK) {
             found = Classify();  // as it is now that no one else can write it
-            if (found == Schema::Empty) rc = sqlite3_exec(db_, schema, nullptr, nullptr, nullptr);
+            if (found == Schema::Unreadable) rc = sqlite3_errcode(db_);
+            else if (found == Schema::Empty) rc = sqlite3_exec(db_, schema, nullptr, nullptr, nullptr);
             rc = rc == SQLITE_OK ? sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) : rc;
-            if (rc != SQLITE_OK) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         }
         if (rc != SQLITE_OK) {
-            Fail(path_, sqlite3_errcode(db_), ReasonOf(db_));
+            const int err = sqlite3_errcode(db_);
+            const std::string why = ReasonOf(db_);  // before the rollback replaces them
+            if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            Fail(path_, err, why);
             return Schema::Empty;
         }
         if (found == Schema::Empty) {
@@ -497,11 +511,6 @@ private:
             return Schema::Ours;
         }
         return found;
-    }
-
-    bool HasTables() {
-        Stmt s(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('keys', 'vals')");
-        return s.Step() == SQLITE_ROW && s.Int(0) == 2;
     }
 
     static int Progress(void* self) {
