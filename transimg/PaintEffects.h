@@ -69,10 +69,11 @@ public:
 
     win::HPALETTE HalftonePalette() const { return m_hPalHalftone; }
 
-    // How a transparent paint that stretches composes its picture. Automatic: at the size shown
-    // when that is smaller than the source, else at source size. Both give the same pixels (the
-    // composition is per pixel and the stretch picks whole pixels, so sampling first commutes
-    // with it); tests force one or the other to prove it.
+    // How a transparent paint composes its picture. Automatic: over the part of the size shown
+    // that the destination's clip lets through, when that is smaller than the source, else at
+    // source size; so a paint costs what it shows, whatever the picture's size. Both give the
+    // same pixels (the composition is per pixel and the stretch picks whole pixels, so sampling
+    // first commutes with it); tests force one or the other to prove it.
     enum class Composition { Automatic, AtSourceSize, AtShownSize };
     static void SetComposition(Composition how);
 
@@ -93,7 +94,8 @@ private:
     // The kept samples of `pic` for this paint, taken now if they are missing or stale; 0 if
     // they cannot be made.
     win::HDC Samples(const ole::Picture& pic, win::HDC work, int xSrc, int ySrc, int Width,
-                     int Height, int wRequired, int hRequired);
+                     int Height, int wRequired, int hRequired, const win::RECT& part,
+                     int offsetX, int offsetY);
 
     win::HPALETTE m_hPalHalftone = 0;
     bool m_KeepSamples = false;
@@ -104,6 +106,7 @@ private:
         const ole::Picture* picture = nullptr;
         win::HANDLE handle = 0;
         int xSrc = 0, ySrc = 0, width = 0, height = 0, wRequired = 0, hRequired = 0;
+        int offsetX = 0, offsetY = 0, partW = 0, partH = 0;  // the visible part sampled
     } m_Samples;
 };
 
