@@ -211,8 +211,36 @@ std::size_t ScanCount(const Bytes& b) {
     return n;
 }
 
+namespace {
+
+// Bytes after the end of a picture's data, which only make the file look big enough.
+Bytes Padded(Bytes b, std::size_t size) {
+    if (b.size() < size) b.resize(size, 0);
+    return b;
+}
+
+// A 4-bit RLE stream that draws nothing: deltas down 255 rows at a time, then an end.
+Bytes RleSkippedByDeltas(int height) {
+    Bytes stream;
+    for (int y = 0; y + 255 <= height; y += 255) stream.insert(stream.end(), {0, 2, 0, 255});
+    stream.insert(stream.end(), {0, 1});
+    return stream;
+}
+
+}  // namespace
+
 std::vector<NamedBytes> HugeDeclaredPictures() {
-    return {{"jpeg 8000 x 6000 in a few hundred bytes", JpegWithSize(8000, 6000)},
+    return {{"rle8 8192 x 6144 that ends at once", Rle(1, 8, 8192, 6144, {0, 1})},
+            {"rle8 8192 x 6144 that ends at once, padded to 64 KB",
+             Padded(Rle(1, 8, 8192, 6144, {0, 1}), 64 << 10)},
+            {"rle4 8192 x 6144 skipped by deltas", Rle(2, 4, 8192, 6144, RleSkippedByDeltas(6144))},
+            {"gif screen 8192 x 6144 around a 1 x 1 frame, padded to 12 KB",
+             Padded(MakeGifOnScreen(8192, 6144, 0, 0, 1, 1, {0x000000, 0xFFFFFF}, {1}, 0),
+                    12 << 10)},
+            {"gif 1 x 1 frame at the far corner of a zero screen, padded to 12 KB",
+             Padded(MakeGifOnScreen(0, 0, 8191, 6143, 1, 1, {0x000000, 0xFFFFFF}, {1}, 0),
+                    12 << 10)},
+            {"jpeg 8000 x 6000 in a few hundred bytes", JpegWithSize(8000, 6000)},
             {"progressive jpeg 8000 x 6000 in a few hundred bytes",
              JpegWithSize(8000, 6000, MakeJpeg(Pattern(16, 16), false, 90, true))},
             {"png 8000 x 6000 in a few hundred bytes", PngWithSize(8000, 6000)},

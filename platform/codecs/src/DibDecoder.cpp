@@ -1,11 +1,13 @@
 #include "DibDecoder.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace codecs {
 namespace {
 
 constexpr std::size_t kMaxHeaderSize = 1024;
+constexpr std::int64_t kRlePixelsPerByte = 256;
 
 bool BitCountAllowed(const DibHeader& h, bool core) {
     switch (h.compression) {
@@ -121,12 +123,33 @@ bool DecodeUncompressed(const DibHeader& h, const std::vector<std::uint32_t>& pa
 // Run-length encoded 8- and 4-bit images, decoded straight into the image: pixels the runs
 // skip (deltas, early ends of lines or of the bitmap) keep colour 0. Runs and deltas that leave
 // the image, and data that ends before the image is complete, make the whole picture invalid.
+// Bytes of an RLE stream up to and with its end of bitmap (or all of it, when it has none).
+std::int64_t RleStreamLength(std::span<const std::uint8_t> data, bool four) {
+    std::size_t pos = 0;
+    while (data.size() - pos >= 2) {
+        const std::uint8_t count = data[pos], value = data[pos + 1];
+        pos += 2;
+        if (count > 0 || value == 0) continue;  // a run, or an end of line
+        if (value == 1) break;                  // end of bitmap
+        const std::size_t bytes =
+            value == 2 ? 2 : (four ? (value + 1u) / 2 : std::size_t{value});  // delta, absolute
+        pos += std::min(data.size() - pos, bytes + (value > 2 ? (bytes & 1) : 0));
+    }
+    return static_cast<std::int64_t>(std::min(pos, data.size()));
+}
+
 bool DecodeRle(const DibHeader& h, const std::vector<std::uint32_t>& palette,
                std::span<const std::uint8_t> data, DecodedImage* out) {
+    const bool four = h.compression == kBiRle4;
+    // The densest run draws 255 pixels with two bytes; deltas and early ends skip pixels for
+    // nothing, which writers use for blank areas, so twice that density is allowed. A header
+    // that claims more than its stream (up to the end of bitmap: bytes after it are not data)
+    // could draw is refused before the image is allocated, as the other formats refuse data
+    // too short for their size.
+    if (h.width * h.height > RleStreamLength(data, four) * kRlePixelsPerByte) return false;
     if (palette.empty() || !out->Allocate(h.width, h.height, palette[0])) return false;
     const std::int64_t width = h.width;
     const std::int64_t height = h.height;
-    const bool four = h.compression == kBiRle4;
 
     ByteReader r(data);
     std::int64_t x = 0, y = 0;

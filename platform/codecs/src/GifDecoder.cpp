@@ -49,8 +49,20 @@ bool ReadExtension(GifFileType* gif, int* transparent) {
     return true;
 }
 
-std::size_t DataSize(GifFileType* gif) {
-    return static_cast<GifSource*>(gif->UserData)->data.size();
+// Bytes of LZW data in the sub-blocks of the frame whose descriptor giflib has just read (it
+// reads the code size too, so the blocks start at the reader's position). Only these bytes can
+// make pixels: the rest of a file may be padding, comments or colour tables.
+std::int64_t FrameDataSize(GifFileType* gif) {
+    const auto* src = static_cast<const GifSource*>(gif->UserData);
+    std::int64_t bytes = 0;
+    std::size_t pos = src->pos;
+    while (pos < src->data.size()) {
+        const std::size_t length = src->data[pos];
+        if (length == 0) break;
+        bytes += static_cast<std::int64_t>(std::min(length, src->data.size() - pos - 1));
+        pos += length + 1;
+    }
+    return bytes;
 }
 
 bool ReadFrame(GifFileType* gif, int transparent, DecodedImage* out) {
@@ -67,10 +79,11 @@ bool ReadFrame(GifFileType* gif, int transparent, DecodedImage* out) {
         screenH = std::int64_t{d.Top} + d.Height;
     }
     // An LZW code of at most 12 bits stands for at most 4096 pixels, so a picture needs at least
-    // a byte of data for every 4096 of its pixels; a header that promises more is refused
-    // before the screen is allocated.
+    // a byte of its frame's data for every 4096 of its pixels: the frame's own pixels, and the
+    // screen around it too, which costs as much memory though no data fills it. A header that
+    // promises more is refused before the screen is allocated.
     const std::int64_t pixels = std::max(screenW * screenH, std::int64_t{d.Width} * d.Height);
-    if (static_cast<std::int64_t>(DataSize(gif)) * 4096 < pixels) return false;
+    if (FrameDataSize(gif) * 4096 < pixels) return false;
     const int bgIndex = gif->SColorMap && gif->SBackGroundColor < gif->SColorMap->ColorCount
                             ? gif->SBackGroundColor
                             : -1;
