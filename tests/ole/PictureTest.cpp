@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "CorruptInputs.h"
 #include "TestImages.h"
+#include "codecs/Image.h"
 #include "gdi/Gdi.h"
 #include "gdi/GdiPlatform.h"
 #include "ole/Picture.h"
@@ -360,6 +362,123 @@ TEST_F(PictureTest, LoadFileReadsPicturesAndReportsUnreadableFiles) {
     EXPECT_EQ(Picture::LoadFile((dir / "bad.gif").string()).GetError().Number(),
               core::kErrInvalidPicture);
     std::filesystem::remove_all(dir);
+}
+
+// ---- The budget for decoded pictures -----------------------------------------------------------
+
+class PictureBudgetTest : public PictureTest {
+protected:
+    void TearDown() override {
+        codecs::PixelBudget::SetLimit(0);
+        PictureTest::TearDown();
+    }
+};
+
+Bytes SquareIcon(int size) {
+    const Pixels p = Pattern(size, size);
+    IconEntry e;
+    e.dirWidth = e.dirHeight = size;
+    e.bitCount = 24;
+    e.image = MakeIconDib(size, size, 24, {}, p.rgb,
+                          std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size, 0));
+    return MakeIconFile(1, {e});
+}
+
+// Every decoded format holds its pixels' bytes while its picture lives and gives them back with
+// it; loads that would pass the limit fail as invalid pictures until others are freed.
+TEST_F(PictureBudgetTest, DecodedPicturesHoldTheirBytesAndLoadsPastTheLimitFailAsInvalid) {
+    const std::size_t base = codecs::PixelBudget::InUse();
+    const Pixels p = Pattern(64, 64);
+    std::vector<std::uint8_t> indexes(64 * 64);
+    for (std::size_t i = 0; i < indexes.size(); ++i) indexes[i] = static_cast<std::uint8_t>(i % 4);
+    const std::vector<std::pair<const char*, Bytes>> formats = {
+        {"bmp", MakeBmp24(p)},
+        {"gif", MakeGif(64, 64, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}, indexes)},
+        {"png", MakePng(p, false)},
+        {"jpeg", MakeJpeg(p, false)},
+        {"ico", SquareIcon(64)},
+    };
+    for (const auto& [name, data] : formats) {
+        {
+            const PicturePtr pic = MustLoad(data);
+            EXPECT_EQ(codecs::PixelBudget::InUse(), base + 64 * 64 * 4) << name;
+        }
+        EXPECT_EQ(codecs::PixelBudget::InUse(), base) << name;
+    }
+
+    // Room for four 128 x 128 pictures (64 KiB each) and not a fifth.
+    codecs::PixelBudget::SetLimit(base + 4 * 64 * 1024);
+    const Bytes bmp = MakeBmp24(Pattern(128, 128));
+    std::vector<PicturePtr> held;
+    for (int i = 0; i < 4; ++i) held.push_back(MustLoad(bmp));
+    const auto refused = Picture::Load(bmp);
+    ASSERT_FALSE(refused.Ok());
+    EXPECT_EQ(refused.GetError().Number(), core::kErrInvalidPicture);
+    const auto refusedIcon = Picture::Load(SquareIcon(128));
+    ASSERT_FALSE(refusedIcon.Ok());
+    EXPECT_EQ(refusedIcon.GetError().Number(), core::kErrInvalidPicture);
+    // The decode that took the refused one's memory asked for nothing lasting.
+    EXPECT_EQ(codecs::PixelBudget::InUse(), base + 4 * 64 * 1024);
+
+    held.pop_back();
+    held.push_back(MustLoad(bmp));
+    held.clear();
+    EXPECT_EQ(codecs::PixelBudget::InUse(), base);
+
+    // Decoded on one side and installed on the other, as a download does: the decoded data
+    // holds its share until it becomes a picture or goes.
+    {
+        auto decoded = Picture::Decode(bmp, 32);
+        EXPECT_EQ(codecs::PixelBudget::InUse(), base + 64 * 1024);
+        auto pic = Picture::FromDecoded(*decoded);
+        ASSERT_TRUE(pic.Ok());
+        decoded.reset();
+        EXPECT_EQ(codecs::PixelBudget::InUse(), base + 64 * 1024);
+    }
+    {
+        auto decoded = Picture::Decode(bmp, 32);
+        decoded.reset();
+        EXPECT_EQ(codecs::PixelBudget::InUse(), base);
+    }
+}
+
+// Saving reads a picture made from a handle back into memory: that never fails for the budget.
+TEST_F(PictureBudgetTest, SavingAPictureMadeFromAHandleIsOutsideTheBudget) {
+    const Bytes bmp = MakeBmp24(Pattern(16, 16));
+    const PicturePtr loaded = MustLoad(bmp);
+    const HDC screen = GetDC(0);
+    const HBITMAP copy = CreateCompatibleBitmap(screen, 16, 16);
+    const HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
+    const HGDIOBJ oldFrom = SelectObject(from, loaded->Handle()), oldTo = SelectObject(to, copy);
+    BitBlt(to, 0, 0, 16, 16, from, 0, 0, SRCCOPY);
+    SelectObject(from, oldFrom);
+    SelectObject(to, oldTo);
+    DeleteDC(from);
+    DeleteDC(to);
+    ReleaseDC(0, screen);
+    ASSERT_NE(copy, HBITMAP{0});
+    const PicturePtr fromHandle = Picture::FromBitmap(copy, true);
+    codecs::PixelBudget::SetLimit(1);
+    const std::vector<std::uint8_t> saved = fromHandle->Save();
+    EXPECT_FALSE(saved.empty());
+    codecs::PixelBudget::SetLimit(0);
+    const PicturePtr back = MustLoad(saved);
+    EXPECT_EQ(BitmapPixels(static_cast<HBITMAP>(back->Handle())),
+              BitmapPixels(static_cast<HBITMAP>(loaded->Handle())));
+}
+
+TEST_F(PictureBudgetTest, TheLimitComesFromTheEnvironment) {
+    ASSERT_EQ(setenv("LQ_PICTURE_BUDGET_MB", "3", 1), 0);
+    codecs::PixelBudget::SetLimit(0);
+    EXPECT_EQ(codecs::PixelBudget::Limit(), std::size_t{3} << 20);
+    for (const char* bad : {"", "0", "12x", "-5"}) {
+        ASSERT_EQ(setenv("LQ_PICTURE_BUDGET_MB", bad, 1), 0);
+        codecs::PixelBudget::SetLimit(0);
+        EXPECT_EQ(codecs::PixelBudget::Limit(), std::size_t{256} << 20) << '"' << bad << '"';
+    }
+    ASSERT_EQ(unsetenv("LQ_PICTURE_BUDGET_MB"), 0);
+    codecs::PixelBudget::SetLimit(0);
+    EXPECT_EQ(codecs::PixelBudget::Limit(), std::size_t{256} << 20);
 }
 
 }  // namespace

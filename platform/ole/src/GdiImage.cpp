@@ -104,6 +104,7 @@ win::HICON CreateIconFromImage(const DecodedIcon& icon) {
 bool ReadBitmapImage(win::HBITMAP bitmap, DecodedImage* out) {
     std::vector<std::uint32_t> rgb;
     int w = 0, h = 0;
+    out->argb.SetCounted(false);  // read back to be saved, which must not fail for the budget
     if (!gdi::ReadBitmapRgb(bitmap, &rgb, &w, &h) || !out->Allocate(w, h)) return false;
     if (rgb.size() != out->argb.size()) return false;
     for (std::size_t i = 0; i < rgb.size(); ++i) out->argb[i] = 0xFF000000u | rgb[i];
@@ -121,6 +122,7 @@ bool ReadIconImage(win::HICON icon, DecodedIcon* out) {
     if (!gdi::ReadBitmapRgb(mask.handle, &maskRgb, &w, &maskH)) return false;
     // A monochrome icon has no colour bitmap: its mask is twice as high, AND over XOR.
     const int h = color.handle ? maskH : maskH / 2;
+    out->image.argb.SetCounted(false);
     if (!out->image.Allocate(w, h)) return false;
     const std::size_t n = out->image.argb.size();
     out->mask.resize(n);

@@ -36,6 +36,10 @@ public:
         pic.pixelWidth_ = ClampedPixels(width);
         pic.pixelHeight_ = ClampedPixels(height);
     }
+    // The picture holds the decoded pixels' share of the budget as long as it lives.
+    static void SetCharge(Picture& pic, codecs::BudgetCharge charge) {
+        pic.budgetBytes_ = charge.Detach();
+    }
     static void SetCursor(Picture& pic, bool cursor, int x, int y) {
         pic.isCursor_ = cursor;
         pic.hotSpot_ = cursor ? win::POINT{x, y} : win::POINT{};
@@ -115,9 +119,11 @@ core::Result<core::RefPtr<Picture>> Picture::FromDecoded(DecodedPictureData& d) 
     switch (decoded.type) {
         case PICTYPE_BITMAP: {
             const int width = decoded.bitmap.width, height = decoded.bitmap.height;
+            codecs::BudgetCharge charge = decoded.bitmap.argb.TakeCharge();
             const win::HBITMAP bmp = detail::TakeBitmapFromImage(&decoded.bitmap);
             if (!bmp) return core::Error(core::kErrOutOfMemory, "Out of memory");
             PictureBuilder::SetHandle(*pic, bmp, true);
+            PictureBuilder::SetCharge(*pic, std::move(charge));
             PictureBuilder::SetPixelSize(*pic, width, height);
             break;
         }
@@ -126,6 +132,7 @@ core::Result<core::RefPtr<Picture>> Picture::FromDecoded(DecodedPictureData& d) 
             const win::HICON handle = detail::CreateIconFromImage(icon);
             if (!handle) return core::Error(core::kErrOutOfMemory, "Out of memory");
             PictureBuilder::SetHandle(*pic, handle, true);
+            PictureBuilder::SetCharge(*pic, decoded.icon.image.argb.TakeCharge());
             PictureBuilder::SetPixelSize(*pic, icon.image.width, icon.image.height);
             PictureBuilder::SetCursor(*pic, icon.isCursor, icon.hotSpotX, icon.hotSpotY);
             break;
@@ -178,6 +185,7 @@ std::vector<std::uint8_t> Picture::Save() const {
 }
 
 Picture::~Picture() {
+    if (budgetBytes_) codecs::PixelBudget::Give(budgetBytes_);
     if (!owns_ || !handle_) return;
     if (type_ == PICTYPE_BITMAP)
         win::DeleteObject(handle_);

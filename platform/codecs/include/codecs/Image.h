@@ -20,6 +20,61 @@ inline bool DimensionsAcceptable(std::int64_t width, std::int64_t height) {
            width * height <= kMaxPixels;
 }
 
+// The process-wide budget for decoded pixels: the bytes of every pixel buffer alive (and of
+// the pictures their memory went on to, which keep their charge), so that many pictures each
+// within the pixel limit cannot add up to gigabytes. A buffer that would pass the limit is not
+// allocated, and its decode fails as data that does not decode does. The limit is 256 MiB, or
+// LQ_PICTURE_BUDGET_MB mebibytes from the environment when the first buffer is counted.
+class PixelBudget {
+public:
+    // False, taking nothing, when `bytes` more would pass the limit.
+    static bool Take(std::size_t bytes);
+    static void Give(std::size_t bytes);
+    static std::size_t InUse();
+    static std::size_t Limit();
+    // For tests; 0 puts back the default (or the environment's).
+    static void SetLimit(std::size_t bytes);
+};
+
+// Bytes taken from the budget, given back when the charge ends.
+class BudgetCharge {
+public:
+    BudgetCharge() = default;
+    BudgetCharge(BudgetCharge&& other) noexcept : bytes_(other.bytes_) { other.bytes_ = 0; }
+    BudgetCharge& operator=(BudgetCharge&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            bytes_ = other.bytes_;
+            other.bytes_ = 0;
+        }
+        return *this;
+    }
+    BudgetCharge(const BudgetCharge&) = delete;
+    BudgetCharge& operator=(const BudgetCharge&) = delete;
+    ~BudgetCharge() { Reset(); }
+
+    bool Take(std::size_t bytes) {
+        Reset();
+        if (!PixelBudget::Take(bytes)) return false;
+        bytes_ = bytes;
+        return true;
+    }
+    void Reset() {
+        if (bytes_) PixelBudget::Give(bytes_);
+        bytes_ = 0;
+    }
+    std::size_t bytes() const { return bytes_; }
+    // Ends the charge without giving the bytes back: the caller gives them back later.
+    std::size_t Detach() {
+        const std::size_t b = bytes_;
+        bytes_ = 0;
+        return b;
+    }
+
+private:
+    std::size_t bytes_ = 0;
+};
+
 // Where a decoded image's pixel memory comes from. The pixels of a bitmap are meant to become
 // the GDI bitmap's own memory without a copy, so a caller may supply the allocator; the default
 // is the heap. Both functions may be called on any thread.
@@ -39,6 +94,8 @@ public:
         if (this != &other) {
             Reset();
             allocator_ = other.allocator_;
+            counted_ = other.counted_;
+            charge_ = std::move(other.charge_);
             data_ = other.data_;
             size_ = other.size_;
             other.data_ = nullptr;
@@ -50,10 +107,16 @@ public:
     PixelBuffer& operator=(const PixelBuffer&) = delete;
     ~PixelBuffer() { Reset(); }
 
-    // `count` words, not cleared; false when out of memory.
+    // `count` words, not cleared; false when out of memory or past the pixel budget.
     bool Allocate(std::size_t count);
     void Reset();
-    // Hands the memory to a new owner, who frees it with the allocator's release.
+    // A buffer that is not a decoded picture (pixels read back from a bitmap to save it) is
+    // kept out of the budget, so that saving never fails for want of it.
+    void SetCounted(bool counted) { counted_ = counted; }
+    // The budget charge of the memory, for a new owner of it to hold as long as the memory.
+    BudgetCharge TakeCharge() { return std::move(charge_); }
+    // Hands the memory to a new owner, who frees it with the allocator's release. The charge
+    // stays with the buffer until taken.
     std::uint32_t* Release() {
         std::uint32_t* p = data_;
         data_ = nullptr;
@@ -82,6 +145,8 @@ public:
 
 private:
     PixelAllocator allocator_;
+    bool counted_ = true;
+    BudgetCharge charge_;
     std::uint32_t* data_ = nullptr;
     std::size_t size_ = 0;
 };

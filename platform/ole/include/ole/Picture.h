@@ -52,7 +52,9 @@ public:
     // Decodes BMP, ICO, CUR, GIF, JPEG, PNG, placeable WMF and EMF data. Unknown, corrupt or
     // truncated data gives error 481 (invalid picture), and so does a picture over the pixel
     // limit (16384 a side, 48 Mi pixels in all: codecs::kMaxPixels) or with too little data
-    // for the size it declares. Empty data gives an empty picture.
+    // for the size it declares, and so does one whose pixels would pass the process's budget
+    // for decoded pictures (codecs::PixelBudget; a picture gives its share back when it goes).
+    // Empty data gives an empty picture.
     static core::Result<core::RefPtr<Picture>> Load(std::span<const std::uint8_t> data);
     // Load in two steps. Decoding needs no GDI, so it may run on any thread (a download's
     // worker), and a bitmap's pixels are decoded once, into the memory the picture's bitmap
@@ -97,6 +99,7 @@ private:
     int pixelHeight_ = 0;
     win::POINT hotSpot_;
     std::vector<std::uint8_t> original_;
+    std::size_t budgetBytes_ = 0;  // decoded pixels counted in the process's pixel budget
 };
 
 using PicturePtr = core::RefPtr<Picture>;
