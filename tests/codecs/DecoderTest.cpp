@@ -288,6 +288,27 @@ TEST(Icon, PngImageKeepsAlpha) {
     EXPECT_EQ(icon.mask[1], 0);
 }
 
+// The directory cannot describe an image over 256 pixels a side; up to 1024 is let through,
+// larger ones are refused from their headers, in BMP and PNG form alike.
+TEST(Icon, ImagesFarLargerThanTheFormatDescribesAreRefused) {
+    for (const auto& [width, accepted] : {std::pair{1024, true}, std::pair{1025, false}}) {
+        const std::vector<std::uint32_t> values(static_cast<std::size_t>(width), 0xFF336699u);
+        const std::vector<std::uint8_t> mask(values.size(), 0);
+        IconEntry dib;
+        dib.image = MakeIconDib(width, 1, 32, {}, values, mask);
+        IconEntry png;
+        Pixels p;
+        p.width = width;
+        p.height = 1;
+        p.rgb = values;
+        png.image = MakePng(p, true);
+        for (const IconEntry& e : {dib, png}) {
+            DecodedPicture pic;
+            EXPECT_EQ(DecodePicture(MakeIconFile(1, {e}), 32, &pic), accepted) << width;
+        }
+    }
+}
+
 TEST(Icon, CursorTakesHotSpotFromTheDirectory) {
     std::vector<std::uint32_t> v(32 * 32, 0x00FF00);
     std::vector<std::uint8_t> m(v.size(), 0);

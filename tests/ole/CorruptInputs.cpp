@@ -231,12 +231,17 @@ Bytes RleSkippedByDeltas(int height) {
 
 std::vector<NamedBytes> HugeDeclaredPictures() {
     return {{"rle8 8192 x 6144 that ends at once", Rle(1, 8, 8192, 6144, {0, 1})},
-            {"rle8 8192 x 6144 that ends at once, padded to 64 KB",
-             Padded(Rle(1, 8, 8192, 6144, {0, 1}), 64 << 10)},
+            {"rle8 8192 x 6144 that ends at once, padded to 200 KB",
+             Padded(Rle(1, 8, 8192, 6144, {0, 1}), 200 << 10)},
             {"rle4 8192 x 6144 skipped by deltas", Rle(2, 4, 8192, 6144, RleSkippedByDeltas(6144))},
             {"gif screen 8192 x 6144 around a 1 x 1 frame, padded to 12 KB",
              Padded(MakeGifOnScreen(8192, 6144, 0, 0, 1, 1, {0x000000, 0xFFFFFF}, {1}, 0),
                     12 << 10)},
+            {"ico holding a 1-bit png of 8192 x 6144 in some 6 KB", [] {
+                 IconEntry e;
+                 e.image = MakeBlankOneBitPng(8192, 6144);
+                 return MakeIconFile(1, {e});
+             }()},
             {"gif 1 x 1 frame at the far corner of a zero screen, padded to 12 KB",
              Padded(MakeGifOnScreen(0, 0, 8191, 6143, 1, 1, {0x000000, 0xFFFFFF}, {1}, 0),
                     12 << 10)},

@@ -231,6 +231,27 @@ Bytes MakePng(const Pixels& p, bool alpha, bool interlaced) {
     return out;
 }
 
+Bytes MakeBlankOneBitPng(int width, int height) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        throw std::runtime_error("png writer failed");
+    }
+    png_set_write_fn(png, &out, PngWrite, PngFlush);
+    png_set_compression_level(png, 9);
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, width, height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const std::vector<std::uint8_t> row((width + 7) / 8, 0);
+    for (int y = 0; y < height; ++y) png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
 Bytes MakeJpeg(const Pixels& p, bool grey, int quality, bool progressive) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;

@@ -67,6 +67,8 @@ struct IconEntry {
 Bytes MakeIconFile(int type, const std::vector<IconEntry>& entries);
 
 Bytes MakePng(const Pixels& argb, bool alpha, bool interlaced = false);
+// A black 1-bit greyscale PNG, deflated as far as zlib goes (some 6 KB at 8192 x 6144).
+Bytes MakeBlankOneBitPng(int width, int height);
 Bytes MakeJpeg(const Pixels& p, bool grey, int quality = 100, bool progressive = false);
 // A four-component (CMYK) JPEG, which pictures refuse.
 Bytes MakeJpegCmyk(int width, int height);

@@ -13,6 +13,31 @@ namespace {
 constexpr std::size_t kDirHeader = 6;
 constexpr std::size_t kDirEntry = 16;
 
+// The directory holds an image's size in a byte (0 for 256), so no writer of the format stores
+// a larger one; a margin lets oversized exporters through. An icon becomes a colour image and
+// a mask, each copied into the GDI object, so one at the pixel limit would cost some 700 MB
+// from a few kilobytes of PNG: larger images are refused from their headers.
+constexpr std::int64_t kMaxIconDimension = 1024;
+
+bool IconSizeAcceptable(std::int64_t width, std::int64_t height) {
+    return width <= kMaxIconDimension && height <= kMaxIconDimension;
+}
+
+// The size a PNG's header declares (its first chunk must be IHDR); false when it has none.
+bool PngHeaderSize(std::span<const std::uint8_t> png, std::int64_t* width, std::int64_t* height) {
+    ByteReader r(png, 8);
+    r.Skip(4);  // chunk length
+    if (r.U8() != 'I' || r.U8() != 'H' || r.U8() != 'D' || r.U8() != 'R') return false;
+    auto big = [&r] {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v = (v << 8) | r.U8();
+        return v;
+    };
+    *width = big();
+    *height = big();
+    return r.ok();
+}
+
 struct DirEntry {
     IconEntryInfo info;
     std::uint16_t planes = 0;
@@ -40,7 +65,7 @@ bool DecodeBmpImage(std::span<const std::uint8_t> data, DecodedIcon* out) {
     if (h.compression != kBiRgb && h.compression != kBiBitfields) return false;
     // The header counts the colour rows and the mask rows together.
     h.height /= 2;
-    if (h.height <= 0) return false;
+    if (h.height <= 0 || !IconSizeAcceptable(h.width, h.height)) return false;
 
     std::vector<std::uint32_t> palette;
     const std::size_t entries = DeclaredPaletteEntries(h);
@@ -142,7 +167,10 @@ bool DecodeIconFile(std::span<const std::uint8_t> data, int desired, DecodedIcon
     out->hotSpotX = isCursor ? e.planes : 0;
     out->hotSpotY = isCursor ? e.bitCount : 0;
     if (IsPngSignature(image)) {
-        if (!DecodePng(image, &out->image)) return false;
+        std::int64_t width = 0, height = 0;
+        if (!PngHeaderSize(image, &width, &height) || !IconSizeAcceptable(width, height) ||
+            !DecodePng(image, &out->image))
+            return false;
         out->hasAlpha = true;
         MaskFromAlpha(out);
         return true;
