@@ -6,6 +6,7 @@
 //
 //   bench_picture [benchmark flags]
 //   bench_picture --write-photo=FILE [W H]   writes the test photo and exits
+//   bench_picture --tiny-pictures            only the tiny pictures' peak memory
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -337,8 +339,69 @@ long HighWaterKb() {
     return -1;
 }
 
+std::string Base64(const std::vector<std::uint8_t>& bytes) {
+    static const char* kDigits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::uint32_t n = (std::uint32_t{bytes[i]} << 16) |
+                                (i + 1 < bytes.size() ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
+                                (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+        out += kDigits[(n >> 18) & 63];
+        out += kDigits[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? kDigits[(n >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? kDigits[n & 63] : '=';
+    }
+    return out;
+}
+
+// `count` TransImgs of 32 x 32 showing the file at its own size, its bytes in the form (as a
+// saved form holds them) or named by URLPicture; disabled ones emboss it.
+int TinyPictureMode(const fs::path& file, int count, bool enabled, bool byUrl) {
+    std::ifstream f(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)),
+                                          std::istreambuf_iterator<char>());
+    if (bytes.empty()) return 1;
+    std::string text = "Form frmTiny {\n ClientWidth = 9000\n ClientHeight = 7500\n";
+    for (int i = 0; i < count; ++i) {
+        text += " Control Img" + std::to_string(i) + " \"HalcyrixTransImg.TransImg\" {\n" +
+                "  Left = " + std::to_string((i % 5) * 40 * 15) + "\n  Top = " +
+                std::to_string((i / 5) * 40 * 15) + "\n  Width = 480\n  Height = 480\n" +
+                "  AutoSize = false\n  Stretch = false\n";
+        if (!enabled) text += "  Enabled = false\n";
+        if (byUrl)
+            text += "  URLPicture = \"" + file.string() + "\"\n";
+        else
+            text += "  Picture = base64(\"" + Base64(bytes) + "\")\n";
+        text += " }\n";
+    }
+    text += "}\n";
+    auto form = std::make_unique<forms::Form>(forms::Form::FromText{text});
+    if (form->LoadError()) return 1;
+    form->Show();
+    // Downloads finish on their worker and are shown when the queue runs; refused ones never.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(byUrl ? 1500 : 100);
+    while (std::chrono::steady_clock::now() < until) {
+        user::PumpPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    form->Unload();
+    user::PumpPending();
+    return 0;
+}
+
 // In a child: starts as the benchmarks do, then does one thing, prints its peak and exits.
 int PeakMode(const std::string& mode, const fs::path& photoPath) {
+    if (mode.rfind("tiny:", 0) == 0) {
+        // tiny:<count>:<enabled>:<url>:<file>
+        int count = 0, enabled = 0, url = 0, used = 0;
+        if (std::sscanf(mode.c_str(), "tiny:%d:%d:%d:%n", &count, &enabled, &url, &used) != 3)
+            return 1;
+        const int rc = TinyPictureMode(mode.substr(static_cast<std::size_t>(used)), count,
+                                       enabled != 0, url != 0);
+        std::printf("%ld\n", HighWaterKb());
+        return rc;
+    }
     std::ifstream f(photoPath, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     bool ok = true;
@@ -351,6 +414,36 @@ int PeakMode(const std::string& mode, const fs::path& photoPath) {
     }
     std::printf("%ld\n", HighWaterKb());
     return ok ? 0 : 1;
+}
+
+// The tiny pictures at the pixel limit, each in the four ways it was found to cost most.
+void TinyPictures(std::ostream& out, long base, const char* self) {
+    const fs::path dir = LQ_PICTURE_REGRESSIONS;
+    const std::pair<const char*, const char*> files[] = {
+        {"bmp", "rle8-at-the-pixel-limit-ends-at-once.bmp"},
+        {"gif", "screen-at-the-pixel-limit-around-one-pixel.gif"},
+        {"png", "one-bit-at-the-pixel-limit-blank.png"},
+        {"ico", "png-one-bit-at-the-pixel-limit.ico"}};
+    struct Way {
+        const char* name;
+        int count, enabled, url;
+    };
+    const Way ways[] = {{"32x32", 1, 1, 0}, {"disabled", 1, 0, 0}, {"by URL", 1, 1, 1},
+                        {"ten in a form", 10, 1, 0}};
+    out << "peak memory above the empty control (" << base / 1024
+        << " MiB) of 32x32 TransImgs showing tiny pictures at the pixel limit, MiB:\n";
+    for (const auto& [folder, name] : files) {
+        const fs::path file = dir / folder / name;
+        out << "  " << name << " (" << (fs::exists(file) ? fs::file_size(file) : 0) << " bytes):";
+        for (const Way& w : ways) {
+            const std::string mode = "tiny:" + std::to_string(w.count) + ":" +
+                                     std::to_string(w.enabled) + ":" + std::to_string(w.url) +
+                                     ":" + file.string();
+            const long peak = PeakOfChild(mode.c_str(), self);
+            out << "  " << w.name << " " << (peak > 0 ? (peak - base) / 1024 : -1);
+        }
+        out << "\n";
+    }
 }
 
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -416,6 +509,7 @@ public:
                 << " MiB decoding it with libjpeg-turbo alone; the photo adds "
                 << (shown - base) / 1024 << " MiB (one decoded copy is "
                 << kPhotoW * kPhotoH * 4 / (1 << 20) << " MiB)\n";
+        if (base > 0) TinyPictures(out, base, self_);
     }
 
 private:
@@ -445,6 +539,14 @@ int main(int argc, char** argv) {
         return rc;
     }
 
+    if (argc >= 2 && std::strcmp(argv[1], "--tiny-pictures") == 0) {
+        // Only the peak memory of the tiny pictures at the pixel limit.
+        gPhotoPath = registry.Dir() / "none.jpg";
+        const long base = PeakOfChild("empty", argv[0]);
+        if (base <= 0) return 1;
+        TinyPictures(std::cout, base, argv[0]);
+        return 0;
+    }
     std::vector<std::uint8_t> photo = MakePhoto(kPhotoW, kPhotoH);
     std::vector<std::uint8_t> small = MakePhoto(kShownW, kShownH);
     gPhoto = &photo;

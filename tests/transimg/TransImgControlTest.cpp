@@ -2,6 +2,7 @@
 // registry, the control created by ProgID on a headless form, and its pixels, properties,
 // property bag, events and downloads checked from the outside.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -285,6 +286,87 @@ ole::PicturePtr NoisePicture(int w, int h, std::uint32_t seed) {
     win::SelectObject(dc, old);
     win::DeleteDC(dc);
     return ole::Picture::FromBitmap(bitmap, true);
+}
+
+// A memory DC on a bitmap of one colour.
+struct MemSurface {
+    win::HDC dc = 0;
+    win::HBITMAP bitmap = 0;
+    win::HGDIOBJ old = 0;
+    MemSurface(int w, int h, win::COLORREF colour) {
+        const win::HDC screenDC = win::GetDC(0);
+        bitmap = win::CreateCompatibleBitmap(screenDC, w, h);
+        win::ReleaseDC(0, screenDC);
+        dc = win::CreateCompatibleDC(0);
+        old = win::SelectObject(dc, bitmap);
+        const win::RECT all{0, 0, w, h};
+        const win::HBRUSH brush = win::CreateSolidBrush(colour);
+        win::FillRect(dc, &all, brush);
+        win::DeleteObject(brush);
+    }
+    ~MemSurface() {
+        win::SelectObject(dc, old);
+        win::DeleteDC(dc);
+        win::DeleteObject(bitmap);
+    }
+};
+
+long PeakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A 4096 x 4096 picture (64 MiB) shown at its own size in a 32 x 32 control: its paints, plain
+// and embossed, used to compose the whole picture (144 MiB and more each); now they cost the box
+// and show the same pixels.
+TEST_F(TransImgTest, AHugePictureInASmallControlCostsTheBoxAndShowsTheSamePixels) {
+    constexpr int kSide = 4096;
+    const win::HDC screenDC = win::GetDC(0);
+    const win::HBITMAP bitmap = win::CreateCompatibleBitmap(screenDC, kSide, kSide);
+    win::ReleaseDC(0, screenDC);
+    ASSERT_NE(bitmap, win::HBITMAP{0});
+    {
+        const win::HDC dc = win::CreateCompatibleDC(0);
+        const win::HGDIOBJ old = win::SelectObject(dc, bitmap);
+        win::PatBlt(dc, 0, 0, kSide, kSide, win::WHITENESS);
+        const win::RECT hole{4, 4, 12, 12}, red{14, 6, 40, 20};
+        const win::HBRUSH mask = win::CreateSolidBrush(kMask), redBrush = win::CreateSolidBrush(kRed);
+        win::FillRect(dc, &hole, mask);
+        win::FillRect(dc, &red, redBrush);
+        win::DeleteObject(mask);
+        win::DeleteObject(redBrush);
+        win::SelectObject(dc, old);
+        win::DeleteDC(dc);
+    }
+    const ole::PicturePtr huge = ole::Picture::FromBitmap(bitmap, true);
+    Open(kYellowBack);
+    const long before = PeakKilobytes();
+    SetPicture(huge);
+    EXPECT_EQ(At(20, 10), kRed);
+    EXPECT_EQ(At(6, 6), kYellow);
+    Let("Enabled", Variant(false));
+    user::PumpPending();
+    const long grown = PeakKilobytes() - before;
+    EXPECT_LT(grown, 32L * 1024) << "peak grew by " << grown / 1024 << " MiB";
+    // What the painter makes of the picture at its own size over the back colour.
+    auto expected = [&](bool enabled) {
+        MemSurface back(64, 64, kYellow);
+        clearpane::PaintEffects painter;
+        if (enabled)
+            painter.PaintTransparentStdPic(back.dc, 0, 0, kSide, kSide, huge.Get(), 0, 0, kSide,
+                                           kSide, kMask, 0);
+        else
+            (void)painter.PaintDisabledStdPic(back.dc, 0, 0, kSide, kSide, huge.Get(), 0, 0,
+                                              kSide, kSide, kMask, 0x80000014, 0x80000010, 0);
+        std::vector<win::COLORREF> out;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) out.push_back(win::GetPixel(back.dc, x, y));
+        return out;
+    };
+    EXPECT_EQ(Differences(32, 32, expected(false)), 0);
+    Let("Enabled", Variant(true));
+    EXPECT_EQ(Differences(32, 32, expected(true)), 0);
 }
 
 // A picture shown smaller than it is repaints from a copy sampled to the size shown; what
