@@ -9,6 +9,7 @@
 #include "forms/FormFile.h"
 #include "forms/Units.h"
 #include "gdi/Gdi.h"
+#include "net/Download.h"
 
 namespace forms {
 
@@ -329,6 +330,9 @@ core::Error UserControl::AsyncRead(std::string target, int asyncType, std::strin
         detail::CancelDownload(d.netId);
         return true;
     });
+    // A target that can never be fetched fails the call itself and queues nothing; a read still
+    // under way for the property was dropped all the same, since it names the old value.
+    if (core::Error refused = net::CheckTarget(target)) return refused;
     const std::uint64_t token = nextToken++;
     std::weak_ptr<UserControl*> weak = self_;
     Download d{token, 0, target, asyncType, std::move(propertyName)};

@@ -251,16 +251,36 @@ Response FetchUrl(const std::string& url, const Limits& limits, const std::funct
 
 }  // namespace
 
+core::Error CheckTarget(const std::string& target) {
+    std::string scheme;
+    if (HasScheme(target, &scheme)) {
+        if (scheme == "file" || scheme == "http" || scheme == "https" || scheme == "ftp") return {};
+        return Failed("Unsupported address: " + target);
+    }
+    // A name before a colon longer than a drive letter is a scheme, not a path.
+    const std::size_t colon = target.find(':');
+    if (colon != std::string::npos && colon >= 2 &&
+        std::isalpha(static_cast<unsigned char>(target[0]))) {
+        bool scheme = true;
+        for (std::size_t i = 1; i < colon && scheme; ++i) {
+            const char c = target[i];
+            scheme = std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+        }
+        if (scheme) return Failed("Unsupported address: " + target);
+    }
+    return {};
+}
+
 Response Fetch(const std::string& target, const Limits& limits, const std::function<bool()>& cancelled) {
+    if (core::Error refused = CheckTarget(target)) {
+        Response r;
+        r.error = std::move(refused);
+        return r;
+    }
     std::string scheme;
     if (!HasScheme(target, &scheme)) return ReadPath(target, limits, cancelled);
     if (scheme == "file") return ReadFileUrl(target, limits, cancelled);
-    if (scheme == "http" || scheme == "https" || scheme == "ftp") {
-        return FetchUrl(target, limits, cancelled);
-    }
-    Response r;
-    r.error = Failed("Unsupported address: " + target);
-    return r;
+    return FetchUrl(target, limits, cancelled);
 }
 
 struct DownloadService::State {

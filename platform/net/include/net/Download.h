@@ -62,6 +62,11 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// Whether a target can be fetched at all, decided without touching the network or the disk:
+// a URL of an allowed scheme (http, https, ftp, file) or a path. Refused: any other scheme
+// ("mailto:x", "gopher://host/") and a scheme without its "//" ("bogus:x", "http:host").
+core::Error CheckTarget(const std::string& target);
+
 // Fetches a target synchronously on the calling thread (the workers use this).
 Response Fetch(const std::string& target, const Limits& limits,
                const std::function<bool()>& cancelled = {});
