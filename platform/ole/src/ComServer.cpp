@@ -1,5 +1,6 @@
 #include "ole/ComServer.h"
 
+#include <cstdio>
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -144,8 +145,11 @@ HRESULT ServerModule::Register(const std::string& path) {
             const std::string lkey = "TypeLib\\" + libid + "\\" + version;
             const std::string help =
                 info.typeLib.help.empty() ? info.typeLib.name : info.typeLib.help;
-            if (!WriteKey(lkey, help) || !WriteKey(lkey + "\\0\\linux", path) ||
-                !WriteKey(lkey + "\\FLAGS", "0") || !WriteKey(lkey + "\\HELPDIR", Folder(path)))
+            char lcid[16], flags[16];
+            std::snprintf(lcid, sizeof lcid, "%x", static_cast<unsigned>(info.typeLib.lcid));
+            std::snprintf(flags, sizeof flags, "%u", static_cast<unsigned>(info.typeLib.flags));
+            if (!WriteKey(lkey, help) || !WriteKey(lkey + "\\" + lcid + "\\linux", path) ||
+                !WriteKey(lkey + "\\FLAGS", flags) || !WriteKey(lkey + "\\HELPDIR", Folder(path)))
                 return SELFREG_E_TYPELIB;
         }
     }

@@ -238,10 +238,10 @@ class ClassBuilder {
         info_.interface.flags = flags;
         return *this;
     }
-    ClassBuilder& EventInterface(std::string name, const Guid& iid) {
+    ClassBuilder& EventInterface(std::string name, const Guid& iid, std::uint32_t flags = 0) {
         info_.events.name = std::move(name);
         info_.events.iid = iid;
-        info_.events.flags = kInterfaceSource;
+        info_.events.flags = kInterfaceSource | flags;
         return *this;
     }
     ClassBuilder& Enum(std::string name, std::vector<EnumValue> values) {

@@ -104,6 +104,7 @@ enum InterfaceFlags : std::uint32_t {
     kInterfaceDual = 1u << 0,    // reachable by dispatch and by its table alike
     kInterfaceHidden = 1u << 1,  // hidden from object browsers, as _TransImg is
     kInterfaceSource = 1u << 2,  // an event interface: the object calls it, a sink implements it
+    kInterfaceNonExtensible = 1u << 3,  // no members beyond those described may be called
 };
 
 struct InterfaceInfo {
@@ -118,11 +119,17 @@ struct InterfaceInfo {
     const MemberInfo* Find(DispId id) const;
 };
 
+enum TypeLibFlags : std::uint16_t {
+    kTypeLibControl = 1u << 1,  // describes controls: offered in a designer's list of libraries
+};
+
 struct TypeLibInfo {
     Guid id;
     std::string name;  // "HalcyrixTransImg"
     std::uint16_t major = 1, minor = 0;
     std::string help;
+    std::uint32_t lcid = 0;  // the library's locale; 0 is neutral
+    std::uint16_t flags = 0;
 
     std::string VersionString() const;  // "1.0"
 };
