@@ -64,7 +64,8 @@ constexpr const char* kURLNames[3] = {"URLPicture", "URLPictureOver", "URLPictur
 
 const ole::TypeLibInfo& TypeLibrary() {
     static const ole::TypeLibInfo lib{kFlatBttnLibId, "HalcyrixFlatBttn", 2, 1,
-                                      "Halcyrix Flat Button Control"};
+                                      "Halcyrix Flat Button Control", 0x0409,
+                                      ole::kTypeLibControl};
     return lib;
 }
 
@@ -89,8 +90,9 @@ const ole::ClassDef& FlatBttn::Class() {
             .TypeLib(TypeLibrary())
             .Control()
             .PropertyPages({"pagGeneral", "pagURLs", "StandardColor", "StandardPicture"})
-            .Interface("_FlatBttn", kFlatBttnIid, ole::kInterfaceDual | ole::kInterfaceHidden)
-            .EventInterface("__FlatBttn", kFlatBttnEventsIid)
+            .Interface("_FlatBttn", kFlatBttnIid,
+                       ole::kInterfaceDual | ole::kInterfaceHidden | ole::kInterfaceNonExtensible)
+            .EventInterface("__FlatBttn", kFlatBttnEventsIid, ole::kInterfaceHidden)
             .Enum("fbStyle", {{"Normal", 0}, {"Check", 1}, {"Separator", 2}})
             .Property("BackColor", &FlatBttn::BackColor, &FlatBttn::SetBackColor)
             .Property("Caption", &FlatBttn::Caption, &FlatBttn::SetCaption)
@@ -298,17 +300,51 @@ void FlatBttn::UserControl_MouseMove(int Button, int Shift, float X, float Y) {
         }
     } else {
         if (m_MouseDown) {
-            // Pressed on the button and dragged off it: raised, and the capture stays.
+            // Pressed on the button and dragged off it: raised, and the capture stays. No
+            // sound is due while the button is held, so the enter sound is not armed again
+            // until the pointer leaves with the button up.
             SetState(1);
         } else {
             SetState(0);
             if (m_Captured) {
-                win::ReleaseCapture();
                 m_Captured = false;
+                win::ReleaseCapture();
             }
+            m_EnterSoundDone = false;
         }
-        m_EnterSoundDone = false;
     }
+}
+
+// A capture taken away by anything but the button itself (a dialog disabling the form, a
+// menu, another button's Enabled) would otherwise leave the button believing it still sees
+// every move, so it would stay raised after the pointer has gone and never take the capture
+// again. It goes flat, silently, unless the pointer is still over it; then the next move
+// inside takes the capture again.
+void FlatBttn::ControlCaptureChanged(win::HWND newOwner) {
+    const win::HWND own = hWnd();
+    if (!m_Captured || (own && newOwner == own)) return;
+    m_Captured = false;
+    if (PointerOverButton()) return;
+    m_MouseDown = false;
+    m_MouseInside = false;
+    const bool leaveDone = m_LeaveSoundDone;
+    m_LeaveSoundDone = true;
+    SetState(0);
+    m_LeaveSoundDone = leaveDone;
+}
+
+bool FlatBttn::PointerOverButton() const {
+    const win::HWND own = hWnd();
+    if (!own) return false;
+    win::POINT pt{};
+    if (!win::GetCursorPos(&pt)) return false;
+    const win::HWND under = win::WindowFromPoint(pt);
+    if (!under || (under != own && !win::IsChild(own, under))) return false;
+    // Up to the top-level window, not beyond it to an owner.
+    const win::HWND root = win::GetAncestor(own, win::GA_ROOT);
+    for (win::HWND w = own; w; w = w == root ? 0 : win::GetParent(w))
+        if (!win::IsWindowEnabled(w)) return false;
+    return true;
 }
 
 void FlatBttn::UserControl_MouseUp(int Button, int Shift, float X, float Y) {
@@ -535,6 +571,10 @@ void FlatBttn::ClearSurface() {
 void FlatBttn::UserControl_Resize() {
     if (m_SwappingPicture || s_InResize) return;
     s_InResize = true;
+    // A new size may have cut the caption off (a narrower or shorter surface keeps only what
+    // fits), so the caption drawn before is no longer trusted to be whole: cleared and drawn
+    // again by the layout.
+    ClearSurface();
     LayoutButton();
     RaiseEvent("Resize", std::int32_t{ScaleWidth()}, std::int32_t{ScaleHeight()});
     s_InResize = false;
@@ -804,8 +844,9 @@ void FlatBttn::UserControl_ReadProperties(const ole::PropertyBag& PropBag) {
 }
 
 void FlatBttn::UserControl_WriteProperties(ole::PropertyBag& PropBag) {
-    // True as the default, which no style equals, so that the style is always written.
-    (void)PropBag.WriteProperty("Style", core::Variant(Style()), core::Variant(true));
+    // Always written: no default is equal to no style (True as the default would equal -1,
+    // which would then be dropped and read back as 0).
+    (void)PropBag.WriteProperty("Style", core::Variant(Style()));
     (void)PropBag.WriteProperty("Enabled", core::Variant(Enabled()), core::Variant(true));
     (void)PropBag.WriteProperty("PlaySounds", core::Variant(PlaySounds()), core::Variant(true));
     (void)PropBag.WriteProperty("UseSystemSounds", core::Variant(UseSystemSounds()),

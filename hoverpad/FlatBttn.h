@@ -98,6 +98,7 @@ protected:
     void UserControl_AsyncReadComplete(const forms::AsyncProp& AsyncProp) override;
     bool HasOwnToolTip() const override { return m_HasOwnToolTip; }
     std::string OwnToolTipText() const override { return m_ToolTipText; }
+    void ControlCaptureChanged(win::HWND newOwner) override;
 
 private:
     // The three pictures share one set procedure and the three picture URLs one let; a pair is
@@ -107,6 +108,8 @@ private:
 
     void SetState(std::int32_t NewState);
     bool HitTest(float X, float Y) const;
+    // The pointer is over the button's window (or its picture), and that window takes input.
+    bool PointerOverButton() const;
     void LayoutButton();
     void DrawCaption();
     // Cls, and the caption is no longer on the surface.

@@ -171,6 +171,9 @@ win::LRESULT ToolTipControl::ControlWindowProc(win::HWND hWnd, win::UINT uMsg,
         case win::WM_NOTIFY:
             if (lParam) AnswerTextRequest(lParam);
             break;
+        case win::WM_CAPTURECHANGED:
+            ControlCaptureChanged(static_cast<win::HWND>(lParam));
+            break;
         default:
             break;
     }

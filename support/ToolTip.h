@@ -54,6 +54,10 @@ protected:
 
     void UserControl_WindowCreated() override;
 
+    // The control's window lost the mouse capture to `newOwner` (0 when released), whoever took
+    // it: seen through the subclassed window procedure, so only once the tooltip is set up.
+    virtual void ControlCaptureChanged(win::HWND newOwner) { (void)newOwner; }
+
 private:
     friend win::LRESULT ToolTipSubclassProc(win::HWND hWnd, win::UINT uMsg, win::WPARAM wParam,
                                             win::LPARAM lParam);

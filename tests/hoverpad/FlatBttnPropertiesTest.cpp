@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "FlatBttnFixture.h"
 #include "forms/Font.h"
@@ -185,6 +186,31 @@ TEST_F(FlatBttnPropertiesTest, SizeFollowsThePictureWithAMinimumWidthAndTheConta
     EXPECT_EQ(events, (std::vector<std::string>{"Resize 36 36"}));
 }
 
+// The container sizing the button (a designer's handles, Width or Height set at run time):
+// the button returns to its own size with its caption whole, however the surface was cut.
+TEST_F(FlatBttnPropertiesTest, TheCaptionIsWholeAgainAfterTheContainerResizesTheButton) {
+    Open(kWithPicture);
+    Let("Caption", Variant(std::string("Open the file")));
+    const int w = W(), h = H();
+    const Measured m = Measure("Open the file", w - 6);
+    const CaptionImage whole =
+        DrawnCaption(m.shortened, w, h, (w - m.shortWidth) / 2, 34, Sys(win::COLOR_BTNTEXT));
+    ASSERT_EQ(CaptionDifferences(whole), 0);
+    struct Size {
+        const char* what;
+        int width, height;  // twips
+    };
+    for (const Size& size : {Size{"narrower", 8 * 15, h * 15}, Size{"shorter", w * 15, 20 * 15},
+                             Size{"narrower and shorter", 6 * 15, 10 * 15},
+                             Size{"wider", 90 * 15, h * 15}, Size{"taller", w * 15, 80 * 15}}) {
+        host_->Move(host_->Left(), host_->Top(), size.width, size.height);
+        user::PumpPending();
+        EXPECT_EQ(W(), w) << size.what;
+        EXPECT_EQ(H(), h) << size.what;
+        EXPECT_EQ(CaptionDifferences(whole), 0) << size.what;
+    }
+}
+
 TEST_F(FlatBttnPropertiesTest, PictureAndUrlPairsClearEachOtherOnlyWithinThePair) {
     Open(kWithPicture);
     struct Step {
@@ -308,6 +334,24 @@ TEST_F(FlatBttnPropertiesTest, ANewButtonSavesFourKeysAndAFullOneRoundTripsInOrd
     ASSERT_FALSE(btn->QueryAs<ole::PersistPropertyBag>()->SaveProperties(again));
 
     EXPECT_EQ(Keys(again), Keys(full));
+}
+
+// Style takes any 32-bit value and keeps it through a save and a load, -1 included (which a
+// bag compares equal to True).
+TEST_F(FlatBttnPropertiesTest, EveryStyleValueSurvivesASaveAndALoad) {
+    Open("");
+    auto persist = btn->QueryAs<ole::PersistPropertyBag>();
+    ASSERT_TRUE(persist);
+    for (std::int32_t style : {-1, 0, 1, 2, 7, std::numeric_limits<std::int32_t>::min(),
+                               std::numeric_limits<std::int32_t>::max()}) {
+        Let("Style", Variant(style));
+        ole::PropertyBag bag;
+        ASSERT_FALSE(persist->SaveProperties(bag));
+        ASSERT_TRUE(bag.ReadProperty("Style")) << style << " was not written";
+        Let("Style", Variant(std::int32_t{5}));
+        ASSERT_FALSE(persist->LoadProperties(bag));
+        EXPECT_EQ(Int(btn, "Style"), style);
+    }
 }
 
 TEST_F(FlatBttnPropertiesTest, StoredKeysMatchWithoutCaseAndAMissingCaptionFailsNothingElse) {

@@ -294,6 +294,55 @@ TEST_F(FlatBttnSoundTest, AFailedSoundDownloadKeepsTheOldSoundAndAnEmptyOneIsNev
     });
 }
 
+// While the left button is held no enter or leave sound plays, however often the pointer
+// crosses the edge; once it is released the usual ones come back.
+TEST_F(FlatBttnSoundTest, DraggingOnAndOffWhilePressedPlaysNoEnterOrLeaveSound) {
+    Open("");
+    Let("UseSystemSounds", Variant(false));
+    Let("SoundEnterURL", Variant(server.Url("/enter.wav")));
+    Let("SoundLeaveURL", Variant(server.Url("/leave.wav")));
+    Let("SoundClickURL", Variant(server.Url("/click.wav")));
+    WaitForDownloads();
+    Visit({
+        {"the first entry after loading", Move, in, in, ""},
+        {"leaving", Move, out, out, "leave"},
+        {"entering", Move, in, in, "enter"},
+        {"pressing", Press, in, in, ""},
+        {"dragging off", Move, out, out, ""},
+        {"dragging back on", Move, in, in, ""},
+        {"dragging off again", Move, out, out, ""},
+        {"dragging back on again", Move, in + 1, in, ""},
+        {"dragging off a third time", Move, out, out + 1, ""},
+        {"back on", Move, in, in, ""},
+        {"releasing inside", Release, in, in, "click"},
+        {"leaving after the release", Move, out, out, "leave"},
+        {"entering after the release", Move, in, in, "enter"},
+    });
+}
+
+// A target that can never be fetched fails the read call itself: the URL is kept, nothing is
+// queued, and no completion comes to mark the old bytes present again.
+TEST_F(FlatBttnSoundTest, AMalformedSoundTargetKeepsItsUrlAndDownloadsNothing) {
+    Open("");
+    Let("UseSystemSounds", Variant(false));
+    Let("SoundClickURL", Variant(server.Url("/click.wav")));
+    WaitForDownloads();
+    Let("SoundClickURL", Variant(""));  // silenced; the bytes stay
+    const int requests = server.Requests();
+    for (const char* target : {"bogus:x", "mailto:someone@example.org", "gopher://host/x"}) {
+        Let("SoundClickURL", Variant(std::string(target)));
+        EXPECT_EQ(forms::detail::DownloadsPending(), 0u) << target;
+        EXPECT_EQ(*btn->Get("SoundClickURL")->ToString(), target);
+    }
+    WaitForDownloads();
+    EXPECT_EQ(server.Requests(), requests);
+    Visit({
+        {"first entry", Move, in, in, ""},
+        {"pressing", Press, in, in, ""},
+        {"releasing: the silenced click stays silent", Release, in, in, ""},
+    });
+}
+
 TEST_F(FlatBttnSoundTest, LoadingStoredUrlsDownloadsThemAgain) {
     const std::string bag = "  UseSystemSounds = False\n  SoundClickURL = \"" + server.Url("/click.wav") +
                             "\"\n  URLPicture = \"" + server.Url("/blue.bmp") + "\"\n";

@@ -50,8 +50,14 @@ TEST_F(FlatBttnTest, NewButtonTakesItsDefaultsAndDescribesItself) {
     EXPECT_EQ(info->progId, "HalcyrixFlatBttn.FlatBttn");
     EXPECT_EQ(info->typeLib.name, "HalcyrixFlatBttn");
     EXPECT_EQ(info->typeLib.VersionString(), "2.1");
+    EXPECT_EQ(info->typeLib.lcid, 0x0409u);
+    EXPECT_TRUE(info->typeLib.flags & ole::kTypeLibControl);
+    EXPECT_TRUE(info->IsControl());
     EXPECT_EQ(info->interface.name, "_FlatBttn");
+    EXPECT_EQ(info->interface.flags,
+              ole::kInterfaceDual | ole::kInterfaceHidden | ole::kInterfaceNonExtensible);
     EXPECT_EQ(info->events.name, "__FlatBttn");
+    EXPECT_EQ(info->events.flags, ole::kInterfaceSource | ole::kInterfaceHidden);
     std::vector<std::string> members;
     for (const auto& m : info->interface.members) {
         members.push_back(m.name);
@@ -189,6 +195,65 @@ TEST_F(FlatBttnTest, EachLookShowsItsOwnPictureAndOneWithoutKeepsTheLastShown) {
     // The swaps never resized the button.
     EXPECT_EQ(W(), 36);
     EXPECT_EQ(H(), 36);
+}
+
+// A click whose handler opens a modal window: the form is disabled, which takes the capture
+// away. The button must not stay raised for good once the window has gone and the pointer
+// has left; hovering again raises it and leaving flattens it.
+TEST_F(FlatBttnTest, AButtonWhoseClickOpenedAModalWindowGoesFlatAndHoversAgain) {
+    Open(kWithPicture);
+    const win::HWND top = win::GetAncestor(ButtonWindow(), win::GA_ROOT);
+    host_->On("Click", [&](std::span<Variant>) {
+        events.push_back("Click");
+        win::EnableWindow(top, win::FALSE);  // as a modal window does while it is shown
+        user::PumpPending();
+        win::EnableWindow(top, win::TRUE);
+    });
+    MoveTo(18, 18);
+    screen->AdvanceClock(1000);
+    screen->PressButton();
+    screen->ReleaseButton();
+    ASSERT_EQ(events, std::vector<std::string>{"Click"});
+    EXPECT_EQ(Look(), 0) << "the pointer was over a disabled form when the capture went";
+    EXPECT_FALSE(Captured());
+    MoveTo(300, 200);
+    EXPECT_EQ(Look(), 0);
+    struct Step {
+        const char* what;
+        int x, y, look;
+        bool captured;
+    };
+    for (const Step& s : {Step{"hovering again", 18, 18, 1, true},
+                          Step{"moving inside", 20, 18, 1, true},
+                          Step{"leaving", 300, 200, 0, false}}) {
+        MoveTo(s.x, s.y);
+        EXPECT_EQ(Look(), s.look) << s.what;
+        EXPECT_EQ(Captured(), s.captured) << s.what;
+    }
+}
+
+// One button's Enabled releases whatever capture there is, another button's included: that
+// one goes on seeing the pointer and flattens when it leaves.
+TEST_F(FlatBttnTest, AButtonWhoseCaptureAnotherButtonReleasedStillSeesThePointerLeave) {
+    OpenForm(Button("Btn1", 300, kWithPicture) + Button("Btn2", 1500, kWithPicture));
+    Attach();
+    ole::Dispatch* other = form_->Get<forms::OleControlHost>("Btn2")->Object();
+    ASSERT_NE(other, nullptr);
+    host_->On("Click", [&](std::span<Variant>) {
+        events.push_back("Click");
+        (void)other->Let("Enabled", Variant(false));
+    });
+    MoveTo(18, 18);
+    screen->AdvanceClock(1000);
+    screen->PressButton();
+    screen->ReleaseButton();
+    ASSERT_EQ(events, std::vector<std::string>{"Click"});
+    EXPECT_EQ(Look(), 1) << "the pointer is still over it";
+    MoveTo(19, 18);
+    EXPECT_TRUE(Captured());
+    MoveTo(300, 200);
+    EXPECT_EQ(Look(), 0);
+    EXPECT_FALSE(Captured());
 }
 
 TEST_F(FlatBttnTest, ADisabledButtonIgnoresTheMouse) {

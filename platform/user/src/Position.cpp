@@ -340,13 +340,15 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     if (!enable) {
         Send(hwnd, WM_CANCELMODE, 0, 0);
         if (!(w = Win(hwnd))) return wasDisabled;
+        // Disabled first, so that a window losing the capture or the focus below already
+        // sees why: it takes no input now, wherever the pointer is.
+        w->style |= WS_DISABLED;
         // A capture held inside a window that is being disabled (a modal window is starting)
         // would keep the mouse away from the modal window.
         if (IsSelfOrDescendant(hwnd, St().capture)) ReleaseCapture();
-        if (!(w = Win(hwnd))) return wasDisabled;
+        if (!Win(hwnd)) return wasDisabled;
         if (IsSelfOrDescendant(hwnd, St().focus)) SetFocus(0);
-        if (!(w = Win(hwnd))) return wasDisabled;
-        w->style |= WS_DISABLED;
+        if (!Win(hwnd)) return wasDisabled;
     } else {
         w->style &= ~WS_DISABLED;
     }
