@@ -168,7 +168,13 @@ void DesignModel::Adopt(forms::Control* control, const forms::FormNode& node,
     item->control = control;
     item->node = node;
     item->container = container;
+    ShowAtDesignTime(*item);
     items_.push_back(std::move(item));
+}
+
+void DesignModel::ShowAtDesignTime(DesignItem& item) {
+    item.hidden = !item.control->Visible();
+    if (item.hidden) item.control->SetVisible(true);
 }
 
 DesignItem* DesignModel::Find(const forms::Control* control) const {
@@ -259,6 +265,8 @@ forms::FormNode DesignModel::CurrentNode(DesignItem* item) {
         // A control whose class cannot be made keeps what the file said of it.
         forms::FormNode saved = node;
         if (!host->SaveInto(saved)) node = std::move(saved);
+        // Shown at design time, it saves as it runs.
+        if (item->hidden) node.Set("Visible", false);
     }
     return node;
 }
@@ -269,6 +277,7 @@ core::Error DesignModel::Remake(DesignItem* item, forms::FormNode node) {
     forms::Control* const old = item->control;
     item->control = made.get();
     item->node = std::move(node);
+    ShowAtDesignTime(*item);
     form_->AddControl(std::move(made), item->container ? item->container->control : nullptr);
     // What lay in the old control lies in the new one; a deleted control comes over when it
     // is restored.
@@ -484,6 +493,16 @@ core::Error DesignModel::SetProperty(DesignItem* item, const std::string& name,
         root_.Set(name, form_->GetProperty(name, &now) ? FileValue(now) : value);
         return {};
     }
+    if (forms::EqualsNoCase(name, "Visible")) {
+        // Kept for the file; the control stays on the screen.
+        auto shown = value.ToBool();
+        if (!shown) return core::Error(core::kErrInvalidPropertyValue);
+        // Its hatching goes or comes with a repaint.
+        if (item->hidden == *shown) item->control->Refresh();
+        item->hidden = !*shown;
+        if (!item->Host()) item->node.Set("Visible", *shown);
+        return {};
+    }
     if (auto* host = item->Host()) {
         if (IsExtender(name)) return host->SetProperty(name, value);
         ole::Dispatch* object = host->Object();
@@ -504,6 +523,7 @@ core::Result<core::Variant> DesignModel::GetProperty(DesignItem* item,
         if (form_ && form_->GetProperty(name, &v)) return v;
         return core::HostError(core::kErrNotSupported);
     }
+    if (forms::EqualsNoCase(name, "Visible")) return core::Variant(!item->hidden);
     if (auto* host = item->Host()) {
         if (IsExtender(name)) {
             if (host->GetProperty(name, &v)) return v;

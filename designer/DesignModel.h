@@ -25,6 +25,8 @@ struct DesignItem {
     forms::FormNode node;               // kind, name, class id; an intrinsic control's properties
     DesignItem* container = nullptr;    // the frame or picture box it lies in, or null
     bool deleted = false;
+    // Saved with Visible = False: shown all the same at design time, so that it can be found.
+    bool hidden = false;
     // While deleted: `control` is this copy, made from the saved node, on no form and with no
     // window or object, which undo puts on the form; and the controls that lay above it.
     std::unique_ptr<forms::Control> offForm;
@@ -153,6 +155,8 @@ public:
 private:
     // A control made from its node, running at design time, its properties set.
     static std::unique_ptr<forms::Control> MakeAtDesignTime(const forms::FormNode& node);
+    // A control the file hides is shown at design time; the item keeps that it is hidden.
+    static void ShowAtDesignTime(DesignItem& item);
     // The item's node as it would save now (a control by ProgID writes itself), without the
     // controls inside it.
     forms::FormNode CurrentNode(DesignItem* item);

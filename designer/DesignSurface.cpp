@@ -150,6 +150,22 @@ void DesignSurface::FitClient() {
     win::MoveWindow(overlay_, 0, 0, r.right, r.bottom, win::FALSE);
 }
 
+void DesignSurface::Repaint() {
+    if (!overlay_ || !client_ || !overlayPainter_) return;
+    // An inverted outline would not survive the repaint; the marks come with the next one.
+    if (!outlines_.empty()) {
+        win::InvalidateRect(overlay_, nullptr, win::FALSE);
+        return;
+    }
+    // What lies under the surface painted first, so that the marks lie over it: a control
+    // painted after the surface's own paint would cover them.
+    win::RedrawWindow(client_, nullptr, 0, win::RDW_UPDATENOW | win::RDW_ALLCHILDREN);
+    if (const win::HDC hdc = win::GetDC(overlay_)) {
+        overlayPainter_(hdc);
+        win::ReleaseDC(overlay_, hdc);
+    }
+}
+
 void DesignSurface::Focus() {
     if (overlay_ && win::GetFocus() != overlay_) win::SetFocus(overlay_);
 }
@@ -366,9 +382,12 @@ win::LRESULT DesignSurface::Overlay(win::UINT msg, win::WPARAM wParam, win::LPAR
         case win::WM_ERASEBKGND:
             return 1;
         case win::WM_PAINT: {
-            // Nothing of its own to paint: the form and its controls show through.
+            // The form and its controls show through; only the designer's marks go over them.
             win::PAINTSTRUCT ps;
-            if (win::BeginPaint(self, &ps)) win::EndPaint(self, &ps);
+            if (const win::HDC hdc = win::BeginPaint(self, &ps)) {
+                if (overlayPainter_) overlayPainter_(hdc);
+                win::EndPaint(self, &ps);
+            }
             return 0;
         }
         case win::WM_LBUTTONDOWN:

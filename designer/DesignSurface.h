@@ -44,6 +44,10 @@ public:
     void SetClientPainter(std::function<void(win::HDC, const win::RECT&)> painter) {
         clientPainter_ = std::move(painter);
     }
+    // Called as the surface paints, to mark what lies under it (drawn over the controls).
+    void SetOverlayPainter(std::function<void(win::HDC)> painter) { overlayPainter_ = std::move(painter); }
+    // The marks drawn again.
+    void Repaint();
     void Focus();
 
     // Handles around each rectangle (client pixels); the first rectangle's are filled.
@@ -93,6 +97,7 @@ private:
     win::HWND client_ = 0;
     win::LONG_PTR clientProc_ = 0;  // the client window's own procedure, while hooked
     std::function<void(win::HDC, const win::RECT&)> clientPainter_;
+    std::function<void(win::HDC)> overlayPainter_;
     win::HWND overlay_ = 0;
     std::vector<HandleWindow> handles_;
     bool dragging_ = false;

@@ -42,6 +42,17 @@ bool Meets(const win::RECT& a, const win::RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+}  // namespace
+
+bool Designer::SameGeometry(const std::vector<Geometry>& a, const std::vector<Geometry>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Geometry& x, const Geometry& y) {
+        return x.item == y.item && x.container == y.container && x.left == y.left &&
+               x.top == y.top && x.width == y.width && x.height == y.height;
+    });
+}
+
+namespace {
+
 win::RECT Normalized(win::POINT a, win::POINT b) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
@@ -252,7 +263,7 @@ Designer::Designer()
                 nullptr}) {
     list_ = static_cast<PropertyList*>(
         AddControl(std::make_unique<PropertyList>("lstProperties"), nullptr));
-    list_->Move(2310, 540, 3600, 6570);
+    list_->Move(2310, 900, 3600, 6210);
     list_->rowClicked = [this](int row) { BeginEdit(row); };
     list_->scrolled = [this] { CommitEdit(); };
     list_->rowDoubleClicked = [this](int row) {
@@ -304,6 +315,15 @@ Designer::Designer()
     mnuProperties->Click = [this] { ShowPropertySheet(); };
     mnuGrid->Click = [this] { SetGrid(!grid_); };
     surface_.SetClientPainter([this](win::HDC hdc, const win::RECT& area) { PaintGrid(hdc, area); });
+    surface_.SetOverlayPainter([this](win::HDC hdc) { PaintMarks(hdc); });
+    cboControls->Click = [this] {
+        if (fillingList_ || !Designed()) return;
+        const int i = cboControls->ListIndex();
+        if (i < 0) return;
+        // The first entry is the form; the others are controls by name.
+        DesignItem* item = i == 0 ? nullptr : model_.FindByName(cboControls->List(i));
+        Select(item ? std::vector<DesignItem*>{item} : std::vector<DesignItem*>{});
+    };
     UpdateMenus();
 }
 
@@ -346,6 +366,7 @@ void Designer::WidenToolbox() {
                          toolboxHeading->Width() + grow, toolboxHeading->Height());
     for (forms::Control* c : {static_cast<forms::Control*>(Get<forms::Label>("lblProperties")),
                               static_cast<forms::Control*>(list_),
+                              static_cast<forms::Control*>(cboControls),
                               static_cast<forms::Control*>(txtValue)})
         c->Move(c->Left() + grow, c->Top(), c->Width(), c->Height());
     // The property column keeps its width; the window grows instead.
@@ -379,6 +400,7 @@ void Designer::Form_Resize() {
         if (lh > 0) list_->Move(list_->Left(), list_->Top(), w, lh);
         auto* heading = Get<forms::Label>("lblProperties");
         heading->Move(heading->Left(), heading->Top(), w, heading->Height());
+        cboControls->Move(cboControls->Left(), cboControls->Top(), w, cboControls->Height());
     }
 }
 
@@ -476,6 +498,7 @@ void Designer::ShowDesigned() {
     f->Show(forms::vbModeless, this);
     surface_.Attach(f->ClientHwnd());
     surface_.Focus();
+    surface_.Repaint();
     if (!model_.Problems().empty())
         std::fprintf(stderr, "lqdesign: %s\n", model_.Problems().c_str());
     RefreshProperties();
@@ -640,6 +663,62 @@ void Designer::UpdateHandles() {
     std::vector<win::RECT> rects;
     for (DesignItem* i : selection_) rects.push_back(ControlRect(i));
     surface_.ShowHandles(rects);
+    surface_.Repaint();
+}
+
+bool Designer::DrawsNothing(DesignItem* item) const {
+    // A picture control without its picture (and a caption it could show instead).
+    auto empty = [](const core::Variant& v) {
+        if (v.Type() == core::VarType::Bytes) return v.BytesIf()->empty();
+        auto p = v.ObjectAs<ole::Picture>();
+        return !p || !p->Handle();
+    };
+    if (forms::OleControlHost* host = item->Host()) {
+        ole::Dispatch* object = host->Object();
+        const ole::ClassInfo* info = object ? object->GetTypeInfo() : nullptr;
+        if (!info || !info->interface.Find("Picture") || info->interface.Find("Caption")) return false;
+        auto v = object->Get("Picture");
+        return v && empty(*v);
+    }
+    if (!forms::EqualsNoCase(item->node.kind, "Image")) return false;
+    core::Variant v;
+    return !item->control->GetProperty("Picture", &v) || empty(v);
+}
+
+void Designer::PaintMarks(win::HDC hdc) {
+    if (!Designed()) return;
+    const win::HBRUSH hatch = win::CreateHatchBrush(win::HS_BDIAGONAL, win::RGB(128, 128, 128));
+    const win::HPEN dots = win::CreatePen(win::PS_DOT, 1, win::RGB(128, 128, 128));
+    {
+        gdi::Selected pen(hdc, dots, false);
+        gdi::Selected brush(hdc, win::GetStockObject(win::NULL_BRUSH), false);
+        const int mode = win::SetBkMode(hdc, win::TRANSPARENT);
+        for (const auto& i : model_.Items()) {
+            if (i->deleted) continue;
+            const win::RECT r = ControlRect(i.get());
+            if (i->hidden) win::FillRect(hdc, &r, hatch);
+            else if (DrawsNothing(i.get())) win::Rectangle(hdc, r.left, r.top, r.right, r.bottom);
+        }
+        win::SetBkMode(hdc, mode);
+    }
+    win::DeleteObject(dots);
+    win::DeleteObject(hatch);
+}
+
+void Designer::FillControlList() {
+    fillingList_ = true;
+    cboControls->Clear();
+    if (DesignedForm* f = Designed()) {
+        cboControls->AddItem(f->Name());
+        int chosen = 0;
+        for (DesignItem* i : model_.Order()) {
+            if (i->deleted) continue;
+            cboControls->AddItem(i->node.name);
+            if (selection_.size() == 1 && selection_.front() == i) chosen = cboControls->ListCount() - 1;
+        }
+        cboControls->SetListIndex(selection_.size() > 1 ? -1 : chosen);
+    }
+    fillingList_ = false;
 }
 
 // ---- Editing ---------------------------------------------------------------------------------
@@ -987,10 +1066,17 @@ void Designer::DragTo(win::POINT pt, int shift) {
             if (bottom) b = std::max(Snap(b + dy * kTwips), t + kTwips);
             const int dl = l - lead.left, dt = t - lead.top;
             const int dw = (r - l) - lead.width, dh = (b - t) - lead.height;
+            surface_.Outline(nullptr);
             for (const Geometry& g : dragBefore_)
                 model_.Move(g.item, g.left + dl, g.top + dt, std::max(kTwips, g.width + dw),
                             std::max(kTwips, g.height + dh));
             UpdateHandles();
+            // The new size outlined, over what the sizing repainted.
+            win::RedrawWindow(Designed()->ClientHwnd(), nullptr, 0,
+                              win::RDW_UPDATENOW | win::RDW_ALLCHILDREN);
+            std::vector<win::RECT> outlines;
+            for (const Geometry& g : dragBefore_) outlines.push_back(ControlRect(g.item));
+            surface_.Outline(std::move(outlines));
             break;
         }
         case Drag::Draw:
@@ -1016,6 +1102,8 @@ void Designer::Release(win::POINT pt, int shift) {
             if (!Drop(before)) {
                 RefreshProperties();
                 const auto after = MovingGeometry();
+                // Dragged back to where it was: no step.
+                if (SameGeometry(before, after)) break;
                 Changed("Move", [this, before] { RestoreGeometry(before); },
                         [this, after] { RestoreGeometry(after); });
                 break;
@@ -1041,6 +1129,7 @@ void Designer::Release(win::POINT pt, int shift) {
             auto before = dragBefore_;
             RefreshProperties();
             const auto after = SelectionGeometry();
+            if (SameGeometry(before, after)) break;
             Changed("Size", [this, before] { RestoreGeometry(before); },
                     [this, after] { RestoreGeometry(after); });
             break;
@@ -1235,6 +1324,7 @@ void Designer::RefreshProperties() {
         title += " - " + std::to_string(targets.size()) + " controls";
     }
     Get<forms::Label>("lblProperties")->SetCaption(title);
+    FillControlList();
     if (!Designed()) {
         list_->SetRows({});
         return;

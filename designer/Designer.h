@@ -19,6 +19,7 @@
 #include "DesignModel.h"
 #include "DesignSurface.h"
 #include "PropertyList.h"
+#include "forms/ComboBox.h"
 #include "forms/Form.h"
 #include "forms/ListBox.h"
 #include "forms/Menu.h"
@@ -86,6 +87,8 @@ public:
     // ---- Property list ----
     PropertyList* Properties() const { return list_; }
     forms::TextBox* txtValue = Get<forms::TextBox>("txtValue");
+    // The form and each control by name, in the form's order; choosing one selects it.
+    forms::ComboBox* cboControls = Get<forms::ComboBox>("cboControls");
     // Sets a property of the selection (or of the form) from text, as typed into the list.
     core::Error EditProperty(const std::string& name, const std::string& text);
     void BeginEdit(int row);
@@ -126,6 +129,10 @@ private:
     void WidenToolbox();
     void UpdateHandles();
     void PaintGrid(win::HDC hdc, const win::RECT& area);
+    // Over the controls: hidden ones hatched, ones that draw nothing outlined.
+    void PaintMarks(win::HDC hdc);
+    bool DrawsNothing(DesignItem* item) const;
+    void FillControlList();
     void UpdateTitle();
     void UpdateMenus();
     // An edit done: how to take it back and how to do it again.
@@ -134,6 +141,7 @@ private:
     void ChangedStates(std::string what, std::vector<ControlState> before,
                        std::vector<ControlState> after, std::vector<DesignItem*> order);
     void AfterStep();
+    static bool SameGeometry(const std::vector<Geometry>& a, const std::vector<Geometry>& b);
     std::vector<Geometry> SelectionGeometry() const;
     // The selected controls that move themselves: not those lying in a selected container,
     // which they move with.
@@ -191,6 +199,7 @@ private:
     bool committing_ = false;
     bool closing_ = false;
     bool grid_ = true;
+    bool fillingList_ = false;
 };
 
 // How the property list shows a value, and reads one typed back for a declared type.

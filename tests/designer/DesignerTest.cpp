@@ -666,6 +666,7 @@ TEST_F(DesignerTest, OpeningAFileThatIsNoFormLeavesTheOpenFormAsItWas) {
     EXPECT_TRUE(d.Undo());
     EXPECT_EQ(Geometry(a), (std::vector<int>{240, 240, 960, 480}));
     EXPECT_FALSE(d.Dirty());
+    d.Model().Clear();
     Close(d);
 }
 
@@ -715,6 +716,7 @@ TEST_F(DesignerTest, SendToBackAndBringToFrontAreSavedUndoneAndDecideWhichContro
         EXPECT_TRUE(d.Redo());
         check(d, "picA", kRed);
         ASSERT_FALSE(d.Save());
+        d.Model().Clear();
         Close(d);
     }
     {
@@ -730,6 +732,7 @@ TEST_F(DesignerTest, SendToBackAndBringToFrontAreSavedUndoneAndDecideWhichContro
         // Already at the front: no step.
         contextMenu(d, overlap, 1);
         EXPECT_EQ(d.UndoDepth(), 0u);
+        d.Model().Clear();
         Close(d);
     }
 }
@@ -843,6 +846,120 @@ TEST_F(DesignerTest, UndoOfAnAppliedPropertyPagePutsBackPictureUrlAndSize) {
     EXPECT_TRUE(d.Undo());
     ASSERT_FALSE(d.Save());
     EXPECT_EQ(ReadFile(path).find("URLPicture"), std::string::npos) << ReadFile(path);
+    d.Model().Clear();
+    Close(d);
+}
+
+// While a handle is dragged the new size is outlined; a drag that ends where it began (the
+// grid takes it back) is no edit, so there is nothing to undo.
+TEST_F(DesignerTest, SizingOutlinesTheNewSizeAndADragThatChangesNothingIsNoStep) {
+    const auto path = dir / "frmSize.lqf";
+    std::ofstream(path) << "Form frmSize {\n ClientWidth = 4800\n ClientHeight = 3600\n"
+                           " CommandButton cmdA { Caption = \"A\" Left = 240 Top = 240 Width = 960 Height = 480 }\n"
+                           "}\n";
+    designer::Designer d;
+    ASSERT_FALSE(d.Open(path.string()));
+    designer::DesignItem* a = d.Model().FindByName("cmdA");
+    ASSERT_NE(a, nullptr);
+    ClickAt(At(d, 30, 30));
+    ASSERT_EQ(d.Surface().HandleCount(), 8u);
+    auto corner = [&] {
+        win::RECT h{};
+        win::GetWindowRect(d.Surface().Handle(4), &h);
+        return win::POINT{h.left + 3, h.top + 3};
+    };
+    win::POINT from = corner();
+    screen->MoveMouse(from.x, from.y);
+    screen->PressButton();
+    screen->MoveMouse(from.x + 16, from.y + 8);
+    ASSERT_EQ(d.Surface().Outlines().size(), 1u) << "no outline of the new size";
+    const win::RECT shown = d.Surface().Outlines().front();
+    EXPECT_EQ((std::vector<int>{shown.left, shown.top, shown.right, shown.bottom}),
+              (std::vector<int>{16, 16, 96, 56}));
+    screen->ReleaseButton();
+    EXPECT_TRUE(d.Surface().Outlines().empty());
+    EXPECT_EQ(Geometry(a), (std::vector<int>{240, 240, 1200, 600}));
+    EXPECT_EQ(d.UndoDepth(), 1u);
+
+    // Three pixels on a handle, and on the control, snap back to the grid: no step.
+    from = corner();
+    Drag(from, {from.x + 3, from.y + 3});
+    const win::POINT middle = At(d, 40, 30);
+    Drag(middle, {middle.x + 3, middle.y - 3});
+    EXPECT_EQ(Geometry(a), (std::vector<int>{240, 240, 1200, 600}));
+    EXPECT_EQ(d.UndoDepth(), 1u);
+    EXPECT_EQ(d.mnuUndo->Caption(), "&Undo Size");
+    d.Model().Clear();
+    Close(d);
+}
+
+// A control saved hidden is shown at design time, hatched, and can be clicked or picked from
+// the list of the form's controls; one that draws nothing (an image without a picture) is
+// outlined. The file keeps Visible = False.
+TEST_F(DesignerTest, HiddenControlsShowHatchedAndEmptyImagesOutlinedAndBothCanBePicked) {
+    const auto path = dir / "frmHidden.lqf";
+    std::ofstream(path) << "Form frmHidden {\n ClientWidth = 4800\n ClientHeight = 3600\n BackColor = 0xFFFFFF\n"
+                           " PictureBox picHidden { Visible = false BorderStyle = 0 BackColor = 0x0000FF"
+                           " Left = 240 Top = 240 Width = 1440 Height = 960 }\n"
+                           " Control TransImg1 \"HalcyrixTransImg.TransImg\" { Left = 2400 Top = 240"
+                           " Width = 960 Height = 960 AutoSize = false BackColor = 0xFFFFFF }\n"
+                           "}\n";
+    designer::Designer d;
+    ASSERT_FALSE(d.Open(path.string()));
+    d.SetGrid(false);
+    designer::DesignItem* hidden = d.Model().FindByName("picHidden");
+    designer::DesignItem* img = d.Model().FindByName("TransImg1");
+    ASSERT_TRUE(hidden && img);
+    constexpr std::uint32_t kGrey = 0x808080u, kRed = 0xFF0000u;
+    // How many pixels of a colour a client rectangle shows.
+    auto count = [&](win::RECT r, std::uint32_t colour) {
+        win::RECT wr{};
+        win::GetWindowRect(d.Designed()->hWnd(), &wr);
+        win::POINT o{0, 0};
+        win::ClientToScreen(d.Designed()->ClientHwnd(), &o);
+        const codecs::DecodedImage shot = WindowPixels(d.Designed()->hWnd(), dir / "marks.png");
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += (shot.argb[(o.y - wr.top + y) * shot.width + o.x - wr.left + x] & 0xFFFFFFu) == colour;
+        return n;
+    };
+    const win::RECT picArea{16, 16, 112, 80}, imgTop{160, 16, 224, 17};
+    EXPECT_GT(count(picArea, kRed), 0) << "the hidden control is not shown";
+    EXPECT_GT(count(picArea, kGrey), 200) << "the hidden control is not hatched";
+    EXPECT_GT(count(imgTop, kGrey), 10) << "the empty image is not outlined";
+    ClickAt(At(d, 40, 40));
+    EXPECT_EQ(d.Selection(), std::vector<designer::DesignItem*>{hidden});
+    EXPECT_EQ(d.Properties()->Rows()[d.Properties()->RowOf("Visible")].value, "False");
+    auto text = [&] {
+        auto t = d.Model().Text();
+        return t ? *t : std::string();
+    };
+    EXPECT_NE(text().find("Visible = false"), std::string::npos) << text();
+
+    // Shown: no hatch; undone: hatched and saved hidden again.
+    ASSERT_FALSE(d.EditProperty("Visible", "True"));
+    EXPECT_EQ(count(picArea, kGrey), 0);
+    EXPECT_EQ(text().find("Visible = false"), std::string::npos) << text();
+    EXPECT_TRUE(d.Undo());
+    EXPECT_GT(count(picArea, kGrey), 200);
+    EXPECT_FALSE(d.Dirty());
+
+    // The image hidden from the list stays on the screen and in reach; the file hides it.
+    ASSERT_EQ(d.cboControls->ListCount(), 3);
+    EXPECT_EQ(d.cboControls->List(0), "frmHidden");
+    EXPECT_EQ(d.cboControls->ListIndex(), 1);
+    d.cboControls->SetListIndex(2);
+    EXPECT_EQ(d.Selection(), std::vector<designer::DesignItem*>{img});
+    ASSERT_FALSE(d.EditProperty("Visible", "False"));
+    EXPECT_TRUE(img->control->Visible());
+    EXPECT_EQ(d.ItemAt({180, 40}), img);
+    const std::string saved = text();
+    const std::size_t at = saved.find("TransImg1");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(saved.find("Visible = false", at), std::string::npos) << saved;
+    d.cboControls->SetListIndex(0);
+    EXPECT_TRUE(d.Selection().empty());
     d.Model().Clear();
     Close(d);
 }

@@ -132,12 +132,19 @@ def main():
         return runs
 
     def value_cell(s):
-        # The toolbox is white from the top; the list's first value cell is the first white
-        # beside it, and the (Name) row is first while a control is selected.
+        # The toolbox is white from the top; beside it the list of the form's controls is the
+        # first white field, the property list's first value cell the second, and the (Name)
+        # row is first while a control is selected.
+        fields, inside = 0, False
         for y in range(dy, dy + 300):
             runs = white_runs(s, y)
             if len(runs) > 1:
-                return runs[1][0], runs[1][1], y + 8
+                if not inside:
+                    fields, inside = fields + 1, True
+                if fields == 2:
+                    return runs[1][0], runs[1][1], y + 8
+            else:
+                inside = False
         return None
 
     cell = wait_for("the property list's (Name) row", lambda: value_cell(Screen()))
