@@ -11,8 +11,9 @@ namespace hoverpad {
 // The width of `text` (UTF-8, measured in the code page) on `hDC` in pixels; its height too.
 int MeasureText(win::HDC hDC, const std::string& text, int* height = nullptr);
 
-// Shortens `Text` with an ellipsis, pass by pass, until it fits `MaxWidth` pixels on `hDC`;
-// returns the text and its measured width in them. Each pass measures once.
+// Shortens `Text` with an ellipsis until it fits `MaxWidth` pixels on `hDC`, as passes that
+// take one more character off each time would; returns the text and its measured width in
+// them. Linear in the text's length.
 void ShortenCaption(win::HDC hDC, std::string& Text, std::int16_t& MaxWidth);
 
 }  // namespace hoverpad
