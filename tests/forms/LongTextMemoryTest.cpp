@@ -1,12 +1,13 @@
 // What a long caption costs: a form's or a label's caption of megabytes, read from a form file,
 // shown and painted, must cost a few times its size, not dozens (every laid-out character once
-// kept twenty-odd bytes). Each case runs in a fresh process of this test binary, whose peak
-// resident size the parent reads when it ends.
-#include <sys/resource.h>
+// kept twenty-odd bytes). Each case runs in a fresh process of this test binary, which reports
+// its peak resident size to the parent.
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace {
 
 constexpr const char* kKindVariable = "LQ_LONG_TEXT_KIND";
 constexpr const char* kSizeVariable = "LQ_LONG_TEXT_BYTES";
+constexpr const char* kReportVariable = "LQ_LONG_TEXT_REPORT";
 
 std::string FormWith(const std::string& kind, std::size_t bytes) {
     std::string words;
@@ -37,7 +39,7 @@ std::string FormWith(const std::string& kind, std::size_t bytes) {
 TEST_F(FormsTest, DISABLED_LongTextShownInThisProcess) {
     const char* kind = std::getenv(kKindVariable);
     const char* size = std::getenv(kSizeVariable);
-    if (!kind || !size) GTEST_SKIP() << "run by LongText.* in a process of its own";
+    if (!kind || !size || !std::getenv(kReportVariable)) GTEST_SKIP() << "run by LongText.* in a process of its own";
     const std::string text = FormWith(kind, std::strtoul(size, nullptr, 10));
     forms::Form form(forms::Form::FromText{text});
     ASSERT_TRUE(form.LoadError().Ok()) << form.LoadError().Description();
@@ -45,14 +47,23 @@ TEST_F(FormsTest, DISABLED_LongTextShownInThisProcess) {
     user::PumpPending();
     form.Unload();
     ExpectNothingLeft();
+    // The peak of this process since it started: the parent's resident pages at the fork
+    // would count in what wait4 reports.
+    std::ifstream status("/proc/self/status");
+    std::ofstream report(std::getenv(kReportVariable));
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) report << std::strtol(line.c_str() + 6, nullptr, 10);
 }
 
 // Peak resident kilobytes of a child running the case above.
 long PeakKilobytes(const std::string& kind, std::size_t bytes) {
+    const std::string reportPath = ::testing::TempDir() + "long-text-peak-" + kind;
+    std::remove(reportPath.c_str());
     const pid_t pid = fork();
     if (pid == 0) {
         setenv(kKindVariable, kind.c_str(), 1);
         setenv(kSizeVariable, std::to_string(bytes).c_str(), 1);
+        setenv(kReportVariable, reportPath.c_str(), 1);
 #if defined(__SANITIZE_ADDRESS__)
         // Freed memory is reused at once, as without the sanitizer.
         setenv("ASAN_OPTIONS", "detect_leaks=1:quarantine_size_mb=0", 1);
@@ -62,10 +73,12 @@ long PeakKilobytes(const std::string& kind, std::size_t bytes) {
         _exit(127);
     }
     int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return -1;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return usage.ru_maxrss;
+    long peak = -1;
+    std::ifstream(reportPath) >> peak;
+    std::remove(reportPath.c_str());
+    return peak;
 }
 
 TEST(LongText, ACaptionOfMegabytesCostsAFewTimesItsSize) {
