@@ -7,7 +7,8 @@ the screen read back with xwd.
 
 Checks that the five buttons show their pictures, that pointing at a button raises its border,
 that jumping from it straight off the window flattens it again, that the Save button opens
-"Save Shortcut" as the Save item does, and that the Exit button ends the program. With a third
+"Save Shortcut" as the Save item does and is flat once the dialog has closed and the pointer
+has gone, and that the Exit button ends the program. With a third
 argument the window is saved as a PNG at each step (name-step.png), for a look by eye.
 """
 import os
@@ -204,6 +205,21 @@ def main():
         # The modal dialog has the keyboard: Escape cancels it.
         xdotool("key", "Escape")
         wait_for("the dialog to close", lambda: not visible("^Save Shortcut$"))
+
+        # The dialog took the capture from the button that opened it: once the pointer has
+        # gone the button is flat, and it hovers and leaves as before.
+        xdotool("mousemove", window.x + window.w + 150, window.y + window.h + 150)
+        time.sleep(0.3)
+        xdotool("mousemove", window.x + window.w + 170, window.y + window.h + 160)
+        wait_for("the Save button to be flat after its dialog closed and the pointer left",
+                 lambda: border(Screen(), bx, by) == "flat", 10)
+        shot("after-dialog", window)
+        xdotool("mousemove", bx + SIZE // 2, by + SIZE // 2)
+        wait_for("the Save button to hover again after its dialog",
+                 lambda: border(Screen(), bx, by) == "raised")
+        xdotool("mousemove", window.x + window.w + 150, window.y + window.h + 150)
+        wait_for("the Save button to be flat after leaving again",
+                 lambda: border(Screen(), bx, by) == "flat")
 
         # Exit ends the program.
         ex, ey = buttons[4]
