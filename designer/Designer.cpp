@@ -435,7 +435,8 @@ void Designer::Form_KeyDown(int& keyCode, int shift) {
 core::Error Designer::Open(const std::string& path) {
     std::string text;
     std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
+    const bool exists = std::filesystem::exists(path, ec);
+    if (exists) {
         auto read = core::ReadRegularFile(path, forms::FormFileLimits{}.maxBytes);
         if (!read) return read.GetError();
         text = std::move(*read);
@@ -449,6 +450,7 @@ core::Error Designer::Open(const std::string& path) {
                                " is not a form file: " + parsed.GetError().Description());
     if (core::Error e = Build(text)) return e;
     path_ = path;
+    newFile_ = !exists;
     ShowDesigned();
     // What the file would hold now, as the controls write themselves: an unchanged form is
     // not "changed" because a control writes its properties differently from the file.
@@ -511,18 +513,30 @@ core::Error Designer::Save() {
     if (!text) return text.GetError();
     if (core::Error e = core::WriteFileAtomically(path_, *text)) return e;
     savedText_ = *text;
+    newFile_ = false;
     UpdateTitle();
     return {};
 }
 
 core::Error Designer::SaveAs(const std::string& path) {
     const std::string old = path_;
+    const bool wasNew = newFile_;
     path_ = path;
+    // A name typed without an extension is a form file all the same.
+    if (std::filesystem::path(path).extension().empty()) path_ += ".lqf";
     if (core::Error e = Save()) {
         path_ = old;
+        newFile_ = wasNew;
         return e;
     }
     return {};
+}
+
+std::string Designer::FormFolder() const {
+    if (path_.empty()) return {};
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(path_, ec).parent_path();
+    return ec ? std::string() : shell::ToWindowsPath(folder.string());
 }
 
 bool Designer::Dirty() {
@@ -553,6 +567,8 @@ void Designer::OpenDialog() {
     dialog->SetFilter("Form files (*.lqf)|*.lqf|All files|*.*");
     dialog->SetCancelError(true);
     dialog->SetFileName("");
+    // Beside the form open now, not wherever the program was started.
+    dialog->SetInitDir(FormFolder());
     if (dialog->ShowOpen()) return;
     auto host = shell::ToHostPath(dialog->FileName());
     if (!host) return;
@@ -573,7 +589,8 @@ void Designer::SaveAsDialog() {
     dialog->SetFilter("Form files (*.lqf)|*.lqf");
     dialog->SetDefaultExt("lqf");
     dialog->SetCancelError(true);
-    dialog->SetFileName(shell::ToWindowsPath(path_));
+    dialog->SetInitDir(FormFolder());
+    dialog->SetFileName(std::filesystem::path(path_).filename().string());
     if (dialog->ShowSave()) return;
     auto host = shell::ToHostPath(dialog->FileName());
     if (!host) return;
@@ -584,7 +601,8 @@ void Designer::SaveAsDialog() {
 
 void Designer::UpdateTitle() {
     const std::string name = std::filesystem::path(path_).filename().string();
-    SetCaption("lqdesign - " + name);
+    // A name that did not exist opened an empty form, which Save creates.
+    SetCaption("lqdesign - " + name + (newFile_ ? " (new file)" : ""));
 }
 
 void Designer::UpdateMenus() {

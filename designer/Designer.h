@@ -35,10 +35,12 @@ public:
     Designer();
     ~Designer() override;
 
-    // Opens a form file, or a new form saved there later when the file does not exist. The
-    // designer's window is shown and the form beside it.
+    // Opens a form file, or a new form saved there later when the file does not exist (the
+    // title says so until then). The designer's window is shown and the form beside it. A
+    // file that is no form file changes nothing.
     core::Error Open(const std::string& path);
     core::Error Save();
+    // ".lqf" is added to a name without an extension.
     core::Error SaveAs(const std::string& path);
     const std::string& Path() const { return path_; }
     // The form differs from its file.
@@ -170,6 +172,8 @@ private:
     void PlaceDrawn(const win::RECT& rect);
     void CommitEdit();
     void CancelEdit();
+    // The open form's folder as the dialogs take it (empty without a file).
+    std::string FormFolder() const;
     void OpenDialog();
     void SaveAsDialog();
 
@@ -178,6 +182,7 @@ private:
     PropertyList* list_ = nullptr;
     std::string path_;
     std::string savedText_;  // the text the file holds, for Dirty()
+    bool newFile_ = false;   // the file does not exist yet: Save creates it
     std::string tool_;
     std::vector<DesignItem*> selection_;
     struct UndoStep {

@@ -16,6 +16,7 @@
 #include "codecs/Codecs.h"
 #include "core/Files.h"
 #include "forms/CommandButton.h"
+#include "forms/CommonDialog.h"
 #include "forms/Font.h"
 #include "forms/Label.h"
 #include "forms/ListBox.h"
@@ -30,6 +31,7 @@
 #include "hosting/UserControl.h"
 #include "ole/ClassBuilder.h"
 #include "ole/ClassRegistry.h"
+#include "shell/Paths.h"
 #include "user/User.h"
 #include "user/WindowSystem.h"
 
@@ -960,6 +962,54 @@ TEST_F(DesignerTest, HiddenControlsShowHatchedAndEmptyImagesOutlinedAndBothCanBe
     EXPECT_NE(saved.find("Visible = false", at), std::string::npos) << saved;
     d.cboControls->SetListIndex(0);
     EXPECT_TRUE(d.Selection().empty());
+    d.Model().Clear();
+    Close(d);
+}
+
+// The open and save dialogs start in the open form's folder; a name saved without an
+// extension gets ".lqf"; a name that does not exist opens an empty form and the title says
+// it is a new file until it is saved.
+TEST_F(DesignerTest, FileDialogsStartBesideTheFormSaveAsAddsTheExtensionAndANewFileIsSaidToBeNew) {
+    const auto folder = dir / "forms";
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "frmOne.lqf";
+    std::ofstream(path) << "Form frmOne {\n ClientWidth = 4800\n ClientHeight = 3600\n}\n";
+    designer::Designer d;
+    ASSERT_FALSE(d.Open(path.string()));
+    EXPECT_EQ(d.Caption(), "lqdesign - frmOne.lqf");
+    auto* dialog = d.Get<forms::CommonDialog>("cdlFile");
+    std::string startedIn;
+    auto answer = [&](const std::string& typed) {
+        forms::testing::ExpectModal([&, typed](forms::Form&) {
+            startedIn = dialog->InitDir();
+            Type(typed);
+            Key(win::VK_RETURN);
+        });
+    };
+    auto same = [](const std::string& a, const std::filesystem::path& b) {
+        std::error_code ec;
+        return std::filesystem::equivalent(a, b, ec);
+    };
+
+    answer("frmTwo");
+    d.mnuSaveAs->Click();
+    EXPECT_EQ(forms::testing::UnansweredModals(), 0);
+    EXPECT_EQ(startedIn, shell::ToWindowsPath(folder.string()));
+    EXPECT_TRUE(same(d.Path(), folder / "frmTwo.lqf")) << d.Path();
+    ASSERT_FALSE(d.SaveAs((folder / "frmThree").string()));
+    EXPECT_EQ(d.Path(), (folder / "frmThree.lqf").string());
+    EXPECT_TRUE(std::filesystem::exists(folder / "frmThree.lqf"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "frmThree"));
+
+    answer("frmNew.lqf");
+    d.mnuOpen->Click();
+    EXPECT_EQ(forms::testing::UnansweredModals(), 0);
+    EXPECT_EQ(startedIn, shell::ToWindowsPath(folder.string()));
+    EXPECT_EQ(std::filesystem::path(d.Path()).filename(), "frmNew.lqf");
+    EXPECT_EQ(d.Caption(), "lqdesign - frmNew.lqf (new file)");
+    ASSERT_FALSE(d.Save());
+    EXPECT_EQ(d.Caption(), "lqdesign - frmNew.lqf");
+    EXPECT_TRUE(std::filesystem::exists(folder / "frmNew.lqf"));
     d.Model().Clear();
     Close(d);
 }
