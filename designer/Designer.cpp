@@ -626,16 +626,47 @@ win::RECT Designer::ControlRect(const DesignItem* item) const {
     return {tl.x, tl.y, br.x, br.y};
 }
 
+namespace {
+
+// Whether `a` is painted above `b`. A container's controls lie above it; among the controls of
+// one container, those with windows above the windowless ones (a container draws labels,
+// images and lines on its own surface, below its child windows), and then later above earlier.
+bool PaintedAbove(const DesignItem* a, const DesignItem* b,
+                  const std::vector<std::unique_ptr<DesignItem>>& items) {
+    auto chain = [](const DesignItem* item) {
+        std::vector<const DesignItem*> c;
+        for (; item; item = item->container) c.insert(c.begin(), item);
+        return c;
+    };
+    const auto ca = chain(a), cb = chain(b);
+    std::size_t level = 0;
+    while (level < ca.size() && level < cb.size() && ca[level] == cb[level]) ++level;
+    if (level == ca.size()) return false;  // a is b or holds it
+    if (level == cb.size()) return true;   // b holds a
+    const DesignItem* sa = ca[level];
+    const DesignItem* sb = cb[level];
+    if (sa->control->IsWindowless() != sb->control->IsWindowless())
+        return !sa->control->IsWindowless();
+    auto place = [&items](const DesignItem* item) {
+        return std::find_if(items.begin(), items.end(),
+                            [item](const auto& i) { return i.get() == item; }) - items.begin();
+    };
+    return place(sa) > place(sb);
+}
+
+}  // namespace
+
 DesignItem* Designer::ItemAt(win::POINT pt) const {
     const auto& items = model_.Items();
-    // Later controls lie above earlier ones, and a container's controls above it.
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        DesignItem* item = it->get();
+    DesignItem* top = nullptr;
+    for (const auto& owned : items) {
+        DesignItem* item = owned.get();
         if (item->deleted || !item->control->Visible()) continue;
         if (item->container && !item->container->control->Visible()) continue;
-        if (Contains(ControlRect(item), pt)) return item;
+        if (!Contains(ControlRect(item), pt)) continue;
+        if (!top || PaintedAbove(item, top, items)) top = item;
     }
-    return nullptr;
+    return top;
 }
 
 void Designer::Select(std::vector<DesignItem*> items) {

@@ -739,6 +739,33 @@ TEST_F(DesignerTest, SendToBackAndBringToFrontAreSavedUndoneAndDecideWhichContro
     }
 }
 
+// A windowless control (a label) is drawn on its container's surface, below every control with
+// a window, whatever their order: a click where a button covers a label selects the button, as
+// the screen shows it, and the label is picked where it shows.
+TEST_F(DesignerTest, AClickSelectsTheControlShownOnTopWhereAWindowCoversALabel) {
+    const auto path = dir / "frmLayers.lqf";
+    std::ofstream(path) << "Form frmLayers {\n ClientWidth = 4800\n ClientHeight = 3600\n"
+                           " CommandButton cmdOver { Caption = \"Go\" Left = 960 Top = 720 Width = 1440 Height = 960 }\n"
+                           " Label lblUnder { Caption = \"Under\" BackColor = 0x00FF00 Left = 240 Top = 240 Width = 1440 Height = 960 }\n"
+                           "}\n";
+    designer::Designer d;
+    ASSERT_FALSE(d.Open(path.string()));
+    struct Click {
+        const char* what;
+        win::POINT at;
+        const char* selected;
+    };
+    for (const Click& c : {Click{"where the button covers the later label", {88, 64}, "cmdOver"},
+                           Click{"where the label shows", {30, 30}, "lblUnder"},
+                           Click{"where only the button is", {140, 100}, "cmdOver"}}) {
+        ClickAt(At(d, c.at.x, c.at.y));
+        ASSERT_EQ(d.Selection().size(), 1u) << c.what;
+        EXPECT_EQ(d.Selection().front()->node.name, c.selected) << c.what;
+    }
+    d.Model().Clear();
+    Close(d);
+}
+
 // An undo step puts back the whole control as it was, not the one value typed: what the
 // property procedure changed with it comes back too, redo brings all of it again, and the
 // property list shows it after either.
