@@ -1,4 +1,7 @@
+#include <chrono>
 #include <string>
+
+#include "Watchdog.h"
 
 #include "FormsTestSupport.h"
 #include "forms/CommandButton.h"
@@ -122,6 +125,64 @@ TEST_F(FormsTest, TextBoxMouseSelectionClipboardAndScrolling) {
         Key(win::VK_BACK);
         Key(win::VK_DELETE);
         EXPECT_EQ(f.txtAddress->Text().substr(0, 12), "helloorldhel");
+        f.Unload();
+    }
+    ExpectNothingLeft();
+}
+
+// A text of megabytes: scrolled to its end it shows as its last words alone do, and the caret's
+// blink repaints it without laying the whole text out again each time (which took longer than
+// the blink itself, so the box never finished showing).
+TEST_F(FormsTest, ALongTextShowsItsEndAsItsTailDoesAndBlinksWithoutLayingItselfOutAgain) {
+    constexpr const char* kTwo = R"(
+Form frmTwo {
+    ClientWidth = 4095
+    ClientHeight = 1830
+    FontName = "Arial"
+    FontSize = 9
+    TextBox txtLong { Left = 120; Top = 120; Width = 3255; Height = 285; TabIndex = 0 }
+    TextBox txtTail { Left = 120; Top = 840; Width = 3255; Height = 285; TabIndex = 1 }
+    CommandButton cmdAway { Caption = "Away"; Left = 120; Top = 1320; Width = 1215; Height = 375; TabIndex = 2 }
+}
+)";
+    {
+        forms::Form f(forms::Form::FromText{kTwo});
+        ASSERT_TRUE(f.LoadError().Ok()) << f.LoadError().Description();
+        f.Show();
+        auto* whole = f.Get<forms::TextBox>("txtLong");
+        auto* tail = f.Get<forms::TextBox>("txtTail");
+        std::string text;
+        for (int i = 0; text.size() < (8u << 20); ++i) text += "word" + std::to_string(i % 9973) + " ";
+        text += "the last words";
+        // Laid out again at each blink, this text cost about a second a blink: two thousand
+        // blinks would take half an hour.
+        const testsupport::Watchdog watchdog(std::chrono::seconds(300), "showing a long text");
+        whole->SetText(text);
+        tail->SetText(text.substr(text.size() - 300));
+        Key(win::VK_END);  // the long box has the focus first
+        Key(win::VK_TAB);
+        Key(win::VK_END);
+        Key(win::VK_TAB);  // neither box keeps the focus, so neither shows its caret
+        ASSERT_GT(whole->Model().ScrollX(), 0);
+        user::PumpPending();
+        screen->ComposeScreen();
+        const win::RECT a = whole->ScreenRect(), b = tail->ScreenRect();
+        int differ = 0;
+        for (int y = 0; y < a.bottom - a.top; ++y)
+            for (int x = 0; x < a.right - a.left; ++x)
+                if (screen->ScreenPixel(a.left + x, a.top + y) != screen->ScreenPixel(b.left + x, b.top + y))
+                    ++differ;
+        EXPECT_EQ(differ, 0);
+
+        // Back in the long box, the caret blinks two thousand times.
+        Chord(win::VK_SHIFT, win::VK_TAB);
+        Chord(win::VK_SHIFT, win::VK_TAB);
+        ASSERT_TRUE(whole->HasFocus());
+        for (int blink = 0; blink < 2000; ++blink) {
+            win::SendMessageA(whole->hWnd(), win::WM_TIMER, 1, 0);
+            win::UpdateWindow(whole->hWnd());
+        }
+        EXPECT_EQ(whole->Text().size(), text.size());
         f.Unload();
     }
     ExpectNothingLeft();

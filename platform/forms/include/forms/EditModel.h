@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,9 @@ public:
     // The caret position nearest to view x (scroll offset applied).
     std::size_t HitTest(const std::vector<int>& xs, int viewX) const;
 
+    // Changes whenever the text does, so that what is laid out from it can be kept until then.
+    std::uint64_t Revision() const { return revision_; }
+
 private:
     void Remember(bool typing);
     bool ReplaceSelection(std::u32string_view with, bool typing);
@@ -90,6 +94,7 @@ private:
     std::size_t WordStartAfter(std::size_t pos) const;
 
     std::u32string text_;
+    std::uint64_t revision_ = 0;
     std::size_t caret_ = 0;
     std::size_t anchor_ = 0;
     std::size_t maxLength_ = 0;

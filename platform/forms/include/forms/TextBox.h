@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "forms/Control.h"
 #include "forms/EditModel.h"
@@ -55,7 +56,12 @@ protected:
     win::LRESULT WndProc(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) override;
 
 private:
-    std::vector<int> CaretXs();
+    // The text as drawn in the code page and the x of every caret place from the text's start,
+    // laid out once per change of text, font or password character rather than at each paint:
+    // a long text would otherwise cost its whole length at every blink of the caret.
+    const std::vector<int>& CaretXs();
+    const std::string& ShownAnsi();
+    void Layout();
     int ViewWidth() const;
     int TextOrigin();  // x of the text's start in the client area, scroll not applied
     void AfterMove();
@@ -71,6 +77,11 @@ private:
     bool dragging_ = false;
     std::array<int, 256> widths_{};
     bool widthsValid_ = false;
+    bool layoutValid_ = false;
+    std::uint64_t layoutRevision_ = 0;
+    std::string layoutPassword_;
+    std::string layoutAnsi_;
+    std::vector<int> layoutXs_;
     int textHeight_ = 13;
 };
 

@@ -36,6 +36,7 @@ bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0xA0; }
 
 void EditModel::SetText(std::string_view utf8) {
     text_ = FirstLine(ToCodePageChars(utf8));
+    ++revision_;
     caret_ = anchor_ = 0;
     scrollX_ = 0;
     canUndo_ = false;
@@ -66,6 +67,7 @@ bool EditModel::SetSelText(std::string_view utf8) {
     Remember(false);
     const std::size_t start = SelStart();
     text_.replace(start, SelLength(), with);
+    ++revision_;
     caret_ = anchor_ = start + with.size();
     return true;
 }
@@ -90,6 +92,7 @@ bool EditModel::ReplaceSelection(std::u32string_view with, bool typing) {
     Remember(typing);
     const std::size_t start = SelStart();
     text_.replace(start, SelLength(), insert);
+    ++revision_;
     caret_ = anchor_ = start + insert.size();
     return true;
 }
@@ -155,6 +158,7 @@ bool EditModel::Paste(Clipboard& clipboard) {
 bool EditModel::Undo() {
     if (!canUndo_ || locked_) return false;
     std::swap(text_, undoText_);
+    ++revision_;
     const std::size_t c = caret_, a = anchor_;
     caret_ = std::min(undoCaret_, text_.size());
     anchor_ = std::min(undoAnchor_, text_.size());

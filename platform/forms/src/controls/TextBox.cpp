@@ -1,6 +1,8 @@
 #include "forms/TextBox.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "Draw.h"
 #include "core/Ansi.h"
@@ -105,7 +107,7 @@ std::string TextBox::Shown() const {
     return out;
 }
 
-std::vector<int> TextBox::CaretXs() {
+void TextBox::Layout() {
     if (!widthsValid_) {
         const win::HDC hdc = win::CreateCompatibleDC(0);
         {
@@ -121,19 +123,37 @@ std::vector<int> TextBox::CaretXs() {
         }
         win::DeleteDC(hdc);
         widthsValid_ = true;
+        layoutValid_ = false;
     }
-    const std::string ansi = core::Utf8ToAnsi(Shown());
-    std::vector<int> xs;
-    xs.reserve(ansi.size() + 1);
-    int x = 0;
-    xs.push_back(0);
-    for (char c : ansi) {
-        x += widths_[static_cast<unsigned char>(c)];
-        xs.push_back(x);
+    if (layoutValid_ && layoutRevision_ == model_.Revision() && layoutPassword_ == passwordChar_)
+        return;
+    layoutAnsi_ = core::Utf8ToAnsi(Shown());
+    layoutXs_.clear();
+    layoutXs_.reserve(layoutAnsi_.size() + 1);
+    // Summed in 64 bits and held at the int range, so that a text of any length keeps its
+    // places in order.
+    std::int64_t x = 0;
+    layoutXs_.push_back(0);
+    for (char c : layoutAnsi_) {
+        x = std::min<std::int64_t>(x + widths_[static_cast<unsigned char>(c)],
+                                   std::numeric_limits<int>::max());
+        layoutXs_.push_back(static_cast<int>(x));
     }
     // One byte per character in the code page; anything else would be a bug upstream.
-    xs.resize(model_.Length() + 1, x);
-    return xs;
+    layoutXs_.resize(model_.Length() + 1, static_cast<int>(x));
+    layoutRevision_ = model_.Revision();
+    layoutPassword_ = passwordChar_;
+    layoutValid_ = true;
+}
+
+const std::vector<int>& TextBox::CaretXs() {
+    Layout();
+    return layoutXs_;
+}
+
+const std::string& TextBox::ShownAnsi() {
+    Layout();
+    return layoutAnsi_;
 }
 
 int TextBox::ViewWidth() const {
@@ -144,7 +164,7 @@ int TextBox::ViewWidth() const {
 
 int TextBox::TextOrigin() {
     if (alignment_ == 0) return kMargin;
-    const std::vector<int> xs = CaretXs();
+    const std::vector<int>& xs = CaretXs();
     const int spare = ViewWidth() - xs.back() - 1;
     if (spare <= 0) return kMargin;
     return kMargin + (alignment_ == 1 ? spare : spare / 2);
@@ -173,7 +193,7 @@ void TextBox::OnCreated() { widthsValid_ = false; }
 
 bool TextBox::OnMouse(const MouseEvent& e) {
     if (hWnd()) {
-        const std::vector<int> xs = CaretXs();
+        const std::vector<int>& xs = CaretXs();
         const std::size_t pos = model_.HitTest(xs, e.x - TextOrigin());
         if (e.IsDown(vbLeftButton)) {
             model_.MoveTo(pos, (e.shift & vbShiftMask) != 0);
@@ -286,11 +306,11 @@ void TextBox::Draw(win::HDC hdc) {
     win::RECT client;
     win::GetClientRect(hWnd(), &client);
     draw::Fill(hdc, client, ToColorRef(BackColor()));
-    const std::vector<int> xs = CaretXs();
+    const std::vector<int>& xs = CaretXs();
     gdi::Selected font(hdc, HFont());
     const int origin = TextOrigin() - model_.ScrollX();
     const int y = std::max(0, (static_cast<int>(client.bottom) - textHeight_) / 2);
-    const std::string ansi = core::Utf8ToAnsi(Shown());
+    const std::string& ansi = ShownAnsi();
     const win::COLORREF text = Enabled() ? ToColorRef(ForeColor()) : draw::Sys(win::COLOR_GRAYTEXT);
     const bool focused = HasFocus();
     const std::size_t a = focused ? model_.SelStart() : 0;
@@ -298,8 +318,19 @@ void TextBox::Draw(win::HDC hdc) {
     const gdi::SavedDC saved(hdc);
     win::IntersectClipRect(hdc, kMargin - 1, 0, client.right - kMargin + 1, client.bottom);
     win::SetBkMode(hdc, win::TRANSPARENT);
+    // Only the characters that can show are drawn: those starting inside the client area, and
+    // two more on each side for ink that reaches beyond a character's own cell.
+    const int left = static_cast<int>(client.left) - origin;
+    const int right = static_cast<int>(client.right) - origin;
+    const std::ptrdiff_t before = std::upper_bound(xs.begin(), xs.end(), left) - xs.begin() - 3;
+    const std::size_t firstShown = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, before));
+    const std::size_t endShown = static_cast<std::size_t>(
+        std::upper_bound(xs.begin(), xs.end(), right) - xs.begin()) + 2;
     auto run = [&](std::size_t from, std::size_t to, win::COLORREF color) {
         if (to <= from || to > ansi.size()) return;
+        from = std::max(from, firstShown);
+        to = std::min(to, endShown);
+        if (to <= from) return;
         win::SetTextColor(hdc, color);
         win::TextOutA(hdc, origin + xs[from], y, ansi.data() + from, static_cast<int>(to - from));
     };
