@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Ansi.h"
+#include "core/Base64.h"
 #include "core/Strings.h"
 
 namespace linkquill {
@@ -181,14 +182,6 @@ std::string UrlForAnsi(std::string_view url) {
 }
 
 std::string Utf7ToUtf8(std::string_view s) {
-    auto base64 = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        return -1;
-    };
     std::string out;
     std::size_t i = 0;
     while (i < s.size()) {
@@ -211,7 +204,7 @@ std::string Utf7ToUtf8(std::string_view s) {
         std::uint32_t bits = 0;
         int count = 0;
         char32_t high = 0;
-        for (int v; i < s.size() && (v = base64(s[i])) >= 0; ++i) {
+        for (int v; i < s.size() && (v = core::Base64Sextet(s[i])) >= 0; ++i) {
             bits = (bits << 6) | static_cast<std::uint32_t>(v);
             count += 6;
             if (count < 16) continue;

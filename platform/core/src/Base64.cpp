@@ -5,7 +5,9 @@ namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int Sextet(char c) {
+}  // namespace
+
+int Base64Sextet(char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
     if (c >= 'a' && c <= 'z') return c - 'a' + 26;
     if (c >= '0' && c <= '9') return c - '0' + 52;
@@ -13,8 +15,6 @@ int Sextet(char c) {
     if (c == '/') return 63;
     return -1;
 }
-
-}  // namespace
 
 std::string Base64Encode(std::span<const std::uint8_t> bytes) {
     std::string out;
@@ -63,7 +63,7 @@ std::optional<std::vector<std::uint8_t>> Base64Decode(std::string_view wrapped) 
                 continue;
             }
             if (pad) return std::nullopt;  // data after padding
-            s[k] = Sextet(c);
+            s[k] = Base64Sextet(c);
             if (s[k] < 0) return std::nullopt;
         }
         const std::uint32_t v = (s[0] << 18) | (s[1] << 12) | (s[2] << 6) | s[3];
