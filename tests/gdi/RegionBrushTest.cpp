@@ -222,8 +222,8 @@ TEST_F(BrushTest, HatchesDrawLinesOnTheBackgroundOrLeaveItAlone) {
     const RECT all{0, 0, 8, 8};
     FillRect(m.dc(), &all, cross);
     EXPECT_EQ(Picture(m, 8, 8),
-              (std::vector<std::string>{"ooo#oooo", "ooo#oooo", "ooo#oooo", "########", "ooo#oooo",
-                                        "ooo#oooo", "ooo#oooo", "ooo#oooo"}));
+              (std::vector<std::string>{"oooo#ooo", "oooo#ooo", "oooo#ooo", "########", "oooo#ooo",
+                                        "oooo#ooo", "oooo#ooo", "oooo#ooo"}));
     m.Fill(kBg);
     SetBkMode(m.dc(), TRANSPARENT);
     FillRect(m.dc(), &all, diagonal);
@@ -234,7 +234,8 @@ TEST_F(BrushTest, HatchesDrawLinesOnTheBackgroundOrLeaveItAlone) {
     m.Fill(kBg);
     SetBrushOrgEx(m.dc(), 2, 1, nullptr);
     FillRect(m.dc(), &all, cross);
-    EXPECT_EQ(m.Raw(5, 0), kInk);
+    EXPECT_EQ(m.Raw(6, 0), kInk);
+    EXPECT_EQ(m.Raw(5, 0), kBg);
     EXPECT_EQ(m.Raw(0, 4), kInk);
     EXPECT_EQ(m.Raw(0, 0), kBg);
     LOGBRUSH lb;

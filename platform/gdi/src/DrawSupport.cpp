@@ -15,18 +15,20 @@ std::vector<std::uint32_t>& PatternStorage() {
 
 // The 8 x 8 cell of a hatch: whether (x, y) lies on one of its lines.
 bool OnHatch(int hatch, int x, int y) {
-    constexpr int kLine = 3;  // the row and column of the straight hatches
+    // The straight hatches' lines: the platform draws the horizontal one in row 3 and the
+    // vertical one in column 4 of the cell.
+    constexpr int kRow = 3, kColumn = 4;
     switch (hatch) {
         case win::HS_HORIZONTAL:
-            return y == kLine;
+            return y == kRow;
         case win::HS_VERTICAL:
-            return x == kLine;
+            return x == kColumn;
         case win::HS_FDIAGONAL:
             return x == y;
         case win::HS_BDIAGONAL:
             return x + y == 7;
         case win::HS_CROSS:
-            return x == kLine || y == kLine;
+            return x == kColumn || y == kRow;
         default:  // HS_DIAGCROSS
             return x == y || x + y == 7;
     }
