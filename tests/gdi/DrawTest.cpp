@@ -82,6 +82,44 @@ TEST_F(DrawTest, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
     DeleteObject(pen);
 }
 
+// With a one-pixel solid or dashed pen, a rectangle of no width, no height or one pixel leaves
+// nothing, whatever the brush.
+TEST_F(DrawTest, DegenerateRectanglesWithThinPensLeaveNoPixels) {
+    MemDC m(8, 8, kBg);
+    const HPEN solid = CreatePen(PS_SOLID, 1, kInk);
+    const HPEN dashed = CreatePen(PS_DASH, 1, kInk);
+    const HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+    const RECT rects[] = {{2, 1, 2, 6}, {1, 3, 6, 3}, {3, 3, 4, 4}, {4, 4, 3, 3}, {5, 5, 5, 5}};
+    for (const HPEN pen : {solid, dashed}) {
+        for (const HGDIOBJ b : {static_cast<HGDIOBJ>(brush), GetStockObject(NULL_BRUSH)}) {
+            const HGDIOBJ oldPen = SelectObject(m.dc(), pen);
+            const HGDIOBJ oldBrush = SelectObject(m.dc(), b);
+            for (const RECT& r : rects) {
+                m.Fill(kBg);
+                EXPECT_TRUE(Rectangle(m.dc(), r.left, r.top, r.right, r.bottom));
+                int drawn = 0;
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x) drawn += m.Raw(x, y) != kBg;
+                EXPECT_EQ(drawn, 0) << (pen == solid ? "solid " : "dashed ") << r.left << ","
+                                    << r.top << " to " << r.right << "," << r.bottom;
+            }
+            SelectObject(m.dc(), oldBrush);
+            SelectObject(m.dc(), oldPen);
+        }
+    }
+    // Two pixels each way is an outline again.
+    SelectObject(m.dc(), solid);
+    m.Fill(kBg);
+    Rectangle(m.dc(), 3, 3, 5, 5);
+    EXPECT_EQ(m.Raw(3, 3), kInk);
+    EXPECT_EQ(m.Raw(4, 4), kInk);
+    SelectObject(m.dc(), GetStockObject(BLACK_PEN));
+    SelectObject(m.dc(), GetStockObject(WHITE_BRUSH));
+    DeleteObject(solid);
+    DeleteObject(dashed);
+    DeleteObject(brush);
+}
+
 TEST_F(DrawTest, LineToLeavesTheEndPointAndMovesThePosition) {
     MemDC m(6, 6, kBg);
     const HPEN pen = CreatePen(PS_SOLID, 1, kInk);

@@ -192,15 +192,22 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     const bool outline = pen && pen->style != PS_NULL;
     const bool styled = outline && pen->width <= 1 && pen->style != PS_SOLID &&
                         pen->style != PS_INSIDEFRAME;
+    // With a one-pixel solid or dashed pen, a rectangle with no width or no height, or of one
+    // pixel, draws nothing at all, as on the platform.
+    const std::int64_t width = std::int64_t{r.right} - r.left, height = std::int64_t{r.bottom} - r.top;
+    if ((styled || (outline && pen->width <= 1 && pen->style == PS_SOLID)) &&
+        (width == 0 || height == 0 || (width == 1 && height == 1)))
+        return TRUE;
     RECT inner;
     if (styled) {
-        // A dashed outline is one closed figure, so its pattern runs on round the corners.
-        const POINT corners[5] = {{r.left, r.top},
-                                  {Sat(std::int64_t{r.right} - 1), r.top},
-                                  {Sat(std::int64_t{r.right} - 1),
-                                   Sat(std::int64_t{r.bottom} - 1)},
-                                  {r.left, Sat(std::int64_t{r.bottom} - 1)},
-                                  {r.left, r.top}};
+        // A dashed outline is one closed figure, so its pattern runs on round the corners. It
+        // starts afresh at the top-right corner and runs counter-clockwise, as the platform's.
+        const int right1 = Sat(std::int64_t{r.right} - 1), bottom1 = Sat(std::int64_t{r.bottom} - 1);
+        const POINT corners[5] = {{right1, r.top},
+                                  {r.left, r.top},
+                                  {r.left, bottom1},
+                                  {right1, bottom1},
+                                  {right1, r.top}};
         gdi::detail::StrokeFigure(*dc, *pen, corners, 5);
         inner = {Sat(std::int64_t{r.left} + 1), Sat(std::int64_t{r.top} + 1),
                  Sat(std::int64_t{r.right} - 1), Sat(std::int64_t{r.bottom} - 1)};
