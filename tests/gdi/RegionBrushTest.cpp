@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "GdiTestSupport.h"
 
@@ -291,6 +292,57 @@ TEST_F(BrushTest, DibPatternBrushesKeepTheirOwnColours) {
     FillRect(m.dc(), &all, brush);
     EXPECT_EQ(m.Pixels(), (std::vector<COLORREF>{RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 0, 255),
                                                  RGB(255, 0, 0)}));
+    DeleteObject(brush);
+}
+
+// A 16-bit pattern onto a 16-bit surface of the same channels takes part in the raster operation
+// as its raw value, the spare top bit included; onto another surface it goes as its colour.
+TEST_F(BrushTest, SixteenBitPatternsKeepTheirRawValueOnSixteenBitSurfaces) {
+    struct Packed {
+        BITMAPINFOHEADER header;
+        std::uint16_t rows[2][2];  // two pixels a row: four bytes, a whole DWORD
+    } packed{};
+    packed.header.biSize = sizeof(BITMAPINFOHEADER);
+    packed.header.biWidth = 2;
+    packed.header.biHeight = -2;
+    packed.header.biPlanes = 1;
+    packed.header.biBitCount = 16;
+    packed.rows[0][0] = 0xFC00;  // red, spare bit set
+    packed.rows[0][1] = 0x001F;  // blue
+    packed.rows[1][0] = 0x83E0;  // green, spare bit set
+    packed.rows[1][1] = 0x8000;  // black, spare bit set
+    const HBRUSH brush = CreateDIBPatternBrushPt(&packed, DIB_RGB_COLORS);
+    ASSERT_NE(brush, 0u);
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 2;
+    info.bmiHeader.biHeight = -2;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 16;
+    void* bits = nullptr;
+    const HBITMAP dib = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
+    ASSERT_NE(dib, 0u);
+    const HDC dc = CreateCompatibleDC(0);
+    const HGDIOBJ old = SelectObject(dc, dib);
+    auto* px = static_cast<std::uint16_t*>(bits);
+    auto raw = [&] { return std::vector<std::uint16_t>{px[0], px[1], px[2], px[3]}; };
+    const RECT all{0, 0, 2, 2};
+    FillRect(dc, &all, brush);
+    EXPECT_EQ(raw(), (std::vector<std::uint16_t>{0xFC00, 0x001F, 0x83E0, 0x8000}));
+    // PATINVERT over the pattern itself clears every bit, the spare one too.
+    const HGDIOBJ oldBrush = SelectObject(dc, brush);
+    PatBlt(dc, 0, 0, 2, 2, PATINVERT);
+    EXPECT_EQ(raw(), (std::vector<std::uint16_t>{0, 0, 0, 0}));
+    SelectObject(dc, oldBrush);
+    // Onto a 32-bit surface the pattern is its colours.
+    MemDC m(2, 2, kBg);
+    FillRect(m.dc(), &all, brush);
+    EXPECT_EQ(m.Pixels(), (std::vector<COLORREF>{RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 255, 0),
+                                                 RGB(0, 0, 0)}));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(dib);
     DeleteObject(brush);
 }
 

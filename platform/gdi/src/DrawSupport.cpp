@@ -1,5 +1,6 @@
 #include "DrawSupport.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "ClipList.h"
@@ -76,6 +77,9 @@ bool MakePattern(const DeviceContext& dc, const Brush& brush, const Surface& dst
                     values[i] = mono ? (brush.pattern[i] ? 0xFFFFFFFFu : 0u)
                                      : (brush.pattern[i] ? one : zero);
                 }
+            } else if (dst.format == PixelFormat::Bits16 && !brush.pattern16.empty() && dst.table &&
+                       std::equal(dst.table, dst.table + 3, brush.patternMasks16)) {
+                std::copy(brush.pattern16.begin(), brush.pattern16.end(), values.begin());
             } else if (IsIndexed(dst.format)) {
                 NearestCache cache;
                 cache.Reset(dst.table, dst.tableSize);

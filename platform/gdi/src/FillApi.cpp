@@ -69,10 +69,18 @@ HBRUSH CreatePatternBrush(HBITMAP bmp) {
     b->patternWidth = s.width;
     b->patternHeight = s.height;
     b->pattern.resize(static_cast<std::size_t>(s.width) * s.height);
+    const bool raw16 = s.format == gdi::detail::PixelFormat::Bits16 && s.table;
+    if (raw16) {
+        b->pattern16.resize(b->pattern.size());
+        for (int k = 0; k < 3; ++k) b->patternMasks16[k] = s.table[k];
+    }
     // The brush keeps its own copy: the bitmap may be deleted afterwards.
     for (int y = 0; y < s.height; ++y) {
         std::uint32_t* row = b->pattern.data() + static_cast<std::size_t>(y) * s.width;
         gdi::detail::FetchRow(s, 0, y, s.width, row);
+        if (raw16)
+            std::copy(row, row + s.width,
+                      b->pattern16.data() + static_cast<std::size_t>(y) * s.width);
         if (b->patternMono) {
             for (int x = 0; x < s.width; ++x) row[x] &= 1u;
         } else {

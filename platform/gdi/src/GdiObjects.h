@@ -30,6 +30,10 @@ struct Brush {
     int patternWidth = 0;
     int patternHeight = 0;
     std::vector<std::uint32_t> pattern;
+    // A pattern from a 16-bit bitmap also keeps its raw pixels and channel masks: onto a surface
+    // of the same masks the raw value goes into the raster operation whole, spare bit included.
+    std::vector<std::uint32_t> pattern16;
+    std::uint32_t patternMasks16[3] = {0, 0, 0};
 
     void Reset() {
         style = kBrushSolid;
@@ -41,6 +45,8 @@ struct Brush {
         patternMono = false;
         patternWidth = patternHeight = 0;
         pattern.clear();
+        pattern16.clear();
+        patternMasks16[0] = patternMasks16[1] = patternMasks16[2] = 0;
     }
 };
 
