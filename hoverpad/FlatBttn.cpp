@@ -844,8 +844,8 @@ void FlatBttn::UserControl_ReadProperties(const ole::PropertyBag& PropBag) {
 }
 
 void FlatBttn::UserControl_WriteProperties(ole::PropertyBag& PropBag) {
-    // Always written: no default is equal to no style (True as the default would equal -1,
-    // which would then be dropped and read back as 0).
+    // Always written, with no default: True as the default would equal -1, which would then be
+    // left out and read back as 0.
     (void)PropBag.WriteProperty("Style", core::Variant(Style()));
     (void)PropBag.WriteProperty("Enabled", core::Variant(Enabled()), core::Variant(true));
     (void)PropBag.WriteProperty("PlaySounds", core::Variant(PlaySounds()), core::Variant(true));
