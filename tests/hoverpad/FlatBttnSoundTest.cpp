@@ -100,6 +100,16 @@ protected:
     }
     static constexpr int in = 18, out = 60;
 
+    // A new button with its own enter, leave and click sounds, downloaded.
+    void OpenWithTheThreeSounds() {
+        Open("");
+        Let("UseSystemSounds", Variant(false));
+        Let("SoundEnterURL", Variant(server.Url("/enter.wav")));
+        Let("SoundLeaveURL", Variant(server.Url("/leave.wav")));
+        Let("SoundClickURL", Variant(server.Url("/click.wav")));
+        WaitForDownloads();
+    }
+
     // Drawn here, on the test's thread: the drawing engine's handles belong to one thread.
     static std::string Bmp(std::uint32_t colour) {
         const auto bytes = TestPicture(colour)->Save();
@@ -147,12 +157,7 @@ TEST_F(FlatBttnSoundTest, ANewButtonPlaysTheMenuSoundsOnEntryAndClick) {
 }
 
 TEST_F(FlatBttnSoundTest, DownloadedSoundsPlayAtTheirMoments) {
-    Open("");
-    Let("UseSystemSounds", Variant(false));
-    Let("SoundEnterURL", Variant(server.Url("/enter.wav")));
-    Let("SoundLeaveURL", Variant(server.Url("/leave.wav")));
-    Let("SoundClickURL", Variant(server.Url("/click.wav")));
-    WaitForDownloads();
+    OpenWithTheThreeSounds();
     Visit({
         {"the first entry after loading", Move, in, in, ""},
         {"moving inside", Move, in + 2, in, ""},
@@ -297,12 +302,7 @@ TEST_F(FlatBttnSoundTest, AFailedSoundDownloadKeepsTheOldSoundAndAnEmptyOneIsNev
 // While the left button is held no enter or leave sound plays, however often the pointer
 // crosses the edge; once it is released the usual ones come back.
 TEST_F(FlatBttnSoundTest, DraggingOnAndOffWhilePressedPlaysNoEnterOrLeaveSound) {
-    Open("");
-    Let("UseSystemSounds", Variant(false));
-    Let("SoundEnterURL", Variant(server.Url("/enter.wav")));
-    Let("SoundLeaveURL", Variant(server.Url("/leave.wav")));
-    Let("SoundClickURL", Variant(server.Url("/click.wav")));
-    WaitForDownloads();
+    OpenWithTheThreeSounds();
     Visit({
         {"the first entry after loading", Move, in, in, ""},
         {"leaving", Move, out, out, "leave"},

@@ -58,13 +58,19 @@ const Curl& TheCurl() {
 
 core::Error Failed(std::string why) { return core::Error(kErrDownloadFailed, std::move(why)); }
 
+// Whether `name` can be a URL's scheme: two characters or more (one would be a drive letter)
+// of letters, digits, '+', '-' and '.'.
+bool IsSchemeName(std::string_view name) {
+    if (name.size() < 2) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+}
+
 bool HasScheme(const std::string& target, std::string* scheme) {
     const std::size_t colon = target.find("://");
-    if (colon == std::string::npos || colon < 2) return false;  // "c:\..." is a path
-    for (std::size_t i = 0; i < colon; ++i) {
-        const char c = target[i];
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
-    }
+    if (colon == std::string::npos || !IsSchemeName(std::string_view(target).substr(0, colon)))
+        return false;  // "c:\..." is a path
     scheme->clear();
     for (std::size_t i = 0; i < colon; ++i)
         *scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(target[i])));
@@ -257,17 +263,11 @@ core::Error CheckTarget(const std::string& target) {
         if (scheme == "file" || scheme == "http" || scheme == "https" || scheme == "ftp") return {};
         return Failed("Unsupported address: " + target);
     }
-    // A name before a colon longer than a drive letter is a scheme, not a path.
+    // A scheme without its "//" is no path either.
     const std::size_t colon = target.find(':');
-    if (colon != std::string::npos && colon >= 2 &&
-        std::isalpha(static_cast<unsigned char>(target[0]))) {
-        bool scheme = true;
-        for (std::size_t i = 1; i < colon && scheme; ++i) {
-            const char c = target[i];
-            scheme = std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-        }
-        if (scheme) return Failed("Unsupported address: " + target);
-    }
+    if (colon != std::string::npos && std::isalpha(static_cast<unsigned char>(target[0])) &&
+        IsSchemeName(std::string_view(target).substr(0, colon)))
+        return Failed("Unsupported address: " + target);
     return {};
 }
 
